@@ -1,0 +1,40 @@
+// fxkit: replays what the app would send an effect package and shows what its controllers
+// send back to the engine.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "host/describe.h"
+#include "host/load_error.h"
+#include "host/scenario.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"fxkit: run effect controllers headless and show the render state they produce"};
+  app.require_subcommand(1);
+
+  std::string scenarioFile;
+  bool json = false;
+  auto* run = app.add_subcommand("run", "Replay a scenario and print every value the controllers send");
+  run->add_option("SCENARIO", scenarioFile, "scenario file (JSON)")->required();
+  run->add_flag("--json", json, "print JSON Lines, one object per write");
+
+  std::string packageDir;
+  bool describeJson = false;
+  auto* describe = app.add_subcommand("describe", "List a package's controllers, properties and registrations");
+  describe->add_option("PACKAGE", packageDir, "package folder (holding package.json)")->required();
+  describe->add_flag("--json", describeJson, "print JSON");
+
+  CLI11_PARSE(app, argc, argv);
+
+  try {
+    if (*run) {
+      fxkit::Scenario s = fxkit::loadScenario(scenarioFile);
+      fxkit::runScenario(s, std::cout, json);
+    } else if (*describe) {
+      fxkit::describePackage(packageDir, std::cout, describeJson);
+    }
+  } catch (const fxkit::LoadError& e) {
+    std::cerr << "fxkit: " << e.what() << "\n";
+    return 2;
+  }
+  return 0;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Small fixed-size vectors and matrices. Components are double so that values reach the
+// trace exactly as computed; an integrator narrows them to its GPU's float.
+#include <array>
+#include <cstddef>
+
+namespace fxkit {
+
+struct Vec2 {
+  double x = 0, y = 0;
+  friend bool operator==(const Vec2&, const Vec2&) = default;
+};
+struct Vec3 {
+  double x = 0, y = 0, z = 0;
+  friend bool operator==(const Vec3&, const Vec3&) = default;
+};
+struct Vec4 {
+  double x = 0, y = 0, z = 0, w = 0;
+  friend bool operator==(const Vec4&, const Vec4&) = default;
+};
+// A colour of four components in [0, 1]; distinct from Vec4 because hosts send it as such.
+struct Color {
+  double r = 0, g = 0, b = 0, a = 1;
+  friend bool operator==(const Color&, const Color&) = default;
+};
+
+// Row-major N×N matrix: m[row][col].
+template <std::size_t N>
+struct Mat {
+  std::array<std::array<double, N>, N> m{};
+
+  static constexpr Mat identity() {
+    Mat r;
+    for (std::size_t i = 0; i < N; ++i) r.m[i][i] = 1.0;
+    return r;
+  }
+  constexpr std::array<double, N>& operator[](std::size_t row) { return m[row]; }
+  constexpr const std::array<double, N>& operator[](std::size_t row) const { return m[row]; }
+  friend constexpr Mat operator*(const Mat& a, const Mat& b) {
+    Mat r;
+    for (std::size_t i = 0; i < N; ++i)
+      for (std::size_t j = 0; j < N; ++j) {
+        double s = 0;
+        for (std::size_t k = 0; k < N; ++k) s += a.m[i][k] * b.m[k][j];
+        r.m[i][j] = s;
+      }
+    return r;
+  }
+  friend bool operator==(const Mat&, const Mat&) = default;
+};
+using Mat3 = Mat<3>;
+using Mat4 = Mat<4>;
+
+constexpr Vec3 operator*(const Mat3& a, const Vec3& v) {
+  return {a.m[0][0] * v.x + a.m[0][1] * v.y + a.m[0][2] * v.z,
+          a.m[1][0] * v.x + a.m[1][1] * v.y + a.m[1][2] * v.z,
+          a.m[2][0] * v.x + a.m[2][1] * v.y + a.m[2][2] * v.z};
+}
+constexpr Vec4 operator*(const Mat4& a, const Vec4& v) {
+  return {a.m[0][0] * v.x + a.m[0][1] * v.y + a.m[0][2] * v.z + a.m[0][3] * v.w,
+          a.m[1][0] * v.x + a.m[1][1] * v.y + a.m[1][2] * v.z + a.m[1][3] * v.w,
+          a.m[2][0] * v.x + a.m[2][1] * v.y + a.m[2][2] * v.z + a.m[2][3] * v.w,
+          a.m[3][0] * v.x + a.m[3][1] * v.y + a.m[3][2] * v.z + a.m[3][3] * v.w};
+}
+
+}  // namespace fxkit

@@ -1,0 +1,95 @@
+#pragma once
+// Components of scene entities. Layers above add kinds of their own (the host component
+// that runs a controller lives in foundation/) by deriving from Component.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/value.h"
+#include "engine/material.h"
+
+namespace fxkit {
+
+class Entity;
+
+enum class ComponentKind {
+  MeshRenderer,
+  SpriteRenderer,
+  Camera,
+  Transform,
+  KeyValueTable,
+  Host,
+  Text,
+  FaceReshape,
+  Animator,
+};
+const char* componentKindName(ComponentKind k);
+
+class Component {
+ public:
+  explicit Component(ComponentKind kind) : kind_(kind) {}
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  ComponentKind kind() const { return kind_; }
+  Entity* entity() const { return entity_; }
+  void attach(Entity* e) { entity_ = e; }
+
+ private:
+  ComponentKind kind_;
+  Entity* entity_ = nullptr;
+};
+
+// Mesh and sprite renderers: what controllers need of both is their materials.
+class Renderer : public Component {
+ public:
+  using Component::Component;
+  // Materials are owned by the scene.
+  std::vector<Material*> materials;
+  Material* material() const { return materials.empty() ? nullptr : materials.front(); }
+};
+
+class MeshRenderer : public Renderer {
+ public:
+  MeshRenderer() : Renderer(ComponentKind::MeshRenderer) {}
+};
+
+class SpriteRenderer : public Renderer {
+ public:
+  SpriteRenderer() : Renderer(ComponentKind::SpriteRenderer) {}
+};
+
+class Camera : public Component {
+ public:
+  Camera() : Component(ComponentKind::Camera) {}
+  TexturePtr renderTarget;  // empty: the scene's output
+  int renderOrder = 0;
+  std::uint64_t layerMask = ~0ull;
+  bool clear = true;
+  Color clearColor{0, 0, 0, 0};
+  double orthographicScale = 1.0;
+};
+
+class Transform : public Component {
+ public:
+  Transform() : Component(ComponentKind::Transform) {}
+  Vec3 position;
+  Vec3 rotation;  // Euler angles in degrees
+  Vec3 scale{1, 1, 1};
+};
+
+// The entity's key-value table; controllers of one effect share values through it.
+class KeyValueTable : public Component {
+ public:
+  KeyValueTable() : Component(ComponentKind::KeyValueTable) {}
+  bool has(std::string_view key) const { return entries.find(key) != entries.end(); }
+  const Value& get(std::string_view key) const {
+    auto it = entries.find(key);
+    return it == entries.end() ? Value::absent() : it->second;
+  }
+  void set(std::string_view key, Value v) { entries.insert_or_assign(std::string(key), std::move(v)); }
+  ValueMap entries;
+};
+
+}  // namespace fxkit

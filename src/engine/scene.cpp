@@ -1,0 +1,83 @@
+#include "engine/scene.h"
+
+namespace fxkit {
+
+Scene::Scene() : output_(makeRenderTexture("outputTex", 720, 1280)) {}
+Scene::~Scene() = default;
+
+Entity* Scene::createEntity(std::string name, Entity* parent) {
+  owned_.push_back(std::make_unique<Entity>(this, std::move(name)));
+  Entity* e = owned_.back().get();
+  e->parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(e);
+  orderDirty_ = true;
+  return e;
+}
+
+void Scene::collect(Entity* e, std::vector<Entity*>& out) const {
+  out.push_back(e);
+  for (Entity* c : e->children_) collect(c, out);
+}
+
+const std::vector<Entity*>& Scene::entities() const {
+  if (orderDirty_) {
+    ordered_.clear();
+    for (Entity* r : roots_) collect(r, ordered_);
+    orderDirty_ = false;
+  }
+  return ordered_;
+}
+
+Entity* Scene::find(std::string_view name) const {
+  for (Entity* e : entities())
+    if (e->name() == name) return e;
+  return nullptr;
+}
+
+Entity* Scene::findBelow(const Entity* under, std::string_view name) const {
+  if (!under) return nullptr;
+  for (Entity* c : under->children()) {
+    if (c->name() == name) return c;
+    if (Entity* d = findBelow(c, name)) return d;
+  }
+  return nullptr;
+}
+
+Material* Scene::createMaterial(std::string name, std::string shader) {
+  materials_.push_back(std::make_unique<Material>(std::move(name), std::move(shader), &trace_));
+  return materials_.back().get();
+}
+
+Material* Scene::findMaterial(std::string_view name) const {
+  for (const auto& m : materials_)
+    if (m->name() == name) return m.get();
+  return nullptr;
+}
+
+void Scene::attach(Renderer* renderer, Material* material) {
+  if (!renderer || !material) return;
+  renderer->materials.push_back(material);
+  if (material->entityName().empty() && renderer->entity())
+    material->setEntityName(renderer->entity()->name());
+}
+
+TexturePtr Scene::sharedTexture(std::string_view name) const {
+  auto it = shared_.find(name);
+  return it == shared_.end() ? nullptr : it->second;
+}
+
+void Scene::setInputSize(int width, int height) {
+  inputWidth_ = width;
+  inputHeight_ = height;
+  output_->resize(width, height);
+}
+
+void Scene::registerCameraCallback(Camera* camera, CameraCallback cb) {
+  if (camera && cb) cameraCallbacks_.emplace_back(camera, std::move(cb));
+}
+
+void Scene::runCameraCallbacks(int eventKind) {
+  for (auto& [camera, cb] : cameraCallbacks_) cb(*camera, eventKind);
+}
+
+}  // namespace fxkit

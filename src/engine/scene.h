@@ -1,0 +1,110 @@
+#pragma once
+// The scene of one effect: an entity tree, the materials and textures of the package, the
+// inputs the engine reports (input size, frame time, authoring-tool mode), the trace hub and
+// the logger. Engine services that later families need (feature runtime, brush system,
+// algorithm graph) attach as services keyed by type, so the scene does not grow per family.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/log.h"
+#include "engine/assets.h"
+#include "engine/entity.h"
+#include "engine/material.h"
+#include "engine/texture.h"
+#include "engine/trace.h"
+
+namespace fxkit {
+
+// Base of engine services attached to a scene.
+class Service {
+ public:
+  virtual ~Service() = default;
+};
+
+class Scene {
+ public:
+  Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  // Tree. parent null: a root entity.
+  Entity* createEntity(std::string name, Entity* parent = nullptr);
+  // First entity of that name in scene order, or null.
+  Entity* find(std::string_view name) const;
+  // First entity of that name below `under` (its descendants, depth first), or null.
+  Entity* findBelow(const Entity* under, std::string_view name) const;
+  // All entities, depth first in tree order: the order hooks run in.
+  const std::vector<Entity*>& entities() const;
+
+  // Materials are owned here; renderers refer to them.
+  Material* createMaterial(std::string name, std::string shader = "");
+  Material* findMaterial(std::string_view name) const;
+  void attach(Renderer* renderer, Material* material);
+
+  // The output render texture, sized to the input image.
+  const TexturePtr& output() const { return output_; }
+
+  // Shared named textures ("#Name") of this effect.
+  void publishTexture(const std::string& name, TexturePtr t) { shared_[name] = std::move(t); }
+  TexturePtr sharedTexture(std::string_view name) const;
+
+  AssetRoot& assets() { return assets_; }
+  const AssetRoot& assets() const { return assets_; }
+  std::string effectName;
+
+  int inputWidth() const { return inputWidth_; }
+  int inputHeight() const { return inputHeight_; }
+  void setInputSize(int width, int height);
+
+  double timestamp() const { return timestamp_; }
+  void advanceTime(double dt) { timestamp_ += dt; }
+  bool authoring = false;
+
+  TraceHub& trace() { return trace_; }
+  Logger& logger() { return logger_; }
+
+  // Camera callbacks, run before the camera renders with the camera and the event kind.
+  using CameraCallback = std::function<void(Camera&, int eventKind)>;
+  void registerCameraCallback(Camera* camera, CameraCallback cb);
+  void runCameraCallbacks(int eventKind);
+
+  template <class T>
+  T* service() const {
+    auto it = services_.find(typeid(T));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  template <class T>
+  T& addService(std::unique_ptr<T> s) {
+    T& ref = *s;
+    services_[typeid(T)] = std::move(s);
+    return ref;
+  }
+
+ private:
+  void collect(Entity* e, std::vector<Entity*>& out) const;
+
+  std::vector<std::unique_ptr<Entity>> owned_;
+  std::vector<Entity*> roots_;
+  mutable std::vector<Entity*> ordered_;
+  mutable bool orderDirty_ = false;
+  std::vector<std::unique_ptr<Material>> materials_;
+  std::map<std::string, TexturePtr, std::less<>> shared_;
+  TexturePtr output_;
+  AssetRoot assets_;
+  int inputWidth_ = 720;
+  int inputHeight_ = 1280;
+  double timestamp_ = 0;
+  TraceHub trace_;
+  Logger logger_;
+  std::vector<std::pair<Camera*, CameraCallback>> cameraCallbacks_;
+  std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
+};
+
+}  // namespace fxkit

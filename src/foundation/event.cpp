@@ -1,0 +1,22 @@
+#include "foundation/event.h"
+
+namespace fxkit {
+
+std::string_view Event::key() const {
+  const std::string* s = arg(0).asText();
+  return s ? std::string_view(*s) : std::string_view();
+}
+
+Event setIntensity(std::string_view key, Value value) {
+  return {event_kind::SetIntensity, {Value(key), std::move(value)}};
+}
+
+Event nodeUpdate(std::string_view key, double value) {
+  return {event_kind::NodeUpdate, {Value(key), Value(), Value(value)}};
+}
+
+bool isResetCommand(const Event& e) {
+  return e.size() == 2 && e.key() == kResetKey && e.number(1) == 1.0;
+}
+
+}  // namespace fxkit

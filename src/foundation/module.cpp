@@ -1,0 +1,34 @@
+#include "foundation/module.h"
+
+namespace fxkit {
+
+const ClassEntry* ModuleDef::findClass(std::string_view name) const {
+  for (const auto& c : classes)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+void ModuleRegistry::add(ModuleDef def) {
+  std::string id = def.id;
+  modules_.insert_or_assign(std::move(id), std::move(def));
+}
+
+const ModuleDef* ModuleRegistry::find(std::string_view id) const {
+  auto it = modules_.find(id);
+  return it == modules_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> ModuleRegistry::ids() const {
+  std::vector<std::string> out;
+  for (const auto& [id, def] : modules_) out.push_back(id);
+  return out;
+}
+
+std::unique_ptr<Controller> newInstance(const ClassEntry& cls, bool construct, const ValueList& args) {
+  if (!cls.make) return nullptr;
+  auto instance = cls.make();
+  if (instance && construct && instance->defines(Hook::Constructor)) instance->constructor(args);
+  return instance;
+}
+
+}  // namespace fxkit

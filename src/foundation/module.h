@@ -1,0 +1,56 @@
+#pragma once
+// Controller modules. A module id names the C++ equivalent of one script module; it exports
+// controller classes under the class names packages use, or (a utility module) one object.
+// A package maps its own module paths onto module ids, so classes resolve only inside it.
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets.h"
+#include "foundation/controller.h"
+#include "foundation/properties.h"
+
+namespace fxkit {
+
+struct ClassEntry {
+  std::string name;  // the class name the package uses
+  std::function<std::unique_ptr<Controller>()> make;  // fresh instance with field defaults
+  const ClassInfo* info = nullptr;                    // declarations for the authoring tool
+};
+
+struct ModuleDef {
+  std::string id;
+  std::vector<ClassEntry> classes;
+  // Utility and data modules: the object the module yields, built from the package's assets.
+  std::function<std::any(const AssetRoot&)> object;
+
+  const ClassEntry* findClass(std::string_view name) const;
+};
+
+class ModuleRegistry {
+ public:
+  void add(ModuleDef def);
+  const ModuleDef* find(std::string_view id) const;
+  std::vector<std::string> ids() const;
+
+ private:
+  std::map<std::string, ModuleDef, std::less<>> modules_;
+};
+
+// `new(construct, ...)`: a fresh instance with its defaults; with `construct` set and a class
+// that defines `constructor`, the constructor runs with the remaining arguments.
+std::unique_ptr<Controller> newInstance(const ClassEntry& cls, bool construct, const ValueList& args = {});
+
+// A module exporting one controller class T under `className`.
+template <class T>
+ModuleDef classModule(std::string id, std::string className) {
+  ModuleDef def{std::move(id), {}, {}};
+  def.classes.push_back({std::move(className), [] { return std::make_unique<T>(); }, &T::classInfo()});
+  return def;
+}
+
+}  // namespace fxkit

@@ -1,0 +1,63 @@
+#pragma once
+// What a controller class tells the authoring tool: property declarations (two forms) and
+// its type-registration record. All of it is static data of the class.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fxkit {
+
+// The engine's script-component type: the base of every Form B class and the super type of
+// every registration record.
+inline constexpr const char* kScriptComponentType = "ScriptComponent";
+
+// Form A: `float name = default` with a slider widget.
+struct FormAProperty {
+  std::string name;
+  double defaultValue = 0.0;
+  double min = 0.0;
+  double max = 1.0;
+  std::string type = "float";
+  std::string widget = "slider";
+};
+
+// Form B: one annotated field.
+struct FormBField {
+  std::string name;
+  std::string type;  // number, int, double, Double, boolean, string, Texture, Transform, Vector, ...
+  bool textureSlot = false;                         // Type="Texture"
+  std::optional<std::pair<double, double>> range;   // Range={a, b}
+  bool slider = false;                              // Slider
+  std::optional<int> drag;                          // Drag=1
+  std::optional<std::string> display;               // Display="label"
+  std::vector<std::string> options;                 // Option={"a", "b"}
+};
+
+// Form B: a method with Button="ReRender".
+struct FormBButton {
+  std::string method;
+  std::string button = "ReRender";
+};
+
+struct FormBClass {
+  std::string base = kScriptComponentType;
+  std::vector<FormBField> fields;
+  std::vector<FormBButton> buttons;
+};
+
+struct TypeRecord {
+  std::string typeName;
+  std::string superName = kScriptComponentType;
+  std::string scriptName;
+  std::string scriptPath;
+  friend bool operator==(const TypeRecord&, const TypeRecord&) = default;
+};
+
+struct ClassInfo {
+  std::string name;
+  std::vector<FormAProperty> formA;
+  std::optional<FormBClass> formB;
+};
+
+}  // namespace fxkit

@@ -1,0 +1,85 @@
+#include "host/describe.h"
+
+#include "host/catalog.h"
+#include "host/json_at.h"
+#include "host/package.h"
+
+namespace fxkit {
+
+namespace {
+
+Json formB(const FormBClass& b, const std::string& className) {
+  Json fields = Json::array();
+  for (const auto& f : b.fields) {
+    Json j{{"name", f.name}, {"type", f.type}};
+    if (f.textureSlot) j["Type"] = "Texture";
+    if (f.range) j["Range"] = {f.range->first, f.range->second};
+    if (f.slider) j["Slider"] = true;
+    if (f.drag) j["Drag"] = *f.drag;
+    if (f.display) j["Display"] = *f.display;
+    if (!f.options.empty()) j["Option"] = f.options;
+    fields.push_back(j);
+  }
+  Json buttons = Json::array();
+  for (const auto& bt : b.buttons) buttons.push_back({{"method", bt.method}, {"Button", bt.button}});
+  return {{"class", className}, {"base", b.base}, {"fields", fields}, {"buttons", buttons}};
+}
+
+Json describeJson(const EffectInstance& fx) {
+  Json controllers = Json::array();
+  for (const auto& slot : fx.controllers()) {
+    const Script* script = slot.host->script();
+    const std::string module = script ? script->module : "";
+    auto id = fx.moduleIds.find(module);
+    Json c{{"entity", slot.host->entity()->name()},
+           {"module", module},
+           {"moduleId", id == fx.moduleIds.end() ? "" : id->second},
+           {"class", slot.cls->name}};
+    Json props = Json::array();
+    if (slot.cls->info)
+      for (const auto& p : slot.cls->info->formA)
+        props.push_back({{"type", p.type}, {"name", p.name}, {"default", p.defaultValue},
+                         {"widget", {{"widget", p.widget}, {"min", p.min}, {"max", p.max}}}});
+    c["properties"] = props;
+    if (slot.cls->info && slot.cls->info->formB) c["annotations"] = formB(*slot.cls->info->formB, slot.cls->name);
+    Json stored = Json::object();
+    for (const auto& [k, v] : slot.host->properties().all()) stored[k] = valueToJson(v);
+    c["stored"] = stored;
+    controllers.push_back(c);
+  }
+  Json regs = Json::array();
+  for (const auto& r : fx.registrations)
+    regs.push_back({{"__typename", r.typeName}, {"__supername", r.superName},
+                    {"__scriptname", r.scriptName}, {"__scriptpath", r.scriptPath}});
+  return {{"package", fx.name}, {"controllers", controllers}, {"registrations", regs}};
+}
+
+}  // namespace
+
+void describePackage(const std::filesystem::path& dir, std::ostream& out, bool json) {
+  auto fx = loadPackage(dir, catalogModules(), catalogPackageExtensions());
+  Json d = describeJson(*fx);
+  if (json) {
+    out << d.dump(2) << "\n";
+    return;
+  }
+  out << "package " << fx->name << "\n";
+  for (const auto& c : d["controllers"]) {
+    out << "  controller " << c["class"].get<std::string>() << " on entity \""
+        << c["entity"].get<std::string>() << "\" (module " << c["module"].get<std::string>() << " = "
+        << c["moduleId"].get<std::string>() << ")\n";
+    for (const auto& p : c["properties"])
+      out << "    " << p["type"].get<std::string>() << " " << p["name"].get<std::string>() << " = "
+          << p["default"].dump() << " " << p["widget"].dump() << "\n";
+    if (c.contains("annotations")) {
+      const auto& a = c["annotations"];
+      out << "    class " << a["class"].get<std::string>() << " : " << a["base"].get<std::string>() << "\n";
+      for (const auto& f : a["fields"]) out << "      field " << f.dump() << "\n";
+      for (const auto& b : a["buttons"]) out << "      button " << b.dump() << "\n";
+    }
+    for (const auto& [k, v] : c["stored"].items()) out << "    stored " << k << " = " << v.dump() << "\n";
+  }
+  for (const auto& r : d["registrations"]) out << "  registration " << r.dump() << "\n";
+}
+
+}  // namespace fxkit

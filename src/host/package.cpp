@@ -1,0 +1,222 @@
+#include "host/package.h"
+
+#include <array>
+
+namespace fxkit {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Script extensions a module path may be written with.
+constexpr std::array kScriptExtensions{".lua", ".js"};
+
+std::string stripExtension(std::string p) {
+  for (std::string_view ext : kScriptExtensions)
+    if (p.size() > ext.size() && p.ends_with(ext)) return p.substr(0, p.size() - ext.size());
+  return p;
+}
+
+// Relative inclusion inside one package: the package's module paths to registry modules.
+class PackageIncluder : public ModuleIncluder {
+ public:
+  PackageIncluder(std::map<std::string, const ModuleDef*> modules, const AssetRoot* assets)
+      : modules_(std::move(modules)), assets_(assets) {}
+
+  const std::any* include(std::string_view fromModule, std::string_view relative) const override {
+    fs::path target = (fs::path(std::string(fromModule)).parent_path() / std::string(relative)).lexically_normal();
+    std::string key = stripExtension(target.generic_string());
+    auto it = modules_.find(key);
+    if (it == modules_.end() || !it->second->object) return nullptr;
+    auto cached = objects_.find(key);
+    if (cached == objects_.end()) cached = objects_.emplace(key, it->second->object(*assets_)).first;
+    return cached->second.has_value() ? &cached->second : nullptr;
+  }
+
+ private:
+  std::map<std::string, const ModuleDef*> modules_;
+  const AssetRoot* assets_;
+  mutable std::map<std::string, std::any> objects_;
+};
+
+struct Loader {
+  const ModuleRegistry& registry;
+  const PackageExtensions& ext;
+  EffectInstance& fx;
+  std::map<std::string, const ModuleDef*> modules;
+
+  void loadModules(const JsonAt& at) {
+    for (const auto& [path, id] : at.object()) {
+      JsonAt entry = at[path.c_str()];
+      const ModuleDef* def = registry.find(entry.text());
+      if (!def) entry.fail("a known module id (\"" + entry.text() + "\" is not one)");
+      modules[stripExtension(path)] = def;
+      fx.moduleIds[stripExtension(path)] = def->id;
+    }
+  }
+
+  void loadMaterials(const JsonAt& at) {
+    for (std::size_t i = 0, n = at.arraySize(); i < n; ++i) {
+      JsonAt m = at.at(i);
+      m.onlyKeys({"name", "shader", "passes", "params", "macros"});
+      std::string name = m["name"].text();
+      if (fx.scene().findMaterial(name)) m["name"].fail("a material name not used before");
+      Material* mat = fx.scene().createMaterial(name, m.opt("shader") ? m["shader"].text() : "");
+      if (auto p = m.opt("passes")) {
+        int passes = p->integer();
+        if (passes < 1 || passes > 64) p->fail("a pass count from 1 to 64");
+        mat->setPassCount(passes);
+      }
+      if (auto params = m.opt("params"))
+        for (const auto& [pname, v] : params->object()) initialParam(*mat, pname, (*params)[pname.c_str()]);
+      if (auto macros = m.opt("macros"))
+        for (const auto& [mname, v] : macros->object()) mat->setMacro(mname, (*macros)[mname.c_str()].integer());
+    }
+  }
+
+  static void initialParam(Material& mat, const std::string& name, const JsonAt& v) {
+    if (v.json().is_number()) return mat.setFloat(name, v.number());
+    if (v.json().is_string()) return mat.setTexture(name, std::make_shared<Texture>(v.text(), 1, 1));
+    switch (v.arraySize()) {
+      case 2: return mat.setVec2(name, {v.at(0).number(), v.at(1).number()});
+      case 3: return mat.setVec3(name, {v.at(0).number(), v.at(1).number(), v.at(2).number()});
+      case 4:
+        return mat.setVec4(name, {v.at(0).number(), v.at(1).number(), v.at(2).number(), v.at(3).number()});
+      default: v.fail("a number, a texture name or an array of 2, 3 or 4 numbers");
+    }
+  }
+
+  void loadEntities(const JsonAt& at, Entity* parent) {
+    for (std::size_t i = 0, n = at.arraySize(); i < n; ++i) {
+      JsonAt e = at.at(i);
+      e.onlyKeys({"name", "visible", "layer", "components", "children"});
+      Entity* entity = fx.scene().createEntity(e["name"].text(), parent);
+      if (auto v = e.opt("visible")) entity->visible = v->boolean();
+      if (auto l = e.opt("layer")) entity->layer = l->integer();
+      if (auto cs = e.opt("components"))
+        for (std::size_t c = 0, nc = cs->arraySize(); c < nc; ++c) loadComponent(cs->at(c), *entity);
+      if (auto ch = e.opt("children")) loadEntities(*ch, entity);
+    }
+  }
+
+  Material* materialNamed(const JsonAt& at) {
+    Material* m = fx.scene().findMaterial(at.text());
+    if (!m) at.fail("the name of a material of the package (\"" + at.text() + "\" is not one)");
+    return m;
+  }
+
+  static Vec3 vec3(const JsonAt& at) {
+    if (at.arraySize() != 3) at.fail("an array of 3 numbers");
+    return {at.at(0).number(), at.at(1).number(), at.at(2).number()};
+  }
+
+  void loadComponent(const JsonAt& c, Entity& e) {
+    std::string type = c["type"].text();
+    if (type == "meshRenderer" || type == "spriteRenderer") {
+      c.onlyKeys({"type", "materials"});
+      Renderer* r = type == "meshRenderer" ? static_cast<Renderer*>(e.add(std::make_unique<MeshRenderer>()))
+                                           : e.add(std::make_unique<SpriteRenderer>());
+      if (auto ms = c.opt("materials"))
+        for (std::size_t i = 0, n = ms->arraySize(); i < n; ++i) fx.scene().attach(r, materialNamed(ms->at(i)));
+    } else if (type == "camera") {
+      c.onlyKeys({"type", "renderOrder", "layerMask", "clear", "orthographicScale", "target"});
+      auto* cam = e.add(std::make_unique<Camera>());
+      if (auto v = c.opt("renderOrder")) cam->renderOrder = v->integer();
+      if (auto v = c.opt("layerMask")) cam->layerMask = static_cast<std::uint64_t>(v->number());
+      if (auto v = c.opt("clear")) cam->clear = v->boolean();
+      if (auto v = c.opt("orthographicScale")) cam->orthographicScale = v->number();
+      if (auto v = c.opt("target"))
+        cam->renderTarget = makeRenderTexture(v->text(), fx.scene().inputWidth(), fx.scene().inputHeight());
+    } else if (type == "transform") {
+      c.onlyKeys({"type", "position", "rotation", "scale"});
+      auto* t = e.add(std::make_unique<Transform>());
+      if (auto v = c.opt("position")) t->position = vec3(*v);
+      if (auto v = c.opt("rotation")) t->rotation = vec3(*v);
+      if (auto v = c.opt("scale")) t->scale = vec3(*v);
+    } else if (type == "keyValueTable") {
+      c.onlyKeys({"type", "entries"});
+      auto* t = e.add(std::make_unique<KeyValueTable>());
+      if (auto v = c.opt("entries"))
+        for (const auto& [k, val] : v->object()) t->set(k, jsonToValue((*v)[k.c_str()]));
+    } else if (type == "host") {
+      loadHost(c, e);
+    } else if (auto it = ext.components.find(type); it != ext.components.end()) {
+      it->second(c, e, fx);
+    } else {
+      std::string known = "\"meshRenderer\", \"spriteRenderer\", \"camera\", \"transform\", \"keyValueTable\", \"host\"";
+      for (const auto& [k, f] : ext.components) known += ", \"" + k + "\"";
+      c["type"].fail("a component type: one of " + known);
+    }
+  }
+
+  void loadHost(const JsonAt& c, Entity& e) {
+    c.onlyKeys({"type", "module", "class", "properties"});
+    JsonAt modAt = c["module"];
+    std::string module = stripExtension(modAt.text());
+    auto it = modules.find(module);
+    if (it == modules.end()) modAt.fail("a module path listed under \"modules\"");
+    JsonAt clsAt = c["class"];
+    const ClassEntry* cls = it->second->findClass(clsAt.text());
+    if (!cls) clsAt.fail("a class that module \"" + module + "\" exports");
+    auto* hc = e.add(std::make_unique<HostComponent>());
+    auto script = std::make_unique<Script>();
+    script->module = module;
+    script->className = cls->name;
+    hc->setScript(std::move(script));
+    if (auto props = c.opt("properties")) {
+      // A probe instance tells whether each stored value fits its field, so that a package
+      // with a mistyped value is refused before any controller runs.
+      auto probe = cls->make();
+      for (const auto& [name, v] : props->object()) {
+        JsonAt at = (*props)[name.c_str()];
+        Value value = jsonToValue(at);
+        if (probe->hasField(name) && !probe->setField(name, value))
+          at.fail("a value of the type of field \"" + name + "\" (now " + kindName(value.kind()) + ")");
+        hc->properties().set(name, std::move(value));
+      }
+    }
+    fx.addController(hc, cls);
+  }
+
+  void loadRegistrations(const JsonAt& at) {
+    for (std::size_t i = 0, n = at.arraySize(); i < n; ++i) {
+      JsonAt r = at.at(i);
+      r.onlyKeys({"__typename", "__supername", "__scriptname", "__scriptpath"});
+      fx.registrations.push_back(
+          {r["__typename"].text(), r["__supername"].text(), r["__scriptname"].text(), r["__scriptpath"].text()});
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleRegistry& modules,
+                                            const PackageExtensions& extensions,
+                                            const LoadOptions& options) {
+  const fs::path file = dir / "package.json";
+  Json j = parseJsonFile(file);
+  JsonAt top(j, file.string());
+  top.object();
+  for (const auto& [k, v] : top.object()) {
+    static constexpr std::array base{"name", "modules", "registrations", "materials", "entities"};
+    if (std::find(base.begin(), base.end(), k) == base.end() && !extensions.sections.count(k))
+      top[k.c_str()].fail("a known package section (\"" + k + "\" is not one)");
+  }
+  auto fx = std::make_unique<EffectInstance>();
+  fx->scene().assets() = AssetRoot(dir);
+  fx->setInputSize(options.inputWidth, options.inputHeight);
+  fx->scene().authoring = options.authoring;
+  fx->name = top.opt("name") ? top["name"].text() : dir.filename().string();
+  fx->scene().effectName = fx->name;
+  Loader loader{modules, extensions, *fx, {}};
+  if (auto m = top.opt("modules")) loader.loadModules(*m);
+  fx->setIncluder(std::make_unique<PackageIncluder>(loader.modules, &fx->scene().assets()));
+  if (auto m = top.opt("materials")) loader.loadMaterials(*m);
+  loader.loadEntities(top["entities"], nullptr);
+  if (auto r = top.opt("registrations")) loader.loadRegistrations(*r);
+  for (const auto& [k, load] : extensions.sections)
+    if (auto s = top.opt(k.c_str())) load(*s, *fx);
+  return fx;
+}
+
+}  // namespace fxkit

@@ -1,0 +1,36 @@
+#pragma once
+// Loading an effect package folder (its package.json) into an EffectInstance.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "foundation/module.h"
+#include "host/effect_instance.h"
+#include "host/json_at.h"
+
+namespace fxkit {
+
+// What later families add to the package format: component types beyond the basic ones and
+// top-level sections (legacy features, shaders). Each is loaded after the scene is built.
+struct PackageExtensions {
+  using ComponentLoader = std::function<void(const JsonAt&, Entity&, EffectInstance&)>;
+  using SectionLoader = std::function<void(const JsonAt&, EffectInstance&)>;
+  std::map<std::string, ComponentLoader, std::less<>> components;
+  std::map<std::string, SectionLoader, std::less<>> sections;
+};
+
+// Loads and validates the whole package; throws LoadError before anything runs. The returned
+// instance is not started.
+struct LoadOptions {
+  int inputWidth = 720;
+  int inputHeight = 1280;
+  bool authoring = false;
+};
+std::unique_ptr<EffectInstance> loadPackage(const std::filesystem::path& dir,
+                                            const ModuleRegistry& modules,
+                                            const PackageExtensions& extensions,
+                                            const LoadOptions& options = {});
+
+}  // namespace fxkit

@@ -1,0 +1,133 @@
+#include "host/scenario.h"
+
+#include "host/catalog.h"
+#include "host/package.h"
+
+namespace fxkit {
+
+namespace fs = std::filesystem;
+
+const StepParser* StepRegistry::find(const std::string& key) const {
+  auto it = parsers_.find(key);
+  return it == parsers_.end() ? nullptr : &it->second;
+}
+
+std::string StepRegistry::keys() const {
+  std::string out;
+  for (const auto& [k, p] : parsers_) out += (out.empty() ? "\"" : ", \"") + k + "\"";
+  return out;
+}
+
+namespace {
+
+// The main key of a step: its first key that is not a modifier.
+std::string mainKey(const JsonAt& step, const StepRegistry& reg) {
+  const auto& obj = step.object();
+  for (const auto& [k, v] : obj)
+    if (reg.find(k)) return k;
+  step.fail("a step: an object with one of the keys " + reg.keys());
+}
+
+int eventKind(const JsonAt& at) {
+  if (at.json().is_number()) return at.integer();
+  const std::string k = at.text();
+  if (k == "set-intensity") return event_kind::SetIntensity;
+  if (k == "node-update") return event_kind::NodeUpdate;
+  at.fail("\"set-intensity\", \"node-update\" or an event kind number");
+}
+
+double duration(const JsonAt& at) {
+  double d = at.number();
+  if (!(d >= 0)) at.fail("a time of 0 seconds or more");
+  return d;
+}
+
+}  // namespace
+
+void addCoreSteps(StepRegistry& reg) {
+  reg.add("event", [](const JsonAt& step, EffectInstance&) -> StepAction {
+    step.onlyKeys({"event", "kind"});
+    JsonAt args = step["event"];
+    args.arraySize();
+    Event e;
+    e.kind = step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity;
+    e.args = *jsonToValue(args).asList();
+    return [e](ScenarioContext& c) { c.fx.sendEvent(e); };
+  });
+  reg.add("frame", [](const JsonAt& step, EffectInstance&) -> StepAction {
+    step.onlyKeys({"frame"});
+    double dt = duration(step["frame"]);
+    return [dt](ScenarioContext& c) { c.fx.frame(dt); };
+  });
+  reg.add("frames", [](const JsonAt& step, EffectInstance&) -> StepAction {
+    step.onlyKeys({"frames", "dt"});
+    int n = step["frames"].integer();
+    if (n < 0 || n > 1000000) step["frames"].fail("a frame count from 0 to 1000000");
+    double dt = step.opt("dt") ? duration(step["dt"]) : 1.0 / 30;
+    return [n, dt](ScenarioContext& c) {
+      for (int i = 0; i < n; ++i) c.fx.frame(dt);
+    };
+  });
+  reg.add("seek", [](const JsonAt& step, EffectInstance&) -> StepAction {
+    step.onlyKeys({"seek"});
+    double t = step["seek"].number();
+    return [t](ScenarioContext& c) { c.fx.seek(t); };
+  });
+  reg.add("input", [](const JsonAt& step, EffectInstance&) -> StepAction {
+    step.onlyKeys({"input"});
+    JsonAt in = step["input"];
+    in.onlyKeys({"width", "height"});
+    int w = in["width"].integer(), h = in["height"].integer();
+    if (w < 0 || h < 0 || w > 16384 || h > 16384) in.fail("a size from 0 to 16384 pixels a side");
+    return [w, h](ScenarioContext& c) { c.fx.setInputSize(w, h); };
+  });
+}
+
+Scenario loadScenario(const fs::path& file) {
+  Json j = parseJsonFile(file);
+  JsonAt top(j, file.string());
+  top.onlyKeys({"package", "input", "authoring", "steps", "description"});
+  Scenario s;
+  s.dir = file.parent_path();
+  LoadOptions opts;
+  if (auto in = top.opt("input")) {
+    in->onlyKeys({"width", "height"});
+    opts.inputWidth = (*in)["width"].integer();
+    opts.inputHeight = (*in)["height"].integer();
+    if (opts.inputWidth < 0 || opts.inputHeight < 0 || opts.inputWidth > 16384 || opts.inputHeight > 16384)
+      in->fail("a size from 0 to 16384 pixels a side");
+  }
+  if (auto a = top.opt("authoring")) opts.authoring = a->boolean();
+  JsonAt pkg = top["package"];
+  fs::path pkgDir = s.dir / pkg.text();
+  if (!fs::is_regular_file(pkgDir / "package.json"))
+    pkg.fail("the path of a package folder holding package.json (\"" + pkg.text() + "\" is not one)");
+  s.fx = loadPackage(pkgDir, catalogModules(), catalogPackageExtensions(), opts);
+  const StepRegistry& reg = catalogSteps();
+  JsonAt steps = top["steps"];
+  for (std::size_t i = 0, n = steps.arraySize(); i < n; ++i) {
+    JsonAt step = steps.at(i);
+    std::string key = mainKey(step, reg);
+    s.steps.push_back({key, (*reg.find(key))(step, *s.fx)});
+  }
+  return s;
+}
+
+void runScenario(Scenario& s, std::ostream& out, bool json) {
+  TraceWriter trace(out, json);
+  Scene& scene = s.fx->scene();
+  scene.trace().setSink(&trace);
+  scene.logger().addSink(&trace);
+  ScenarioContext ctx{*s.fx, trace, s.dir};
+  s.fx->start();  // writes made while starting carry step -1
+  for (std::size_t i = 0; i < s.steps.size(); ++i) {
+    trace.setStep(static_cast<int>(i));
+    s.steps[i].action(ctx);
+  }
+  trace.setStep(static_cast<int>(s.steps.size()));
+  s.fx->destroy();
+  scene.logger().removeSink(&trace);
+  scene.trace().setSink(nullptr);
+}
+
+}  // namespace fxkit
