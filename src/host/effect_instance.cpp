@@ -2,6 +2,9 @@
 
 namespace fxkit {
 
+// The camera event kind passed to callbacks run before the cameras render.
+constexpr int kCameraBeforeRender = 0;
+
 EffectInstance::EffectInstance() = default;
 
 EffectInstance::~EffectInstance() { destroy(); }
@@ -56,7 +59,9 @@ void EffectInstance::frame(double deltaTime) {
   if (!started_ || destroyed_) return;
   scene_.advanceTime(deltaTime);
   eachDefining(Hook::Update, [&](HostComponent& hc, Controller& c) { c.onUpdate(hc, deltaTime); });
-  for (auto& stage : stages_) stage(deltaTime);
+  for (auto& stage : timerStages_) stage(deltaTime);
+  scene_.runCameraCallbacks(kCameraBeforeRender);
+  for (auto& stage : renderStages_) stage(deltaTime);
 }
 
 void EffectInstance::seek(double time) {

@@ -41,16 +41,21 @@ class EffectInstance {
   // Creates every controller and starts it. Called once; later calls do nothing.
   void start();
   void sendEvent(const Event& e);
-  // Update hooks in scene order, then the frame stages (timers, camera callbacks, render).
+  // Update hooks in scene order, then the timer stages, the camera callbacks and the render
+  // stages.
   void frame(double deltaTime);
   void seek(double time);
   void setInputSize(int width, int height);
   void destroy();
   bool started() const { return started_; }
 
-  // Work that later engine services do every frame, after the update hooks, in the order added.
+  // Work that engine services do every frame after the update hooks, by phase and, within a
+  // phase, in the order added.
+  enum class FramePhase { Timers, Render };
   using FrameStage = std::function<void(double deltaTime)>;
-  void addFrameStage(FrameStage stage) { stages_.push_back(std::move(stage)); }
+  void addFrameStage(FramePhase phase, FrameStage stage) {
+    (phase == FramePhase::Timers ? timerStages_ : renderStages_).push_back(std::move(stage));
+  }
 
   // State that host-side extensions keep per instance (a legacy controller, say).
   template <class T>
@@ -75,7 +80,8 @@ class EffectInstance {
 
   Scene scene_;
   std::vector<Slot> slots_;
-  std::vector<FrameStage> stages_;
+  std::vector<FrameStage> timerStages_;
+  std::vector<FrameStage> renderStages_;
   std::unordered_map<std::type_index, std::any> extensions_;
   std::unique_ptr<ModuleIncluder> includer_;
   bool started_ = false;
