@@ -27,6 +27,9 @@ struct ModuleDef {
   std::vector<ClassEntry> classes;
   // Utility and data modules: the object the module yields, built from the package's assets.
   std::function<std::any(const AssetRoot&)> object;
+  // As `object`, for data modules whose files sit beside the module: also given the module's
+  // path in the package, without extension ("scripts/extraData"). Used when `object` is empty.
+  std::function<std::any(const AssetRoot&, const std::string& modulePath)> objectAt = {};
 
   const ClassEntry* findClass(std::string_view name) const;
 };

@@ -1,6 +1,9 @@
 #include "host/catalog.h"
 
+#include "colour/tone_temperature_modules.h"
 #include "foundation/modules.h"
+#include "host/white_balance_data.h"
+#include "tone/modules.h"
 
 namespace fxkit {
 
@@ -8,6 +11,9 @@ const ModuleRegistry& catalogModules() {
   static const ModuleRegistry reg = [] {
     ModuleRegistry r;
     registerFoundationModules(r);
+    registerToneModules(r);
+    registerToneTemperatureModules(r);
+    addWhiteBalanceDataModule(r);
     return r;
   }();
   return reg;

@@ -1,0 +1,54 @@
+#pragma once
+// White balance by white-point adaptation: the white point of a colour temperature and a tint
+// (isotemperature lines in the CIE 1960 uv plane) and the matrix that adapts linear sRGB from
+// one white point to another through the Bradford cone space. Shared by every controller that
+// moves white balance, so that they all send the same matrix for the same setting.
+#include <array>
+#include <cstddef>
+
+#include "core/linalg.h"
+
+namespace fxkit {
+
+inline constexpr std::size_t kIsotemperatureRows = 31;
+inline constexpr std::size_t kIsotemperatureColumns = 4;  // mired, u, v, slope t
+
+// Everything the computation reads. Packages may carry their own copy (a companion data
+// module); standardWhiteBalanceData() holds the reference values.
+struct WhiteBalanceData {
+  std::array<double, kIsotemperatureRows * kIsotemperatureColumns> isotemperature{};  // row order
+  Mat3 bradford;         // A: XYZ to cone response
+  Mat3 bradfordInverse;  // B: cone response to XYZ (rounded to four places)
+  Mat3 rgbToXyz;         // P: linear sRGB to XYZ, D65
+  Mat3 xyzToRgb;         // Q: XYZ to linear sRGB, D65
+};
+
+const WhiteBalanceData& standardWhiteBalanceData();
+
+// The neutral setting against which temperature and tint are measured.
+inline constexpr double kStandardTemperature = 6500;
+inline constexpr double kStandardTint = 0;
+
+// The XYZ white point (Y = 1) of a temperature in kelvin and a tint parameter (100 moves the
+// point 0.01 along the isotemperature line). Below about 1667 K the last two rows extrapolate.
+Vec3 whitePoint(double temperature, double tint, const WhiteBalanceData& d = standardWhiteBalanceData());
+
+// The diagonal matrix with v on its diagonal.
+constexpr Mat3 diag(const Vec3& v) {
+  Mat3 r;
+  r.m[0][0] = v.x;
+  r.m[1][1] = v.y;
+  r.m[2][2] = v.z;
+  return r;
+}
+
+// The linear-sRGB matrix that maps the base white onto the target white:
+// Q · B · diag(A·target / A·base) · A · P, multiplied in that order from the right.
+Mat3 adaptationMatrix(const Vec3& target, const Vec3& base,
+                      const WhiteBalanceData& d = standardWhiteBalanceData());
+
+// Whether every isotemperature row's mired exceeds the previous one's, as the interpolation
+// needs (it divides by their difference).
+bool isotemperatureAscending(const WhiteBalanceData& d);
+
+}  // namespace fxkit
