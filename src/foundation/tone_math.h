@@ -43,7 +43,8 @@ inline ContrastSigmoid contrastSigmoid(double c, double pivot = kContrastPivot) 
   const auto s = [&](double x) { return 1 / (1 + std::exp(-a * (x - pivot))); };
   const auto y = [&](double sx) { return sx + pivot - 0.5; };
   const auto k = [&](double sx) { return a * sx * (1 - sx); };
-  const double s0 = s(0), s1 = s(1), sp = s(pivot);
+  // At the pivot the exponent is 0 for any finite a, so s is exactly 0.5 there.
+  const double s0 = s(0), s1 = s(1), sp = std::isfinite(a) ? 0.5 : s(pivot);
   return {a, 0 - y(s0), 1 - y(s1), k(sp) - k(s0), k(sp) - k(s1), k(sp)};
 }
 

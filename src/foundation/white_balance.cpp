@@ -81,7 +81,7 @@ Vec3 whitePoint(double temperature, double tint, const WhiteBalanceData& d) {
 
   // The first row from the second on whose mired exceeds x, or the last.
   std::size_t r = 1;
-  while (row(d, r).mired <= x && r < kIsotemperatureRows - 1) ++r;
+  while (d.isotemperature[r * kIsotemperatureColumns] <= x && r < kIsotemperatureRows - 1) ++r;
   const Row hi = row(d, r), lo = row(d, r - 1);
   const double f = (hi.mired - x) / (hi.mired - lo.mired);
 
@@ -111,7 +111,11 @@ Vec3 whitePoint(double temperature, double tint, const WhiteBalanceData& d) {
 Mat3 adaptationMatrix(const Vec3& target, const Vec3& base, const WhiteBalanceData& d) {
   const Vec3 c = d.bradford * target;
   const Vec3 c0 = d.bradford * base;
-  const Mat3 scaled = diag({c.x / c0.x, c.y / c0.y, c.z / c0.z}) * d.bradford;
+  // diag(c / c0) · A: each row of A scaled by its ratio.
+  const double ratio[3] = {c.x / c0.x, c.y / c0.y, c.z / c0.z};
+  Mat3 scaled;
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j) scaled[i][j] = ratio[i] * d.bradford[i][j];
   return d.xyzToRgb * ((d.bradfordInverse * scaled) * d.rgbToXyz);
 }
 

@@ -33,15 +33,6 @@ inline constexpr double kStandardTint = 0;
 // point 0.01 along the isotemperature line). Below about 1667 K the last two rows extrapolate.
 Vec3 whitePoint(double temperature, double tint, const WhiteBalanceData& d = standardWhiteBalanceData());
 
-// The diagonal matrix with v on its diagonal.
-constexpr Mat3 diag(const Vec3& v) {
-  Mat3 r;
-  r.m[0][0] = v.x;
-  r.m[1][1] = v.y;
-  r.m[2][2] = v.z;
-  return r;
-}
-
 // The linear-sRGB matrix that maps the base white onto the target white:
 // Q · B · diag(A·target / A·base) · A · P, multiplied in that order from the right.
 Mat3 adaptationMatrix(const Vec3& target, const Vec3& base,

@@ -26,11 +26,12 @@ struct CombinedSliders {
   double fadeIntensity = 0;
 };
 
-// Everything one update sends, in the order it is written.
+// Everything one update sends, in the order it is written. combineTerms fills every member
+// (no zeroing first: it shows in the per-frame cost).
 struct CombinedTerms {
-  std::array<int, 9> flags{};
-  std::array<Vec3, 3> matrixRows{};  // rows of the temperature-tint matrix
-  std::array<double, 16> floats{};
+  std::array<int, 9> flags;
+  std::array<Vec3, 3> matrixRows;  // rows of the temperature-tint matrix
+  std::array<double, 16> floats;
 };
 
 // One update's terms. Clamps the sliders of the terms that are on and stores them back.
