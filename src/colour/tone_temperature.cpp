@@ -27,13 +27,11 @@ double powerCurveTemperature(double t) {
 }
 double powerCurveTones(double t) { return (0.5 * t + 0.5) * 200 - 100; }
 
-// One cubic from 11976 K (slider -1) to 2776 K (slider 1).
-double cubicTemperature(double t) { return kStandardTemperature - 1970 * t + 876 * t * t - 2630 * t * t * t; }
 double cubicTones(double t) { return 100 * t; }
 
 constexpr std::array kMembers{
     ToneTemperatureMember{"tone-temperature-v2", powerCurveTemperature, powerCurveTones, false, true, true},
-    ToneTemperatureMember{"tone-temperature-v3", cubicTemperature, cubicTones, true, false, false},
+    ToneTemperatureMember{"tone-temperature-v3", sliderTemperature, cubicTones, true, false, false},
 };
 
 constexpr Mat3 kIdentity = Mat3::identity();

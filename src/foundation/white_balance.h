@@ -29,6 +29,12 @@ const WhiteBalanceData& standardWhiteBalanceData();
 inline constexpr double kStandardTemperature = 6500;
 inline constexpr double kStandardTint = 0;
 
+// The temperature of a two-sided slider: warmer for positive values, 2776 K at 1 and
+// 11976 K at -1, 6500 K at 0. Not clamped.
+constexpr double sliderTemperature(double t) {
+  return kStandardTemperature - 1970 * t + 876 * t * t - 2630 * t * t * t;
+}
+
 // The XYZ white point (Y = 1) of a temperature in kelvin and a tint parameter (100 moves the
 // point 0.01 along the isotemperature line). Below about 1667 K the last two rows extrapolate.
 Vec3 whitePoint(double temperature, double tint, const WhiteBalanceData& d = standardWhiteBalanceData());

@@ -70,9 +70,6 @@ double clampBack(double& slider, double low = kMinIntensity, double high = kMaxI
   return slider = clamp(slider, low, high);
 }
 
-// Warmer for positive sliders: 2776 K at 1, 11976 K at -1.
-double sliderTemperature(double t) { return kStandardTemperature - 1970 * t + 876 * t * t - 2630 * t * t * t; }
-
 }  // namespace
 
 CombinedTerms combineTerms(CombinedSliders& s, const Vec3& baseWhite) {

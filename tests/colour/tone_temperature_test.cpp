@@ -25,6 +25,13 @@ using test::samplePackage;
 
 const Vec3 kRows[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
 struct ToneTemp : Effect {
   explicit ToneTemp(const char* member) : Effect(samplePackage(std::string("tone-temperature-") + member)) {}
   explicit ToneTemp(const std::filesystem::path& dir) : Effect(dir) {}
@@ -206,10 +213,7 @@ TEST(ToneTemperature, ValuesThatAreNotNumbers) {
 
 TEST(ToneTemperature, StartDiscardsStoredValues) {
   test::TempDir dir;
-  std::ifstream in(samplePackage("tone-temperature-v3") / "package.json");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
+  std::string text = readFile(samplePackage("tone-temperature-v3") / "package.json");
   text.replace(text.find("\"ColorTemperature\": 6500"), 24, "\"ColorTemperature\": 3000");
   dir.write("package.json", text);
   ToneTemp e(dir.path());
@@ -221,10 +225,7 @@ TEST(ToneTemperature, StartDiscardsStoredValues) {
 struct DataPackage {
   test::TempDir dir;
   DataPackage(const std::string& data, bool withModule = true) {
-    std::ifstream in(samplePackage("tone-temperature-v2") / "package.json");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+    std::string text = readFile(samplePackage("tone-temperature-v2") / "package.json");
     if (!withModule) {
       const std::string line = ",\n    \"scripts/extraData.lua\": \"colour/tone-temperature-data\"";
       text.erase(text.find(line), line.size());
@@ -234,12 +235,7 @@ struct DataPackage {
   }
 };
 
-std::string sampleData() {
-  std::ifstream in(samplePackage("tone-temperature-v2") / "scripts" / "extraData.json");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string sampleData() { return readFile(samplePackage("tone-temperature-v2") / "scripts" / "extraData.json"); }
 
 TEST(ToneTemperatureData, SampleDataIsTheReferenceData) {
   ToneTemp e("v2");
