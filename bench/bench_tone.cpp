@@ -42,8 +42,9 @@ BENCHMARK(BM_CombinedUpdateAllOn);
 // The computation alone, without the writes.
 void BM_CombinedTermsAllOn(benchmark::State& state) {
   CombinedSliders s{0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 0.4};
-  const Vec3 base = whitePoint(kStandardTemperature, kStandardTint);
-  for (auto _ : state) benchmark::DoNotOptimize(combineTerms(s, base));
+  const WhiteBalance& wb = standardWhiteBalance();
+  const Vec3 base = wb.whitePoint(kStandardTemperature, kStandardTint);
+  for (auto _ : state) benchmark::DoNotOptimize(combineTerms(s, wb, base));
 }
 BENCHMARK(BM_CombinedTermsAllOn);
 

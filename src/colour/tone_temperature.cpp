@@ -70,13 +70,13 @@ void ToneTemperature::send(const Mat3& m) {
 void ToneTemperature::onStart(HostComponent& hc) {
   reset();
   if (member_.companionData) {
-    data_ = hc.include<WhiteBalanceData>(kDataModule);
-    if (!data_)
+    wb_ = hc.include<WhiteBalance>(kDataModule);
+    if (!wb_)
       hc.log().error(kTag, "no companion data module \"extraData\": only the neutral setting is sent");
   } else {
-    data_ = &standardWhiteBalanceData();
+    wb_ = &standardWhiteBalance();
   }
-  if (data_) baseWhite_ = whitePoint(kStandardTemperature, kStandardTint, *data_);
+  if (wb_) baseWhite_ = wb_->whitePoint(kStandardTemperature, kStandardTint);
   material_ = meshMaterial(hc.entity());
   if (!material_) return;
   for (std::size_t r = 0; r < 3; ++r) rowIds_[r] = material_->param(kRowParams[r]);
@@ -92,11 +92,11 @@ void ToneTemperature::onUpdate(HostComponent&, double) {
     return;
   }
   if (ColorTemperature == lastColorTemp && ColorTones == lastColorTones) return;
-  if (!data_) return;
-  const Vec3 w = whitePoint(ColorTemperature, ColorTones, *data_);
+  if (!wb_) return;
+  const Vec3 w = wb_->whitePoint(ColorTemperature, ColorTones);
   lastColorTemp = ColorTemperature;
   lastColorTones = ColorTones;
-  send(adaptationMatrix(w, baseWhite_, *data_));
+  send(wb_->adaptationMatrix(w, baseWhite_));
 }
 
 void ToneTemperature::onEvent(HostComponent&, const Event& e) {

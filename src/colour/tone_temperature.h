@@ -49,7 +49,7 @@ class ToneTemperature : public Controller {
   void send(const Mat3& m);
 
   const ToneTemperatureMember& member_;
-  const WhiteBalanceData* data_ = nullptr;
+  const WhiteBalance* wb_ = nullptr;
   Vec3 baseWhite_;
   Material* material_ = nullptr;
   std::array<ParamId, 3> rowIds_{};

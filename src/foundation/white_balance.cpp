@@ -75,22 +75,34 @@ Row row(const WhiteBalanceData& d, std::size_t r) {
 
 const WhiteBalanceData& standardWhiteBalanceData() { return kStandard; }
 
-Vec3 whitePoint(double temperature, double tint, const WhiteBalanceData& d) {
+const WhiteBalance& standardWhiteBalance() {
+  static const WhiteBalance standard(kStandard);
+  return standard;
+}
+
+WhiteBalance::WhiteBalance(const WhiteBalanceData& data) : d_(data) {
+  for (std::size_t r = 0; r < kIsotemperatureRows; ++r) {
+    const double t = row(d_, r).t, len = std::sqrt(t * t + 1);
+    directions_[r] = {1 / len, t / len};
+  }
+}
+
+Vec3 WhiteBalance::whitePoint(double temperature, double tint) const {
   const double x = 1000000 / temperature;
   const double y = tint * 0.0001;
 
   // The first row from the second on whose mired exceeds x, or the last.
   std::size_t r = 1;
-  while (d.isotemperature[r * kIsotemperatureColumns] <= x && r < kIsotemperatureRows - 1) ++r;
-  const Row hi = row(d, r), lo = row(d, r - 1);
+  while (d_.isotemperature[r * kIsotemperatureColumns] <= x && r < kIsotemperatureRows - 1) ++r;
+  const Row hi = row(d_, r), lo = row(d_, r - 1);
   const double f = (hi.mired - x) / (hi.mired - lo.mired);
 
   double u = mix(hi.u, lo.u, f);
   double v = mix(hi.v, lo.v, f);
 
-  const double lenA = std::sqrt(lo.t * lo.t + 1), lenB = std::sqrt(hi.t * hi.t + 1);
-  double du = mix(1 / lenB, 1 / lenA, f);
-  double dv = mix(hi.t / lenB, lo.t / lenA, f);
+  const Vec2 a = directions_[r - 1], b = directions_[r];
+  double du = mix(b.x, a.x, f);
+  double dv = mix(b.y, a.y, f);
   const double len = std::sqrt(du * du + dv * dv);
   du /= len;
   dv /= len;
@@ -108,15 +120,15 @@ Vec3 whitePoint(double temperature, double tint, const WhiteBalanceData& d) {
   return {xc / yc, 1, (1 - xc - yc) / yc};
 }
 
-Mat3 adaptationMatrix(const Vec3& target, const Vec3& base, const WhiteBalanceData& d) {
-  const Vec3 c = d.bradford * target;
-  const Vec3 c0 = d.bradford * base;
+Mat3 WhiteBalance::adaptationMatrix(const Vec3& target, const Vec3& base) const {
+  const Vec3 c = d_.bradford * target;
+  const Vec3 c0 = d_.bradford * base;
   // diag(c / c0) · A: each row of A scaled by its ratio.
   const double ratio[3] = {c.x / c0.x, c.y / c0.y, c.z / c0.z};
   Mat3 scaled;
   for (std::size_t i = 0; i < 3; ++i)
-    for (std::size_t j = 0; j < 3; ++j) scaled[i][j] = ratio[i] * d.bradford[i][j];
-  return d.xyzToRgb * ((d.bradfordInverse * scaled) * d.rgbToXyz);
+    for (std::size_t j = 0; j < 3; ++j) scaled[i][j] = ratio[i] * d_.bradford[i][j];
+  return d_.xyzToRgb * ((d_.bradfordInverse * scaled) * d_.rgbToXyz);
 }
 
 bool isotemperatureAscending(const WhiteBalanceData& d) {

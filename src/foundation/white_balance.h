@@ -35,14 +35,29 @@ constexpr double sliderTemperature(double t) {
   return kStandardTemperature - 1970 * t + 876 * t * t - 2630 * t * t * t;
 }
 
-// The XYZ white point (Y = 1) of a temperature in kelvin and a tint parameter (100 moves the
-// point 0.01 along the isotemperature line). Below about 1667 K the last two rows extrapolate.
-Vec3 whitePoint(double temperature, double tint, const WhiteBalanceData& d = standardWhiteBalanceData());
+// The computation over one set of data. Each row's unit direction along its isotemperature
+// line, (1, t) / √(t² + 1), is worked out once here rather than on every white point.
+class WhiteBalance {
+ public:
+  explicit WhiteBalance(const WhiteBalanceData& data);
 
-// The linear-sRGB matrix that maps the base white onto the target white:
-// Q · B · diag(A·target / A·base) · A · P, multiplied in that order from the right.
-Mat3 adaptationMatrix(const Vec3& target, const Vec3& base,
-                      const WhiteBalanceData& d = standardWhiteBalanceData());
+  const WhiteBalanceData& data() const { return d_; }
+
+  // The XYZ white point (Y = 1) of a temperature in kelvin and a tint parameter (100 moves
+  // the point 0.01 along the isotemperature line). Below about 1667 K the last two rows
+  // extrapolate.
+  Vec3 whitePoint(double temperature, double tint) const;
+
+  // The linear-sRGB matrix that maps the base white onto the target white:
+  // Q · B · diag(A·target / A·base) · A · P, multiplied in that order from the right.
+  Mat3 adaptationMatrix(const Vec3& target, const Vec3& base) const;
+
+ private:
+  WhiteBalanceData d_;
+  std::array<Vec2, kIsotemperatureRows> directions_;
+};
+
+const WhiteBalance& standardWhiteBalance();
 
 // Whether every isotemperature row's mired exceeds the previous one's, as the interpolation
 // needs (it divides by their difference).

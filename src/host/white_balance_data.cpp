@@ -46,7 +46,7 @@ WhiteBalanceData readData(const AssetRoot& root, const std::string& modulePath) 
 void addWhiteBalanceDataModule(ModuleRegistry& reg) {
   ModuleDef def{kWhiteBalanceDataModule, {}, {}};
   def.objectAt = [](const AssetRoot& root, const std::string& modulePath) -> std::any {
-    return readData(root, modulePath);
+    return WhiteBalance(readData(root, modulePath));
   };
   reg.add(std::move(def));
 }

@@ -72,7 +72,7 @@ double clampBack(double& slider, double low = kMinIntensity, double high = kMaxI
 
 }  // namespace
 
-CombinedTerms combineTerms(CombinedSliders& s, const Vec3& baseWhite) {
+CombinedTerms combineTerms(CombinedSliders& s, const WhiteBalance& wb, const Vec3& baseWhite) {
   CombinedTerms out;
   auto& f = out.flags;
   f[TemperatureTint] = boolToInt(on(s.temperatureIntensity) || on(s.tintIntensity));
@@ -92,7 +92,7 @@ CombinedTerms combineTerms(CombinedSliders& s, const Vec3& baseWhite) {
   if (f[TemperatureTint]) {
     const double t = clampBack(s.temperatureIntensity);
     const double tint = clampBack(s.tintIntensity);
-    m = adaptationMatrix(whitePoint(sliderTemperature(t), tint * 100), baseWhite);
+    m = wb.adaptationMatrix(wb.whitePoint(sliderTemperature(t), tint * 100), baseWhite);
   }
   if (f[Saturation]) v[SaturationParam] = clampBack(s.saturationIntensity) + 1;
   if (f[Brightness]) v[BrightnessParam] = brightnessTerm(clampBack(s.brightnessIntensity));
@@ -154,7 +154,7 @@ void CombinedAdjustment::onEvent(HostComponent&, const Event& e) {
 }
 
 void CombinedAdjustment::onUpdate(HostComponent&, double) {
-  const CombinedTerms t = combineTerms(sliders, baseWhite_);
+  const CombinedTerms t = combineTerms(sliders, wb_, baseWhite_);
   if (!material_) return;
   for (std::size_t i = 0; i < t.flags.size(); ++i) material_->setInt(flagIds_[i], t.flags[i]);
   for (std::size_t i = 0; i < t.matrixRows.size(); ++i) material_->setVec3(rowIds_[i], t.matrixRows[i]);

@@ -36,7 +36,7 @@ struct CombinedTerms {
 
 // One update's terms. Clamps the sliders of the terms that are on and stores them back.
 // `baseWhite` is the white point of the neutral setting.
-CombinedTerms combineTerms(CombinedSliders& s, const Vec3& baseWhite);
+CombinedTerms combineTerms(CombinedSliders& s, const WhiteBalance& wb, const Vec3& baseWhite);
 
 class CombinedAdjustment : public Controller {
  public:
@@ -53,7 +53,8 @@ class CombinedAdjustment : public Controller {
 
  private:
   Material* material_ = nullptr;
-  Vec3 baseWhite_ = whitePoint(kStandardTemperature, kStandardTint);
+  const WhiteBalance& wb_ = standardWhiteBalance();
+  Vec3 baseWhite_ = wb_.whitePoint(kStandardTemperature, kStandardTint);
   std::array<ParamId, 9> flagIds_{};
   std::array<ParamId, 3> rowIds_{};
   std::array<ParamId, 16> floatIds_{};

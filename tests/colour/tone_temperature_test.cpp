@@ -239,8 +239,9 @@ std::string sampleData() { return readFile(samplePackage("tone-temperature-v2") 
 
 TEST(ToneTemperatureData, SampleDataIsTheReferenceData) {
   ToneTemp e("v2");
-  const auto* d = e.scene().find("Lscript")->get<HostComponent>()->include<WhiteBalanceData>("extraData");
-  ASSERT_NE(d, nullptr);
+  const auto* wb = e.scene().find("Lscript")->get<HostComponent>()->include<WhiteBalance>("extraData");
+  ASSERT_NE(wb, nullptr);
+  const WhiteBalanceData* d = &wb->data();
   const WhiteBalanceData& ref = standardWhiteBalanceData();
   EXPECT_EQ(d->isotemperature, ref.isotemperature);
   EXPECT_EQ(d->bradford, ref.bradford);

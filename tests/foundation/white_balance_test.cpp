@@ -7,8 +7,12 @@
 namespace fxkit {
 namespace {
 
+const WhiteBalance& wb = standardWhiteBalance();
+
+Vec3 whitePoint(double temperature, double tint) { return wb.whitePoint(temperature, tint); }
+
 Mat3 matrixFor(double temperature, double tint) {
-  return adaptationMatrix(whitePoint(temperature, tint), whitePoint(kStandardTemperature, kStandardTint));
+  return wb.adaptationMatrix(whitePoint(temperature, tint), whitePoint(kStandardTemperature, kStandardTint));
 }
 
 void expectRows(const Mat3& m, const Mat3& want, double tolerance, const char* what) {
