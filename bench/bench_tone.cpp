@@ -28,9 +28,10 @@ struct Loaded {
 
 void BM_CombinedUpdateAllOn(benchmark::State& state) {
   Loaded l("combined-adjustment", "ColorAdjust");
-  for (const char* key : {"temperature_intensity", "tint_intensity", "saturation_intensity", "brightness_intensity",
-                          "contrast_intensity", "highlight_intensity", "shadow_intensity", "white_intensity",
-                          "black_intensity", "light_sensation_intensity", "fade_intensity"})
+  for (const char* key :
+       {"temperature_intensity", "tint_intensity", "saturation_intensity", "brightness_intensity",
+        "contrast_intensity", "highlight_intensity", "shadow_intensity", "white_intensity",
+        "black_intensity", "light_sensation_intensity", "fade_intensity"})
     l.fx->sendEvent(setIntensity(key, 0.4));
   for (auto _ : state) {
     l.ctl->onUpdate(*l.hc, 0.016);
@@ -61,7 +62,8 @@ BENCHMARK(BM_ToneTemperatureUnchangedFrame);
 
 void BM_ToneTemperatureChangedFrame(benchmark::State& state) {
   Loaded l("tone-temperature-v3", "Lscript");
-  const Event warm = setIntensity("temperature_intensity", 1.0), cool = setIntensity("temperature_intensity", -1.0);
+  const Event warm = setIntensity("temperature_intensity", 1.0),
+              cool = setIntensity("temperature_intensity", -1.0);
   bool flip = false;
   for (auto _ : state) {
     l.ctl->onEvent(*l.hc, (flip = !flip) ? warm : cool);

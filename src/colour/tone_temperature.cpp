@@ -25,29 +25,39 @@ double powerCurveTemperature(double t) {
   if (i < 0.5) return (std::pow(2 * (1 - i) - 1, 1.5) * 0.5 + 0.5) * 8000 + 2500;
   return kStandardTemperature;
 }
-double powerCurveTones(double t) { return (0.5 * t + 0.5) * 200 - 100; }
+double powerCurveTones(double t) {
+  return (0.5 * t + 0.5) * 200 - 100;
+}
 
-double cubicTones(double t) { return 100 * t; }
+double directTones(double t) {
+  return 100 * t;
+}
 
 constexpr std::array kMembers{
-    ToneTemperatureMember{"tone-temperature-v2", powerCurveTemperature, powerCurveTones, false, true, true},
-    ToneTemperatureMember{"tone-temperature-v3", sliderTemperature, cubicTones, true, false, false},
+    ToneTemperatureMember{"tone-temperature-v2", powerCurveTemperature, powerCurveTones, false,
+                          true, true},
+    ToneTemperatureMember{"tone-temperature-v3", sliderTemperature, directTones, true, false,
+                          false},
 };
 
 constexpr Mat3 kIdentity = Mat3::identity();
 
 }  // namespace
 
-std::span<const ToneTemperatureMember> toneTemperatureMembers() { return kMembers; }
+std::span<const ToneTemperatureMember> toneTemperatureMembers() {
+  return kMembers;
+}
 
 const ClassInfo& ToneTemperature::classInfo() {
   static const ClassInfo info{
       "Lscript",
       {},
-      FormBClass{kScriptComponentType,
-                 {FormBField{"ColorTemperature", "number", false, std::pair{2500.0, 10500.0}, true, {}, {}, {}},
-                  FormBField{"ColorTones", "number", false, std::pair{-100.0, 100.0}, true, {}, {}, {}}},
-                 {}}};
+      FormBClass{
+          kScriptComponentType,
+          {FormBField{
+               "ColorTemperature", "number", false, std::pair{2500.0, 10500.0}, true, {}, {}, {}},
+           FormBField{"ColorTones", "number", false, std::pair{-100.0, 100.0}, true, {}, {}, {}}},
+          {}}};
   return info;
 }
 
@@ -72,7 +82,8 @@ void ToneTemperature::onStart(HostComponent& hc) {
   if (member_.companionData) {
     wb_ = hc.include<WhiteBalance>(kDataModule);
     if (!wb_)
-      hc.log().error(kTag, "no companion data module \"extraData\": only the neutral setting is sent");
+      hc.log().error(kTag,
+                     "no companion data module \"extraData\": only the neutral setting is sent");
   } else {
     wb_ = &standardWhiteBalance();
   }

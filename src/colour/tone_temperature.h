@@ -17,12 +17,12 @@
 namespace fxkit {
 
 struct ToneTemperatureMember {
-  std::string_view id;                // the package role; module "colour/<id>"
+  std::string_view id;                   // the package role; module "colour/<id>"
   double (*temperature)(double slider);  // kelvin
   double (*tones)(double slider);        // tint parameter, 100 at slider 1
-  bool convertsText;                  // text holding a number counts as that number
-  bool resetAnyKind;                  // the reset command counts in events of any kind
-  bool companionData;                 // data from the module "extraData", else built in
+  bool convertsText;                     // text holding a number counts as that number
+  bool resetAnyKind;                     // the reset command counts in events of any kind
+  bool companionData;                    // data from the module "extraData", else built in
 };
 
 std::span<const ToneTemperatureMember> toneTemperatureMembers();

@@ -25,7 +25,9 @@ constexpr double brightnessTerm(double b) {
 // -1 to 1; the sigmoid's steepness (x-factor) grows with it.
 inline constexpr double kContrastPivot = 0.435;
 
-constexpr double contrastParameter(double slider) { return slider <= 0 ? 0.4 * slider + 1 : 0.6 * slider + 1; }
+constexpr double contrastParameter(double slider) {
+  return slider <= 0 ? 0.4 * slider + 1 : 0.6 * slider + 1;
+}
 
 // What the shader needs to bend the sigmoid so that it meets 0 and 1: its value offsets at the
 // ends and its slope differences against the pivot.
@@ -55,7 +57,9 @@ constexpr double highlightExponent(double h) {
   return 1 + 0.503 * h + 0.183 * h2 + 0.147 * h2 * h + 0.067 * h2 * h2;
 }
 // The highlight polynomial at -s.
-constexpr double shadowExponent(double s) { return highlightExponent(-s); }
+constexpr double shadowExponent(double s) {
+  return highlightExponent(-s);
+}
 
 // The black and white level map: the line through the black point and the white point that
 // the two sliders move (each by at most half the range). The margin keeps the slope finite

@@ -73,7 +73,9 @@ Row row(const WhiteBalanceData& d, std::size_t r) {
 
 }  // namespace
 
-const WhiteBalanceData& standardWhiteBalanceData() { return kStandard; }
+const WhiteBalanceData& standardWhiteBalanceData() {
+  return kStandard;
+}
 
 const WhiteBalance& standardWhiteBalance() {
   static const WhiteBalance standard(kStandard);

@@ -26,7 +26,8 @@ WhiteBalanceData readData(const AssetRoot& root, const std::string& modulePath) 
   const std::string file = (root.root() / rel).string();
   std::string error;
   auto text = root.readText(rel, &error);
-  if (!text) throw LoadError(file, "", "the data file of module \"" + modulePath + "\" (" + error + ")");
+  if (!text)
+    throw LoadError(file, "", "the data file of module \"" + modulePath + "\" (" + error + ")");
   Json j = parseJsonText(*text, file);
   JsonAt top(j, file);
   top.onlyKeys({kTableKey, "A", "B", "P", "Q"});
@@ -34,8 +35,10 @@ WhiteBalanceData readData(const AssetRoot& root, const std::string& modulePath) 
   JsonAt table = top[kTableKey];
   if (table.arraySize() != d.isotemperature.size())
     table.fail("an array of 124 numbers: 31 rows of mired, u, v and slope");
-  for (std::size_t i = 0; i < d.isotemperature.size(); ++i) d.isotemperature[i] = table.at(i).number();
-  if (!isotemperatureAscending(d)) table.fail("rows whose mired (every fourth number) rises from row to row");
+  for (std::size_t i = 0; i < d.isotemperature.size(); ++i)
+    d.isotemperature[i] = table.at(i).number();
+  if (!isotemperatureAscending(d))
+    table.fail("rows whose mired (every fourth number) rises from row to row");
   Mat3* targets[] = {&d.bradford, &d.bradfordInverse, &d.rgbToXyz, &d.xyzToRgb};
   for (std::size_t i = 0; i < 4; ++i) *targets[i] = matrix(top[kMatrixKeys[i]]);
   return d;

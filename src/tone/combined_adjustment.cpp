@@ -21,7 +21,8 @@ struct SliderKey {
 };
 
 constexpr std::array kSliderKeys{
-    SliderKey{"temperature_intensity", "temperatureIntensity", &CombinedSliders::temperatureIntensity},
+    SliderKey{"temperature_intensity", "temperatureIntensity",
+              &CombinedSliders::temperatureIntensity},
     SliderKey{"tint_intensity", "tintIntensity", &CombinedSliders::tintIntensity},
     SliderKey{"saturation_intensity", "saturationIntensity", &CombinedSliders::saturationIntensity},
     SliderKey{"brightness_intensity", "brightnessIntensity", &CombinedSliders::brightnessIntensity},
@@ -30,41 +31,68 @@ constexpr std::array kSliderKeys{
     SliderKey{"shadow_intensity", "shadowIntensity", &CombinedSliders::shadowIntensity},
     SliderKey{"white_intensity", "whiteIntensity", &CombinedSliders::whiteIntensity},
     SliderKey{"black_intensity", "blackIntensity", &CombinedSliders::blackIntensity},
-    SliderKey{"light_sensation_intensity", "lightSensationIntensity", &CombinedSliders::lightSensationIntensity},
+    SliderKey{"light_sensation_intensity", "lightSensationIntensity",
+              &CombinedSliders::lightSensationIntensity},
     SliderKey{"fade_intensity", "fadeIntensity", &CombinedSliders::fadeIntensity},
 };
 
 constexpr std::array<std::string_view, 9> kFlagParams{
-    "u_enableTemperatureTint", "u_enableSaturation", "u_enableBrightness",
-    "u_enableContrast",        "u_enableHighlight",  "u_enableShadow",
+    "u_enableTemperatureTint", "u_enableSaturation",     "u_enableBrightness",
+    "u_enableContrast",        "u_enableHighlight",      "u_enableShadow",
     "u_enableBlackWhite",      "u_enableLightSensation", "u_enableFade",
 };
-enum Flag { TemperatureTint, Saturation, Brightness, Contrast, Highlight, Shadow, BlackWhite, LightSensation, Fade };
+enum Flag {
+  TemperatureTint,
+  Saturation,
+  Brightness,
+  Contrast,
+  Highlight,
+  Shadow,
+  BlackWhite,
+  LightSensation,
+  Fade
+};
 
 constexpr std::array<std::string_view, 3> kRowParams{
     "u_temperatureTintRedVec3", "u_temperatureTintGreenVec3", "u_temperatureTintBlueVec3"};
 
 constexpr std::array<std::string_view, 16> kFloatParams{
-    "u_saturationParam",        "u_brightnessParam",         "u_contrastParam",
-    "u_contrastPivot",          "u_contrastXFactor",         "u_contrastLeftDiff",
-    "u_contrastRightDiff",      "u_contrastLeftSlopeDiff",   "u_contrastRightSlopeDiff",
-    "u_contrastPivotSlope",     "u_highlightParam",          "u_shadowParam",
-    "u_blackWhiteSlope",        "u_blackWhiteBias",          "u_lightSensationParam",
+    "u_saturationParam",    "u_brightnessParam",       "u_contrastParam",
+    "u_contrastPivot",      "u_contrastXFactor",       "u_contrastLeftDiff",
+    "u_contrastRightDiff",  "u_contrastLeftSlopeDiff", "u_contrastRightSlopeDiff",
+    "u_contrastPivotSlope", "u_highlightParam",        "u_shadowParam",
+    "u_blackWhiteSlope",    "u_blackWhiteBias",        "u_lightSensationParam",
     "u_fadeParam",
 };
 enum Float {
-  SaturationParam, BrightnessParam, ContrastParam, ContrastPivot, ContrastXFactor, ContrastLeftDiff,
-  ContrastRightDiff, ContrastLeftSlopeDiff, ContrastRightSlopeDiff, ContrastPivotSlope, HighlightParam,
-  ShadowParam, BlackWhiteSlope, BlackWhiteBias, LightSensationParam, FadeParam,
+  SaturationParam,
+  BrightnessParam,
+  ContrastParam,
+  ContrastPivot,
+  ContrastXFactor,
+  ContrastLeftDiff,
+  ContrastRightDiff,
+  ContrastLeftSlopeDiff,
+  ContrastRightSlopeDiff,
+  ContrastPivotSlope,
+  HighlightParam,
+  ShadowParam,
+  BlackWhiteSlope,
+  BlackWhiteBias,
+  LightSensationParam,
+  FadeParam,
 };
 
 // What an off term sends; the material ignores the term by its flag.
-constexpr std::array<double, 16> kOffFloats{1, 0, 1, kContrastPivot, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0};
+constexpr std::array<double, 16> kOffFloats{1, 0, 1, kContrastPivot, 1, 0, 0, 0, 0, 1, 0, 0, 1,
+                                            0, 0, 0};
 
 constexpr double kMinIntensity = -1, kMaxIntensity = 1;
 constexpr double kEps = 1e-5;  // a slider this close to 0 counts as off
 
-bool on(double v) { return std::abs(v) > kEps; }
+bool on(double v) {
+  return std::abs(v) > kEps;
+}
 
 double clampBack(double& slider, double low = kMinIntensity, double high = kMaxIntensity) {
   return slider = clamp(slider, low, high);
@@ -138,9 +166,11 @@ void CombinedAdjustment::bindFields(FieldBinder& b) {
 void CombinedAdjustment::onStart(HostComponent& hc) {
   material_ = meshMaterial(hc.scene().findBelow(hc.entity(), "EntityColorAdjust"));
   if (!material_) return;
-  for (std::size_t i = 0; i < kFlagParams.size(); ++i) flagIds_[i] = material_->param(kFlagParams[i]);
+  for (std::size_t i = 0; i < kFlagParams.size(); ++i)
+    flagIds_[i] = material_->param(kFlagParams[i]);
   for (std::size_t i = 0; i < kRowParams.size(); ++i) rowIds_[i] = material_->param(kRowParams[i]);
-  for (std::size_t i = 0; i < kFloatParams.size(); ++i) floatIds_[i] = material_->param(kFloatParams[i]);
+  for (std::size_t i = 0; i < kFloatParams.size(); ++i)
+    floatIds_[i] = material_->param(kFloatParams[i]);
 }
 
 void CombinedAdjustment::onEvent(HostComponent&, const Event& e) {
@@ -157,7 +187,8 @@ void CombinedAdjustment::onUpdate(HostComponent&, double) {
   const CombinedTerms t = combineTerms(sliders, wb_, baseWhite_);
   if (!material_) return;
   for (std::size_t i = 0; i < t.flags.size(); ++i) material_->setInt(flagIds_[i], t.flags[i]);
-  for (std::size_t i = 0; i < t.matrixRows.size(); ++i) material_->setVec3(rowIds_[i], t.matrixRows[i]);
+  for (std::size_t i = 0; i < t.matrixRows.size(); ++i)
+    material_->setVec3(rowIds_[i], t.matrixRows[i]);
   for (std::size_t i = 0; i < t.floats.size(); ++i) material_->setFloat(floatIds_[i], t.floats[i]);
 }
 

@@ -33,10 +33,13 @@ std::string readFile(const std::filesystem::path& p) {
 }
 
 struct ToneTemp : Effect {
-  explicit ToneTemp(const char* member) : Effect(samplePackage(std::string("tone-temperature-") + member)) {}
+  explicit ToneTemp(const char* member)
+      : Effect(samplePackage(std::string("tone-temperature-") + member)) {}
   explicit ToneTemp(const std::filesystem::path& dir) : Effect(dir) {}
   Material& m() { return material("toneTemperature"); }
-  ToneTemperature& ctl() { return *dynamic_cast<ToneTemperature*>(controllerOf(scene().find("Lscript"))); }
+  ToneTemperature& ctl() {
+    return *dynamic_cast<ToneTemperature*>(controllerOf(scene().find("Lscript")));
+  }
   void send(const std::string& key, Value v) { fx->sendEvent(setIntensity(key, std::move(v))); }
   // What one frame writes: the rows, or nothing.
   std::vector<Vec3> frame() {
@@ -53,7 +56,9 @@ struct ToneTemp : Effect {
     }
     return rows;
   }
-  bool identity(const std::vector<Vec3>& rows) { return rows == std::vector<Vec3>(std::begin(kRows), std::end(kRows)); }
+  bool identity(const std::vector<Vec3>& rows) {
+    return rows == std::vector<Vec3>(std::begin(kRows), std::end(kRows));
+  }
 };
 
 TEST(ToneTemperature, NeutralSendsTheExactIdentityEveryFrame) {
@@ -90,7 +95,8 @@ TEST(ToneTemperature, MatrixIsComputedOnceUntilAValueChanges) {
 
 TEST(ToneTemperature, FiveThousandKelvinThenNeutralThenAgain) {
   ToneTemp e("v3");
-  const std::vector<Vec3> want{{1.06114, 0.09275, 0.01384}, {-0.00445, 0.97693, 0.00448}, {-0.00609, -0.02117, 0.76226}};
+  const std::vector<Vec3> want{
+      {1.06114, 0.09275, 0.01384}, {-0.00445, 0.97693, 0.00448}, {-0.00609, -0.02117, 0.76226}};
   auto check = [&](const std::vector<Vec3>& rows) {
     ASSERT_EQ(rows.size(), 3u);
     for (int r = 0; r < 3; ++r) {
@@ -112,9 +118,15 @@ TEST(ToneTemperature, TemperatureMappings) {
     const char* member;
     double slider, kelvin;
   };
-  for (const Case& c : {Case{"v3", 1, 2776}, {"v3", 0.5, 5405.25}, {"v3", -0.5, 8032.75}, {"v3", -1, 11976},
+  for (const Case& c : {Case{"v3", 1, 2776},
+                        {"v3", 0.5, 5405.25},
+                        {"v3", -0.5, 8032.75},
+                        {"v3", -1, 11976},
                         {"v3", 2, 6500 - 3940 + 3504 - 21040},  // not clamped
-                        {"v2", 1, 5161.49}, {"v2", 0.5, 6097.40}, {"v2", -0.5, 7914.21}, {"v2", -1, 10500},
+                        {"v2", 1, 5161.49},
+                        {"v2", 0.5, 6097.40},
+                        {"v2", -0.5, 7914.21},
+                        {"v2", -1, 10500},
                         {"v2", 0, 6500}}) {
     ToneTemp e(c.member);
     e.send("temperature_intensity", c.slider);
@@ -202,7 +214,8 @@ TEST(ToneTemperature, ValuesThatAreNotNumbers) {
     const auto rows = e.frame();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(e.identity(rows), !c.taken);
-    for (const Vec3& r : rows) EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z));
+    for (const Vec3& r : rows)
+      EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z));
   }
   ToneTemp e("v3");
   e.fx->sendEvent({event_kind::SetIntensity, {Value("temperature_intensity")}});
@@ -235,11 +248,14 @@ struct DataPackage {
   }
 };
 
-std::string sampleData() { return readFile(samplePackage("tone-temperature-v2") / "scripts" / "extraData.json"); }
+std::string sampleData() {
+  return readFile(samplePackage("tone-temperature-v2") / "scripts" / "extraData.json");
+}
 
 TEST(ToneTemperatureData, SampleDataIsTheReferenceData) {
   ToneTemp e("v2");
-  const auto* wb = e.scene().find("Lscript")->get<HostComponent>()->include<WhiteBalance>("extraData");
+  const auto* wb =
+      e.scene().find("Lscript")->get<HostComponent>()->include<WhiteBalance>("extraData");
   ASSERT_NE(wb, nullptr);
   const WhiteBalanceData* d = &wb->data();
   const WhiteBalanceData& ref = standardWhiteBalanceData();
@@ -296,7 +312,8 @@ TEST(ToneTemperatureData, BadDataStopsThePackageLoading) {
 TEST(ToneTemperatureData, WithoutTheModuleOnlyTheNeutralSettingIsSent) {
   DataPackage p("", false);
   ToneTemp e(p.dir.path());
-  EXPECT_TRUE(e.log.contains("no companion data module \"extraData\": only the neutral setting is sent"));
+  EXPECT_TRUE(
+      e.log.contains("no companion data module \"extraData\": only the neutral setting is sent"));
   EXPECT_TRUE(e.identity(e.frame()));
   e.send("temperature_intensity", 0.5);
   EXPECT_TRUE(e.frame().empty());

@@ -29,7 +29,8 @@ TEST(ToneMath, BrightnessTermAndCurve) {
   struct Case {
     double v, term;
   };
-  for (const Case& c : {Case{0.5, 0.15}, Case{0.7, 0.21}, Case{0.8, 0.27334}, Case{1, 0.4}, Case{-0.3, -0.3}})
+  for (const Case& c :
+       {Case{0.5, 0.15}, Case{0.7, 0.21}, Case{0.8, 0.27334}, Case{1, 0.4}, Case{-0.3, -0.3}})
     EXPECT_NEAR(brightnessTerm(c.v), c.term, 1e-12) << c.v;
   EXPECT_EQ(brightnessTerm(0.7), 0.3 * 0.7);
   // The slider bridge's curve takes 0.7 on the upper piece.
@@ -49,8 +50,9 @@ TEST(ToneMath, BlackWhiteLevels) {
   struct Case {
     double black, white, slope, bias;
   };
-  for (const Case& c : {Case{0, 1, 2, 0}, Case{0, -1, 0.5, 0}, Case{1, 0, 0.5, 0.5}, Case{-1, 0, 2, -1},
-                        Case{1, 1, 1, 0.5}, Case{0, 0, 1, 0}, Case{0, 1.5, 4, 0}}) {
+  for (const Case& c :
+       {Case{0, 1, 2, 0}, Case{0, -1, 0.5, 0}, Case{1, 0, 0.5, 0.5}, Case{-1, 0, 2, -1},
+        Case{1, 1, 1, 0.5}, Case{0, 0, 1, 0}, Case{0, 1.5, 4, 0}}) {
     const LevelLine l = blackWhiteLevels(c.black, c.white);
     EXPECT_DOUBLE_EQ(l.slope, c.slope) << c.black << " " << c.white;
     EXPECT_DOUBLE_EQ(l.bias, c.bias) << c.black << " " << c.white;

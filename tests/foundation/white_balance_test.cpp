@@ -9,15 +9,19 @@ namespace {
 
 const WhiteBalance& wb = standardWhiteBalance();
 
-Vec3 whitePoint(double temperature, double tint) { return wb.whitePoint(temperature, tint); }
+Vec3 whitePoint(double temperature, double tint) {
+  return wb.whitePoint(temperature, tint);
+}
 
 Mat3 matrixFor(double temperature, double tint) {
-  return wb.adaptationMatrix(whitePoint(temperature, tint), whitePoint(kStandardTemperature, kStandardTint));
+  return wb.adaptationMatrix(whitePoint(temperature, tint),
+                             whitePoint(kStandardTemperature, kStandardTint));
 }
 
 void expectRows(const Mat3& m, const Mat3& want, double tolerance, const char* what) {
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(m[r][c], want[r][c], tolerance) << what << " [" << r << "][" << c << "]";
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(m[r][c], want[r][c], tolerance) << what << " [" << r << "][" << c << "]";
 }
 
 Mat3 rows(std::array<double, 3> a, std::array<double, 3> b, std::array<double, 3> c) {
@@ -28,11 +32,12 @@ Mat3 rows(std::array<double, 3> a, std::array<double, 3> b, std::array<double, 3
 
 TEST(WhiteBalance, KnownMatrices) {
   expectRows(matrixFor(2776, 0),
-             rows({1.2942, 0.4949, 0.0505}, {-0.0241, 0.8425, 0.0112}, {-0.0198, -0.0606, 0.2830}), 5e-5,
-             "2776 K");
+             rows({1.2942, 0.4949, 0.0505}, {-0.0241, 0.8425, 0.0112}, {-0.0198, -0.0606, 0.2830}),
+             5e-5, "2776 K");
   expectRows(matrixFor(5000, 0),
-             rows({1.06114, 0.09275, 0.01384}, {-0.00445, 0.97693, 0.00448}, {-0.00609, -0.02117, 0.76226}), 5e-6,
-             "5000 K");
+             rows({1.06114, 0.09275, 0.01384}, {-0.00445, 0.97693, 0.00448},
+                  {-0.00609, -0.02117, 0.76226}),
+             5e-6, "5000 K");
   // Only the rounding of the inverse Bradford matrix separates the standard white from identity.
   expectRows(matrixFor(kStandardTemperature, kStandardTint), Mat3::identity(), 2e-4, "6500 K");
   EXPECT_NE(matrixFor(kStandardTemperature, kStandardTint), Mat3::identity());
@@ -44,9 +49,10 @@ TEST(WhiteBalance, WhiteMapsToTheStatedColours) {
     double temperature, tint;
     Vec3 white;
   };
-  for (const Case& c : {Case{"2776 K", 2776, 0, {1.84, 0.83, 0.20}}, Case{"11976 K", 11976, 0, {0.79, 1.01, 1.51}},
-                        Case{"tint 100", 6500, 100, {1.14, 0.95, 1.11}},
-                        Case{"tint -100", 6500, -100, {0.87, 1.05, 0.89}}}) {
+  for (const Case& c :
+       {Case{"2776 K", 2776, 0, {1.84, 0.83, 0.20}}, Case{"11976 K", 11976, 0, {0.79, 1.01, 1.51}},
+        Case{"tint 100", 6500, 100, {1.14, 0.95, 1.11}},
+        Case{"tint -100", 6500, -100, {0.87, 1.05, 0.89}}}) {
     const Vec3 w = matrixFor(c.temperature, c.tint) * Vec3{1, 1, 1};
     EXPECT_NEAR(w.x, c.white.x, 0.005) << c.what;
     EXPECT_NEAR(w.y, c.white.y, 0.005) << c.what;

@@ -21,21 +21,25 @@ using test::samplePackage;
 struct Combined : Effect {
   Combined() : Effect(samplePackage("combined-adjustment")) {}
   Material& m() { return material("colorAdjust"); }
-  CombinedAdjustment& ctl() { return *dynamic_cast<CombinedAdjustment*>(controllerOf(scene().find("ColorAdjust"))); }
+  CombinedAdjustment& ctl() {
+    return *dynamic_cast<CombinedAdjustment*>(controllerOf(scene().find("ColorAdjust")));
+  }
   void send(const std::string& key, Value v) { fx->sendEvent(setIntensity(key, std::move(v))); }
   void update() { fx->frame(0.033); }
   int flag(const char* name) { return *m().getInt(name); }
   double param(const char* name) { return *m().getFloat(name); }
   Vec3 white() {
-    const Vec3 r = *m().getVec3("u_temperatureTintRedVec3"), g = *m().getVec3("u_temperatureTintGreenVec3"),
+    const Vec3 r = *m().getVec3("u_temperatureTintRedVec3"),
+               g = *m().getVec3("u_temperatureTintGreenVec3"),
                b = *m().getVec3("u_temperatureTintBlueVec3");
     return {r.x + r.y + r.z, g.x + g.y + g.z, b.x + b.y + b.z};
   }
 };
 
-const std::vector<std::string> kFlags{"u_enableTemperatureTint", "u_enableSaturation",     "u_enableBrightness",
-                                      "u_enableContrast",        "u_enableHighlight",      "u_enableShadow",
-                                      "u_enableBlackWhite",      "u_enableLightSensation", "u_enableFade"};
+const std::vector<std::string> kFlags{
+    "u_enableTemperatureTint", "u_enableSaturation",     "u_enableBrightness",
+    "u_enableContrast",        "u_enableHighlight",      "u_enableShadow",
+    "u_enableBlackWhite",      "u_enableLightSensation", "u_enableFade"};
 
 TEST(CombinedAdjustment, EveryUpdateWritesTheWholeSetInOrder) {
   Combined e;
@@ -48,11 +52,12 @@ TEST(CombinedAdjustment, EveryUpdateWritesTheWholeSetInOrder) {
     types.push_back(*r.fields[3].second.asText());
   }
   std::vector<std::string> want = kFlags;
-  for (const char* p : {"u_temperatureTintRedVec3", "u_temperatureTintGreenVec3", "u_temperatureTintBlueVec3",
-                        "u_saturationParam", "u_brightnessParam", "u_contrastParam", "u_contrastPivot",
-                        "u_contrastXFactor", "u_contrastLeftDiff", "u_contrastRightDiff", "u_contrastLeftSlopeDiff",
-                        "u_contrastRightSlopeDiff", "u_contrastPivotSlope", "u_highlightParam", "u_shadowParam",
-                        "u_blackWhiteSlope", "u_blackWhiteBias", "u_lightSensationParam", "u_fadeParam"})
+  for (const char* p :
+       {"u_temperatureTintRedVec3", "u_temperatureTintGreenVec3", "u_temperatureTintBlueVec3",
+        "u_saturationParam", "u_brightnessParam", "u_contrastParam", "u_contrastPivot",
+        "u_contrastXFactor", "u_contrastLeftDiff", "u_contrastRightDiff", "u_contrastLeftSlopeDiff",
+        "u_contrastRightSlopeDiff", "u_contrastPivotSlope", "u_highlightParam", "u_shadowParam",
+        "u_blackWhiteSlope", "u_blackWhiteBias", "u_lightSensationParam", "u_fadeParam"})
     want.push_back(p);
   EXPECT_EQ(params, want);
   std::vector<std::string> wantTypes(9, "int");
@@ -76,11 +81,21 @@ TEST(CombinedAdjustment, AllOffSendsTheOffDefaults) {
     const char* param;
     double value;
   };
-  for (const Want& w : {Want{"u_saturationParam", 1}, {"u_brightnessParam", 0}, {"u_contrastParam", 1},
-                        {"u_contrastPivot", 0.435}, {"u_contrastXFactor", 1}, {"u_contrastLeftDiff", 0},
-                        {"u_contrastRightDiff", 0}, {"u_contrastLeftSlopeDiff", 0}, {"u_contrastRightSlopeDiff", 0},
-                        {"u_contrastPivotSlope", 1}, {"u_highlightParam", 0}, {"u_shadowParam", 0},
-                        {"u_blackWhiteSlope", 1}, {"u_blackWhiteBias", 0}, {"u_lightSensationParam", 0},
+  for (const Want& w : {Want{"u_saturationParam", 1},
+                        {"u_brightnessParam", 0},
+                        {"u_contrastParam", 1},
+                        {"u_contrastPivot", 0.435},
+                        {"u_contrastXFactor", 1},
+                        {"u_contrastLeftDiff", 0},
+                        {"u_contrastRightDiff", 0},
+                        {"u_contrastLeftSlopeDiff", 0},
+                        {"u_contrastRightSlopeDiff", 0},
+                        {"u_contrastPivotSlope", 1},
+                        {"u_highlightParam", 0},
+                        {"u_shadowParam", 0},
+                        {"u_blackWhiteSlope", 1},
+                        {"u_blackWhiteBias", 0},
+                        {"u_lightSensationParam", 0},
                         {"u_fadeParam", 0}})
     EXPECT_EQ(e.param(w.param), w.value) << w.param;
 }
@@ -91,11 +106,16 @@ TEST(CombinedAdjustment, EpsilonBoundary) {
     const char* flag;
   };
   for (const Case& c : {Case{"temperature_intensity", "u_enableTemperatureTint"},
-                        {"tint_intensity", "u_enableTemperatureTint"}, {"saturation_intensity", "u_enableSaturation"},
-                        {"brightness_intensity", "u_enableBrightness"}, {"contrast_intensity", "u_enableContrast"},
-                        {"highlight_intensity", "u_enableHighlight"}, {"shadow_intensity", "u_enableShadow"},
-                        {"white_intensity", "u_enableBlackWhite"}, {"black_intensity", "u_enableBlackWhite"},
-                        {"light_sensation_intensity", "u_enableLightSensation"}, {"fade_intensity", "u_enableFade"}}) {
+                        {"tint_intensity", "u_enableTemperatureTint"},
+                        {"saturation_intensity", "u_enableSaturation"},
+                        {"brightness_intensity", "u_enableBrightness"},
+                        {"contrast_intensity", "u_enableContrast"},
+                        {"highlight_intensity", "u_enableHighlight"},
+                        {"shadow_intensity", "u_enableShadow"},
+                        {"white_intensity", "u_enableBlackWhite"},
+                        {"black_intensity", "u_enableBlackWhite"},
+                        {"light_sensation_intensity", "u_enableLightSensation"},
+                        {"fade_intensity", "u_enableFade"}}) {
     Combined e;
     for (double v : {0.00001, -0.00001}) {
       e.send(c.key, v);
@@ -128,7 +148,8 @@ TEST(CombinedAdjustment, TemperatureAndTintMoveWhite) {
     Vec3 white;
   };
   for (const Case& c : {Case{"temperature_intensity", 1, {1.84, 0.83, 0.20}},
-                        {"temperature_intensity", -1, {0.79, 1.01, 1.51}}, {"tint_intensity", 1, {1.14, 0.95, 1.11}},
+                        {"temperature_intensity", -1, {0.79, 1.01, 1.51}},
+                        {"tint_intensity", 1, {1.14, 0.95, 1.11}},
                         {"tint_intensity", -1, {0.87, 1.05, 0.89}}}) {
     Combined e;
     e.send(c.key, c.v);
@@ -192,8 +213,9 @@ TEST(CombinedAdjustment, BlackWhite) {
   struct Case {
     double black, white, slope, bias;
   };
-  for (const Case& c : {Case{0, 1, 2, 0}, Case{0, -1, 0.5, 0}, Case{1, 0, 0.5, 0.5}, Case{-1, 0, 2, -1},
-                        Case{1, 1, 1, 0.5}, Case{0, 1.5, 2, 0}}) {  // 1.5 is clamped to 1 here
+  for (const Case& c :
+       {Case{0, 1, 2, 0}, Case{0, -1, 0.5, 0}, Case{1, 0, 0.5, 0.5}, Case{-1, 0, 2, -1},
+        Case{1, 1, 1, 0.5}, Case{0, 1.5, 2, 0}}) {  // 1.5 is clamped to 1 here
     Combined e;
     e.send("black_intensity", c.black);
     e.send("white_intensity", c.white);

@@ -36,9 +36,11 @@ TEST(ToneExamples, CombinedAdjustmentWritesTheWholeSetPerFrame) {
   const auto last = linesOfStep(lines, 6);
   ASSERT_EQ(last.size(), 28u);
   EXPECT_EQ(last[0],
-            "{\"step\":6,\"op\":\"material\",\"entity\":\"EntityColorAdjust\",\"material\":\"colorAdjust\","
+            "{\"step\":6,\"op\":\"material\",\"entity\":\"EntityColorAdjust\",\"material\":"
+            "\"colorAdjust\","
             "\"param\":\"u_enableTemperatureTint\",\"type\":\"int\",\"value\":1}");
-  EXPECT_NE(last[27].find("\"param\":\"u_fadeParam\",\"type\":\"float\",\"value\":0.3}"), std::string::npos);
+  EXPECT_NE(last[27].find("\"param\":\"u_fadeParam\",\"type\":\"float\",\"value\":0.3}"),
+            std::string::npos);
 }
 
 TEST(ToneExamples, ToneTemperatureSendsOnlyWhatChanged) {
@@ -54,7 +56,7 @@ TEST(ToneExamples, ToneTemperatureSendsOnlyWhatChanged) {
   const auto v3 = runExample("tone-temperature-v3.json");
   EXPECT_EQ(linesOfStep(v3, 1).size(), 3u);  // 2776 K, computed once
   EXPECT_TRUE(linesOfStep(v3, 2).empty());
-  EXPECT_EQ(linesOfStep(v3, 4).size(), 3u);  // the tint sent as text
+  EXPECT_EQ(linesOfStep(v3, 4).size(), 3u);     // the tint sent as text
   EXPECT_TRUE(isIdentity(linesOfStep(v3, 5)));  // reset, at once
   EXPECT_TRUE(isIdentity(linesOfStep(v3, 6)));
 
