@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "engine/texture_trace.h"
@@ -39,7 +40,27 @@ constexpr double kIntensityPower = 0.25;
 constexpr double kShadowOffset = 0.3;
 constexpr double kShadowScale = 4.0;
 
-const ClassInfo& chromaInfo(bool withEdgeAndSpill) {
+}  // namespace
+
+double logistic(double x, double offset, double scale) { return 1 / (1 + std::exp(-(x - offset) * scale)); }
+
+std::optional<Vec4> colourArg(const Value& v) {
+  std::array<double, 4> c{};
+  if (auto col = v.asColor()) {
+    c = {col->r, col->g, col->b, col->a};
+  } else if (auto vec = v.asVec4()) {
+    c = {vec->x, vec->y, vec->z, vec->w};
+  } else {
+    const ValueList* list = v.asList();
+    if (!list || list->size() != 4) return std::nullopt;
+    for (std::size_t i = 0; i < 4; ++i) c[i] = (*list)[i].asNumber().value_or(std::numeric_limits<double>::quiet_NaN());
+  }
+  for (double x : c)
+    if (!std::isfinite(x)) return std::nullopt;
+  return Vec4{c[0], c[1], c[2], c[3]};
+}
+
+const ClassInfo& ChromaKeyBase::info(bool withEdgeAndSpill) {
   auto make = [](bool full) {
     ClassInfo info{"SeekModeScript", {}, {}};
     for (const char* n : {"curTime", "RRR", "GGG", "BBB", "INTENSITY", "SHADOW"}) info.formA.push_back({n, 0.0});
@@ -51,43 +72,31 @@ const ClassInfo& chromaInfo(bool withEdgeAndSpill) {
   return withEdgeAndSpill ? newer : older;
 }
 
-}  // namespace
-
-double logistic(double x, double offset, double scale) { return 1 / (1 + std::exp(-(x - offset) * scale)); }
-
-std::optional<Vec4> colourArg(const Value& v) {
-  if (auto c = v.asColor()) return Vec4{c->r, c->g, c->b, c->a};
-  if (auto c = v.asVec4()) return c;
-  const ValueList* list = v.asList();
-  if (!list || list->size() != 4) return std::nullopt;
-  std::array<double, 4> c{};
-  for (std::size_t i = 0; i < 4; ++i) {
-    auto x = (*list)[i].asFinite();
-    if (!x) return std::nullopt;
-    c[i] = *x;
-  }
-  return Vec4{c[0], c[1], c[2], c[3]};
+void ChromaKeyBase::bindFields(FieldBinder& b) {
+  b("curTime", curTime_);
+  b("RRR", red_);
+  b("GGG", green_);
+  b("BBB", blue_);
+  b("INTENSITY", intensityProperty_);
+  b("SHADOW", shadowProperty_);
+  if (!withEdgeAndSpill_) return;
+  b("EDGE_SMOOTH", edgeSmoothProperty_);
+  b("SPILL", spillProperty_);
 }
 
-void ChromaEditorFields::bind(FieldBinder& b, bool withEdgeAndSpill) {
-  b("curTime", curTime);
-  b("RRR", red);
-  b("GGG", green);
-  b("BBB", blue);
-  b("INTENSITY", intensity);
-  b("SHADOW", shadow);
-  if (!withEdgeAndSpill) return;
-  b("EDGE_SMOOTH", edgeSmooth);
-  b("SPILL", spill);
+bool ChromaKeyBase::takeMaterial(HostComponent& hc) {
+  material_ = meshMaterial(hc.entity());
+  return material_ != nullptr;
 }
 
-const ClassInfo& ChromaKey::classInfo() { return chromaInfo(true); }
-
-void ChromaKey::bindFields(FieldBinder& b) { editor_.bind(b, true); }
+bool ChromaKeyBase::handleColour(const Event& e) {
+  if (!e.keyIs(kColourKey)) return false;
+  if (auto c = colourArg(e.arg(1))) material_->setVec4(kColourParam, selectedColour = *c);
+  return true;
+}
 
 void ChromaKey::onStart(HostComponent& hc) {
-  material_ = meshMaterial(hc.entity());
-  if (!material_) return;
+  if (!takeMaterial(hc)) return;
   setTexelOffsets(hc.scene());
   material_->setVec4(kColourParam, selectedColour);
   for (const Slider& s : kSliders) material_->setFloat(s.param, this->*s.field);
@@ -121,10 +130,7 @@ void ChromaKey::onEvent(HostComponent& hc, const Event& e) {
     for (const Slider& s : kResetOrder) material_->setFloat(s.param, this->*s.field = 0);
     return;
   }
-  if (e.keyIs(kColourKey)) {
-    if (auto c = colourArg(e.arg(1))) material_->setVec4(kColourParam, selectedColour = *c);
-    return;
-  }
+  if (handleColour(e)) return;
   for (const Slider& s : kSliders) {
     if (!e.keyIs(s.key)) continue;
     if (auto v = e.finite(1)) material_->setFloat(s.param, this->*s.field = *v);
@@ -132,13 +138,8 @@ void ChromaKey::onEvent(HostComponent& hc, const Event& e) {
   }
 }
 
-const ClassInfo& ChromaKeyLegacy::classInfo() { return chromaInfo(false); }
-
-void ChromaKeyLegacy::bindFields(FieldBinder& b) { editor_.bind(b, false); }
-
 void ChromaKeyLegacy::onStart(HostComponent& hc) {
-  material_ = meshMaterial(hc.entity());
-  if (!material_) return;
+  if (!takeMaterial(hc)) return;
   material_->setVec4(kColourParam, selectedColour);
   material_->setFloat("inputIntensity", intensity);
   material_->setFloat("inputShadow", shadow);
@@ -147,11 +148,7 @@ void ChromaKeyLegacy::onStart(HostComponent& hc) {
 }
 
 void ChromaKeyLegacy::onEvent(HostComponent&, const Event& e) {
-  if (!material_ || !e.isSetIntensity()) return;
-  if (e.keyIs(kColourKey)) {
-    if (auto c = colourArg(e.arg(1))) material_->setVec4(kColourParam, selectedColour = *c);
-    return;
-  }
+  if (!material_ || !e.isSetIntensity() || handleColour(e)) return;
   const auto v = e.finite(1);
   if (!v) return;
   if (e.keyIs(kIntensityKey)) {

@@ -18,52 +18,58 @@ double logistic(double x, double offset, double scale);
 // A colour sent as a list of four numbers (or as a typed 4-vector or colour); nothing otherwise.
 std::optional<Vec4> colourArg(const Value& v);
 
-// Fields of the editor properties. Only a test mode reads them, and it is switched off, so at
-// run time events alone set the values.
-struct ChromaEditorFields {
-  double curTime = 0, red = 0, green = 0, blue = 0, intensity = 0, shadow = 0, edgeSmooth = 0, spill = 0;
-  void bind(FieldBinder& b, bool withEdgeAndSpill);
-};
-
-class ChromaKey : public Controller {
+// What both members share: the selected colour, intensity and shadow, the editor property
+// fields and the material. Only a test mode reads the editor fields, and it is switched off,
+// so at run time events alone set the values.
+class ChromaKeyBase : public Controller {
  public:
-  ChromaKey() : Controller(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime) {}
-  void onStart(HostComponent& hc) override;
-  void onEvent(HostComponent& hc, const Event& e) override;
   void bindFields(FieldBinder& b) override;
-  static const ClassInfo& classInfo();
 
   Vec4 selectedColour{0, 0, 0, 1};
   double intensity = 0;
   double shadow = 0;
+
+ protected:
+  explicit ChromaKeyBase(bool withEdgeAndSpill)
+      : Controller(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime), withEdgeAndSpill_(withEdgeAndSpill) {}
+  static const ClassInfo& info(bool withEdgeAndSpill);
+  // Takes the own entity's mesh material; false when there is none.
+  bool takeMaterial(HostComponent& hc);
+  // "color": stores and sends a usable colour. True when the key was "color".
+  bool handleColour(const Event& e);
+
+  Material* material_ = nullptr;
+
+ private:
+  bool withEdgeAndSpill_;
+  double curTime_ = 0, red_ = 0, green_ = 0, blue_ = 0, intensityProperty_ = 0, shadowProperty_ = 0;
+  double edgeSmoothProperty_ = 0, spillProperty_ = 0;
+};
+
+class ChromaKey : public ChromaKeyBase {
+ public:
+  ChromaKey() : ChromaKeyBase(true) {}
+  void onStart(HostComponent& hc) override;
+  void onEvent(HostComponent& hc, const Event& e) override;
+  static const ClassInfo& classInfo() { return info(true); }
+
   double edgeSmooth = 0;
   double spill = 0;
 
  private:
   void setTexelOffsets(const Scene& scene);
   void matchTextures(Scene& scene);
-
-  ChromaEditorFields editor_;
-  Material* material_ = nullptr;
 };
 
-class ChromaKeyLegacy : public Controller {
+class ChromaKeyLegacy : public ChromaKeyBase {
  public:
-  ChromaKeyLegacy() : Controller(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime) {}
+  ChromaKeyLegacy() : ChromaKeyBase(false) {}
   void onStart(HostComponent& hc) override;
   void onEvent(HostComponent& hc, const Event& e) override;
-  void bindFields(FieldBinder& b) override;
-  static const ClassInfo& classInfo();
+  static const ClassInfo& classInfo() { return info(false); }
 
-  Vec4 selectedColour{0, 0, 0, 1};
-  double intensity = 0;
-  double shadow = 0;
   double it = 0;  // derived from intensity
   double sh = 0;  // derived from shadow
-
- private:
-  ChromaEditorFields editor_;
-  Material* material_ = nullptr;
 };
 
 }  // namespace fxkit

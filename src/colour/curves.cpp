@@ -65,11 +65,6 @@ CurvesAdjustment::CurvesAdjustment() : StartOnFirstHook(Hook::Event) {
   }
 }
 
-const ClassInfo& CurvesAdjustment::classInfo() {
-  static const ClassInfo info{"SeekModeScript", {}, {}};
-  return info;
-}
-
 void CurvesAdjustment::start(HostComponent& hc) {
   main_ = meshMaterial(hc.entity());
   if (main_)

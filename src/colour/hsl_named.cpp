@@ -116,11 +116,6 @@ Vec4 getHueRange(Vec3 rgb) {
   return {wrapHue(c.h - left), wrapHue(c.h - left * flat), wrapHue(c.h + right * flat), wrapHue(c.h + right)};
 }
 
-const ClassInfo& NamedColourHsl::classInfo() {
-  static const ClassInfo info{"SeekModeScript", {}, {}};
-  return info;
-}
-
 void NamedColourHsl::onStart(HostComponent& hc) {
   material_ = meshMaterial(hc.entity());
   if (!material_) return;

@@ -7,11 +7,11 @@
 #include <span>
 #include <string_view>
 
+#include "colour/plain_info.h"
 #include "core/linalg.h"
 #include "engine/material.h"
 #include "foundation/controller.h"
 #include "foundation/host_component.h"
-#include "foundation/properties.h"
 
 namespace fxkit {
 
@@ -58,7 +58,7 @@ class NamedColourHsl : public Controller {
   void onStart(HostComponent& hc) override;
   void onUpdate(HostComponent& hc, double deltaTime) override;
   void onEvent(HostComponent& hc, const Event& e) override;
-  static const ClassInfo& classInfo();
+  static const ClassInfo& classInfo() { return plainSeekModeScriptInfo(); }
 
  private:
   Material* material_ = nullptr;

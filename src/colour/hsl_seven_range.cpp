@@ -38,11 +38,6 @@ double limitedShift(double v, double min, double max) {
   return t < 0 ? std::abs(t) * min : t * max;
 }
 
-const ClassInfo& SevenRangeHsl::classInfo() {
-  static const ClassInfo info{"SeekModeScript", {}, {}};
-  return info;
-}
-
 void SevenRangeHsl::start(HostComponent& hc) {
   material_ = meshMaterial(hc.entity());
   if (!material_) return;

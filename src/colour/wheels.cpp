@@ -88,11 +88,6 @@ double shape(Shape s, double v) {
 
 std::span<const WheelMember> wheelMembers() { return kMembers; }
 
-const ClassInfo& ColourWheels::classInfo() {
-  static const ClassInfo info{"SeekModeScript", {}, {}};
-  return info;
-}
-
 void ColourWheels::start(HostComponent& hc) {
   material_ = meshMaterial(hc.entity());
   if (!material_) return;

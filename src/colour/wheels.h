@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "colour/plain_info.h"
 #include "colour/start_once.h"
 #include "engine/material.h"
-#include "foundation/properties.h"
 
 namespace fxkit {
 
@@ -32,7 +32,7 @@ class ColourWheels : public StartOnFirstHook {
  public:
   explicit ColourWheels(const WheelMember& member) : StartOnFirstHook(Hook::Event), member_(member) {}
   void onEvent(HostComponent& hc, const Event& e) override;
-  static const ClassInfo& classInfo();
+  static const ClassInfo& classInfo() { return plainSeekModeScriptInfo(); }
 
  private:
   void start(HostComponent& hc) override;

@@ -93,6 +93,7 @@ TEST(ChromaKey, UnusableValuesAndNodeUpdatesChangeNoSlider) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (const ValueList& args : {ValueList{"color", ValueList{0.0, 1.0, 0.0}}, ValueList{"color", "green"},
                                 ValueList{"color", ValueList{0.0, nan, 0.0, 1.0}}, ValueList{"color"},
+                                ValueList{"color", Vec4{0, nan, 0, 1}},
                                 ValueList{"intensity", Value()}, ValueList{"intensity", nan},
                                 ValueList{"spill", ValueList{0.5}}})
     fx.send(event_kind::SetIntensity, args);
