@@ -1,5 +1,6 @@
 #include "host/catalog.h"
 
+#include "colour/modules.h"
 #include "foundation/modules.h"
 
 namespace fxkit {
@@ -8,6 +9,7 @@ const ModuleRegistry& catalogModules() {
   static const ModuleRegistry reg = [] {
     ModuleRegistry r;
     registerFoundationModules(r);
+    registerColourModules(r);
     return r;
   }();
   return reg;
