@@ -1,5 +1,6 @@
 #include "host/catalog.h"
 
+#include "colour/modules.h"
 #include "colour/tone_temperature_modules.h"
 #include "foundation/modules.h"
 #include "host/white_balance_data.h"
@@ -12,6 +13,7 @@ const ModuleRegistry& catalogModules() {
     ModuleRegistry r;
     registerFoundationModules(r);
     registerToneModules(r);
+    registerColourModules(r);
     registerToneTemperatureModules(r);
     addWhiteBalanceDataModule(r);
     return r;
