@@ -1,6 +1,9 @@
 #include "host/catalog.h"
 
+#include "brush/modules.h"
 #include "foundation/modules.h"
+#include "host/brush_package.h"
+#include "host/brush_steps.h"
 
 namespace fxkit {
 
@@ -8,6 +11,7 @@ const ModuleRegistry& catalogModules() {
   static const ModuleRegistry reg = [] {
     ModuleRegistry r;
     registerFoundationModules(r);
+    registerBrushModules(r);
     return r;
   }();
   return reg;
@@ -16,6 +20,7 @@ const ModuleRegistry& catalogModules() {
 const PackageExtensions& catalogPackageExtensions() {
   static const PackageExtensions ext = [] {
     PackageExtensions e;
+    addBrushPackageExtensions(e, catalogModules());
     return e;
   }();
   return ext;
@@ -25,6 +30,7 @@ const StepRegistry& catalogSteps() {
   static const StepRegistry reg = [] {
     StepRegistry r;
     addCoreSteps(r);
+    addBrushSteps(r);
     return r;
   }();
   return reg;
