@@ -206,7 +206,7 @@ void GeneratedStroke::releaseDrawing() {
 }
 
 void GeneratedStroke::onStrokeFinish() {
-  if (!stroke) return;
+  if (!stroke || !renderCmd || !cacheCmd) return;
   if (entity) {
     entity->remove(processor);
     entity->remove(generator);
@@ -214,6 +214,10 @@ void GeneratedStroke::onStrokeFinish() {
   cacheMesh = std::make_shared<Mesh>("cacheMesh");
   buildBoxMesh(*cacheMesh, strokeBBox, BoxCover::Box, BoxCover::Whole);
   releaseDrawing();
+  // The recorded commands have run; they would otherwise keep what was dropped until the
+  // next update empties them.
+  renderCmd->clear();
+  cacheCmd->clear();
 }
 
 }  // namespace fxkit

@@ -11,7 +11,7 @@ TexturePtr ShaderInputs::texture(std::string_view name) const {
     if (auto t = block->texture(name)) return t;
   if (auto t = material.getTexture(name)) return t;
   auto it = globals.find(name);
-  return it == globals.end() ? nullptr : it->second;
+  return it == globals.end() ? nullptr : it->second.lock();
 }
 
 std::optional<double> ShaderInputs::number(std::string_view name) const {

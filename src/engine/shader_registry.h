@@ -16,7 +16,9 @@
 
 namespace fxkit {
 
-using TextureMap = std::map<std::string, TexturePtr, std::less<>>;
+// Global texture bindings do not own their textures: a texture released by its owner is
+// unbound, as on a GPU.
+using TextureMap = std::map<std::string, std::weak_ptr<Texture>, std::less<>>;
 
 // What a pass may read: the property block first, then the material, then global textures.
 struct ShaderInputs {
