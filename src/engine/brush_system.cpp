@@ -52,7 +52,6 @@ void StrokeCanvas::request(Request r) {
 }
 
 void StrokeCanvas::startFrame() {
-  historyDelivered_ = false;
   while (!waiting_.empty() && canApply(waiting_.front())) {
     Request r = waiting_.front();
     waiting_.pop_front();
@@ -134,6 +133,8 @@ void StrokeCanvas::finishStrokes() {
       s->finishCalled_ = true;
       if (s->hooks_) s->hooks_->strokeFinish();
     }
+  // What was delivered has been drawn: the next request may go at once.
+  historyDelivered_ = false;
 }
 
 StrokeCanvas& BrushSystem::addCanvas(CanvasSetup setup, StrokeHooksFactory factory) {
