@@ -13,8 +13,11 @@ namespace fxkit {
 namespace {
 
 FragmentProgram coveragePass(const ShaderInputs&) {
-  return [](const Fragment& f) {
-    if (f.u * f.u + f.v * f.v <= 1) std::memset(f.dst, 255, 4);
+  return [](const FragmentSpan& f) {
+    for (int k = 0; k < f.count; ++k) {
+      const double u = f.u + k * f.du, v = f.v + k * f.dv;
+      if (u * u + v * v <= 1) std::memset(f.dst + k * 4, 255, 4);
+    }
   };
 }
 
@@ -22,11 +25,14 @@ template <bool Add>
 FragmentProgram compositePass(const ShaderInputs& in) {
   TexturePtr layer = in.texture("layerTexture"), stroke = in.texture("strokeTexture");
   if (!layer || !stroke) return {};
-  return [layer, stroke, l = Sampler(layer.get()), s = Sampler(stroke.get())](const Fragment& f) {
-    const std::uint8_t* a = l.at(f.u, f.v);
-    const int c = s.at(f.u, f.v)[3];
-    for (int i = 0; i < 4; ++i)
-      f.dst[i] = static_cast<std::uint8_t>(Add ? std::min(255, a[i] + c) : std::max(0, a[i] - c));
+  return [layer, stroke, l = Sampler(layer.get()), s = Sampler(stroke.get())](const FragmentSpan& f) {
+    for (int k = 0; k < f.count; ++k) {
+      const std::uint8_t* a = l.at(f, k);
+      const int c = s.at(f, k)[3];
+      std::uint8_t* d = f.dst + k * 4;
+      for (int i = 0; i < 4; ++i)
+        d[i] = static_cast<std::uint8_t>(Add ? std::min(255, a[i] + c) : std::max(0, a[i] - c));
+    }
   };
 }
 

@@ -42,7 +42,9 @@ namespace {
 FragmentProgram blitPass(const ShaderInputs& in) {
   TexturePtr src = in.texture("_MainTex");
   if (!src) return {};
-  return [src, s = Sampler(src.get())](const Fragment& f) { std::memcpy(f.dst, s.at(f.u, f.v), 4); };
+  return [src, s = Sampler(src.get())](const FragmentSpan& f) {
+    for (int k = 0; k < f.count; ++k) std::memcpy(f.dst + k * 4, s.at(f, k), 4);
+  };
 }
 }  // namespace
 

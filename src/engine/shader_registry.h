@@ -31,13 +31,15 @@ struct ShaderInputs {
   std::optional<double> number(std::string_view name) const;
 };
 
-// One covered pixel: its interpolated texture coordinates and its RGBA8 bytes in the target.
-struct Fragment {
-  double u, v;
+// A run of covered pixels on one row: `count` RGBA8 pixels from `dst`, the k-th with texture
+// coordinates (u + k du, v + k dv).
+struct FragmentSpan {
+  double u, v, du, dv;
+  int count;
   std::uint8_t* dst;
 };
 
-using FragmentProgram = std::function<void(const Fragment&)>;
+using FragmentProgram = std::function<void(const FragmentSpan&)>;
 using ShaderPass = std::function<FragmentProgram(const ShaderInputs&)>;
 
 struct CpuShader {
@@ -61,6 +63,8 @@ class Sampler {
  public:
   explicit Sampler(const Texture* t);
   const std::uint8_t* at(double u, double v) const;
+  // The texel under the k-th pixel of a span.
+  const std::uint8_t* at(const FragmentSpan& s, int k) const { return at(s.u + k * s.du, s.v + k * s.dv); }
   bool valid() const { return w_ > 0 && h_ > 0; }
 
  private:

@@ -13,13 +13,17 @@ namespace {
 
 // Adds one to the red byte of every pixel a draw covers: shows holes and double hits.
 FragmentProgram countPass(const ShaderInputs&) {
-  return [](const Fragment& f) { ++f.dst[0]; };
+  return [](const FragmentSpan& f) {
+    for (int k = 0; k < f.count; ++k) ++f.dst[k * 4];
+  };
 }
 // Writes the float "value" (0..255) of the material into the red byte.
 FragmentProgram valuePass(const ShaderInputs& in) {
   auto v = in.number("value");
   if (!v) return {};
-  return [b = static_cast<std::uint8_t>(*v)](const Fragment& f) { f.dst[0] = b; };
+  return [b = static_cast<std::uint8_t>(*v)](const FragmentSpan& f) {
+    for (int k = 0; k < f.count; ++k) f.dst[k * 4] = b;
+  };
 }
 
 struct RasterFixture {
