@@ -120,6 +120,10 @@ void loadCanvas(const JsonAt& at, EffectInstance& fx, const ModuleRegistry& modu
       props.emplace(name, std::move(value));
     }
 
+  // Materials that no renderer holds are traced under the canvas entity.
+  for (Material* m : {setup.blitMaterial, setup.brush.material})
+    if (m->entityName().empty()) m->setEntityName(setup.entity->name());
+
   Scene& scene = fx.scene();
   auto* brush = scene.service<BrushSystem>();
   if (!brush) {

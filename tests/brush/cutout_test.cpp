@@ -60,20 +60,16 @@ TEST(CutoutStroke, UndoAndRedoRestoreThePixelsAndNothingOutsideTheBoxChanges) {
     EXPECT_EQ(undoCrop.pixels(), region(before, w, box));
     EXPECT_EQ(redoCrop.pixels(), region(after, w, box));
 
-    f.canvas->undo();
-    f.frame();
-    EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Cached);
-    EXPECT_EQ(f.pixels(), before);
-    f.frame();
-    EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Unchanged);
-
-    f.canvas->redo();
-    f.frame();
-    EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Cached);
-    EXPECT_EQ(f.pixels(), after);
-    f.frame();
-    EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Unchanged);
-    EXPECT_EQ(f.pixels(), after);
+    // Each request: drawn back in one frame (cached), then one frame unchanged.
+    for (auto [request, want] : {std::pair{&StrokeCanvas::undo, &before}, std::pair{&StrokeCanvas::redo, &after}}) {
+      (f.canvas->*request)();
+      f.frame();
+      EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Cached);
+      EXPECT_EQ(f.pixels(), *want);
+      f.frame();
+      EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Unchanged);
+      EXPECT_EQ(f.pixels(), *want);
+    }
     // The crops were made once, in the finishing frame.
     EXPECT_EQ(f.commandBuffersWith("cropMesh"), 1);
     EXPECT_EQ(f.commandBuffersWith("cacheMesh"), 2);
