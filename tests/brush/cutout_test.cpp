@@ -11,8 +11,9 @@ namespace {
 struct Tool {
   const char* package;
   const char* tag;
+  bool tracesStart;
 };
-constexpr Tool kTools[] = {{"cutout-brush", "KX_EFFECT_TAG Cutout"}, {"cutout-eraser", "KX_EFFECT_TAG"}};
+constexpr Tool kTools[] = {{"cutout-brush", "KX_EFFECT_TAG Cutout", true}, {"cutout-eraser", "KX_EFFECT_TAG", false}};
 
 const char* kNoSegment = "onStrokeUpdate() submesh is not increasing. self.subMeshIndex = 0";
 const char* kUnfinished = "onStrokeUpdate() stroke is unfinished.";
@@ -171,6 +172,7 @@ TEST(CutoutStroke, StartResetsTheSharedMattingStateOnlyWhereTheTableExists) {
       table->set(matting::kStepCount, 5);
       algorithmGraph(f.fx->scene()).setNodeInt(matting::kGraph, matting::kNode, matting::kReinit, 0);
       f.canvas->begin({0.5, 0.5});
+      EXPECT_EQ(f.logged(LogLevel::Trace, tool.tag, "onStrokeStart()"), tool.tracesStart);
       EXPECT_EQ(table->get(matting::kStepCount), Value(-1));
       EXPECT_EQ(algorithmGraph(f.fx->scene()).nodeInt(matting::kGraph, matting::kNode, matting::kReinit), 1);
     }
