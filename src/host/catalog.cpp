@@ -1,8 +1,11 @@
 #include "host/catalog.h"
 
+#include "brush/modules.h"
 #include "colour/modules.h"
 #include "colour/tone_temperature_modules.h"
 #include "foundation/modules.h"
+#include "host/brush_package.h"
+#include "host/brush_steps.h"
 #include "host/white_balance_data.h"
 #include "tone/modules.h"
 
@@ -16,6 +19,7 @@ const ModuleRegistry& catalogModules() {
     registerColourModules(r);
     registerToneTemperatureModules(r);
     addWhiteBalanceDataModule(r);
+    registerBrushModules(r);
     return r;
   }();
   return reg;
@@ -24,6 +28,7 @@ const ModuleRegistry& catalogModules() {
 const PackageExtensions& catalogPackageExtensions() {
   static const PackageExtensions ext = [] {
     PackageExtensions e;
+    addBrushPackageExtensions(e, catalogModules());
     return e;
   }();
   return ext;
@@ -33,6 +38,7 @@ const StepRegistry& catalogSteps() {
   static const StepRegistry reg = [] {
     StepRegistry r;
     addCoreSteps(r);
+    addBrushSteps(r);
     return r;
   }();
   return reg;
