@@ -82,7 +82,8 @@ const WhiteBalance& standardWhiteBalance() {
   return standard;
 }
 
-WhiteBalance::WhiteBalance(const WhiteBalanceData& data) : d_(data) {
+WhiteBalance::WhiteBalance(const WhiteBalanceData& data)
+    : d_(data), qb_(data.xyzToRgb * data.bradfordInverse), ap_(data.bradford * data.rgbToXyz) {
   for (std::size_t r = 0; r < kIsotemperatureRows; ++r) {
     const double t = row(d_, r).t, len = std::sqrt(t * t + 1);
     directions_[r] = {1 / len, t / len};
@@ -125,12 +126,12 @@ Vec3 WhiteBalance::whitePoint(double temperature, double tint) const {
 Mat3 WhiteBalance::adaptationMatrix(const Vec3& target, const Vec3& base) const {
   const Vec3 c = d_.bradford * target;
   const Vec3 c0 = d_.bradford * base;
-  // diag(c / c0) · A: each row of A scaled by its ratio.
+  // (Q·B) · diag(c / c0) · (A·P): the columns of Q·B scaled by the ratios.
   const double ratio[3] = {c.x / c0.x, c.y / c0.y, c.z / c0.z};
   Mat3 scaled;
   for (std::size_t i = 0; i < 3; ++i)
-    for (std::size_t j = 0; j < 3; ++j) scaled[i][j] = ratio[i] * d_.bradford[i][j];
-  return d_.xyzToRgb * ((d_.bradfordInverse * scaled) * d_.rgbToXyz);
+    for (std::size_t k = 0; k < 3; ++k) scaled[i][k] = qb_[i][k] * ratio[k];
+  return scaled * ap_;
 }
 
 bool isotemperatureAscending(const WhiteBalanceData& d) {

@@ -49,11 +49,14 @@ class WhiteBalance {
   Vec3 whitePoint(double temperature, double tint) const;
 
   // The linear-sRGB matrix that maps the base white onto the target white:
-  // Q · B · diag(A·target / A·base) · A · P, multiplied in that order from the right.
+  // Q · B · diag(A·target / A·base) · A · P. Q·B and A·P are fixed per data set, so only the
+  // diagonal changes per call.
   Mat3 adaptationMatrix(const Vec3& target, const Vec3& base) const;
 
  private:
   WhiteBalanceData d_;
+  Mat3 qb_;  // Q · B
+  Mat3 ap_;  // A · P
   std::array<Vec2, kIsotemperatureRows> directions_;
 };
 
