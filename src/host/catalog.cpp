@@ -1,6 +1,9 @@
 #include "host/catalog.h"
 
+#include "brush/removal_pen_modules.h"
+#include "face/modules.h"
 #include "foundation/modules.h"
+#include "host/legacy_host.h"
 
 namespace fxkit {
 
@@ -8,6 +11,8 @@ const ModuleRegistry& catalogModules() {
   static const ModuleRegistry reg = [] {
     ModuleRegistry r;
     registerFoundationModules(r);
+    registerFaceModules(r);
+    registerRemovalPenModules(r);
     return r;
   }();
   return reg;
@@ -16,6 +21,7 @@ const ModuleRegistry& catalogModules() {
 const PackageExtensions& catalogPackageExtensions() {
   static const PackageExtensions ext = [] {
     PackageExtensions e;
+    addLegacyPackageSection(e, catalogModules());
     return e;
   }();
   return ext;
@@ -25,6 +31,7 @@ const StepRegistry& catalogSteps() {
   static const StepRegistry reg = [] {
     StepRegistry r;
     addCoreSteps(r);
+    addLegacySteps(r);
     return r;
   }();
   return reg;
