@@ -64,8 +64,11 @@ void LegacyRuntime::advanceTimers(double dtSeconds, const TimerTick& tick) {
     if (tick) tick(id, elapsed);
   }
   // Whatever is still due after the cap is skipped to its first tick after the frame.
-  for (Timer& t : timers_)
-    if (t.nextDueMs <= end) t.nextDueMs += std::ceil((end - t.nextDueMs) / t.periodMs + 1e-9) * t.periodMs;
+  for (Timer& t : timers_) {
+    if (t.nextDueMs > end) continue;
+    t.nextDueMs += (std::floor((end - t.nextDueMs) / t.periodMs) + 1) * t.periodMs;
+    if (t.nextDueMs <= end) t.nextDueMs += t.periodMs;  // rounding at large clock values
+  }
   nowMs_ = end;
 }
 

@@ -39,6 +39,11 @@ std::optional<double> maleProbability(const Value& genderInfo, int slot) {
   return genderInfo[static_cast<std::size_t>(slot)].asFinite();
 }
 
+bool timerIdIs(const Value& id, int own) {
+  auto v = id.asNumber();
+  return v && *v == own;
+}
+
 std::vector<std::optional<int>> bundleFaceIds(const DetectionBundle& bundle, int limit) {
   std::vector<std::optional<int>> ids;
   for (int slot = 0; slot < limit; ++slot) {

@@ -42,6 +42,9 @@ std::optional<int> faceInfoId(const Value& faceInfo, int slot);
 // for a slot without a finite number.
 std::optional<double> maleProbability(const Value& genderInfo, int slot);
 
+// Whether a timer event's id is the controller's own; a tick of any other timer is ignored.
+bool timerIdIs(const Value& id, int own);
+
 // The tracking ids of the faces in the detection bundle, slots 0 up to `limit` - 1, ending
 // at the first slot without a landmark array. A slot whose id is missing holds nothing.
 std::vector<std::optional<int>> bundleFaceIds(const DetectionBundle& bundle, int limit);
