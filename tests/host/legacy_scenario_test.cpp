@@ -17,7 +17,11 @@ namespace fs = std::filesystem;
 
 class TempDir {
  public:
-  TempDir() : path_(fs::temp_directory_path() / ("fxkit-legacy-" + std::to_string(counter()++))) {
+  // Named after the test: ctest runs tests in parallel processes.
+  TempDir()
+      : path_(fs::temp_directory_path() / ("fxkit-legacy-" +
+                                           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                           "-" + std::to_string(counter()++))) {
     fs::remove_all(path_);
     fs::create_directories(path_ / "pkg");
   }
