@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/trace.h"
@@ -20,6 +21,14 @@ enum class FeatureKind { GeneralEffect, FaceMakeup, Reshape, Liquefy };
 // The names packages declare kinds with: "generalEffect", "faceMakeup", "reshape", "liquefy".
 const char* featureKindName(FeatureKind k);
 std::optional<FeatureKind> featureKindNamed(std::string_view name);
+
+// Feature state keyed by text; looked up by string_view without building a string.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 
 // The engine's list of floats: per-face opacities, entry i for face slot i.
 using FloatVector = std::vector<double>;
@@ -74,7 +83,7 @@ class Feature {
   std::string requirement_;
   TraceHub* hub_;
   std::uint64_t calls_ = 0;
-  std::map<std::string, double, std::less<>> intensities_;
+  TextMap<double> intensities_;
   std::map<int, bool> status_;
 };
 
@@ -92,7 +101,7 @@ class GeneralEffectFeature : public Feature {
   std::optional<Uniform> uniform(std::string_view pass, std::string_view name) const;
 
  private:
-  std::map<std::string, Uniform, std::less<>> uniforms_;  // "pass/name"
+  TextMap<Uniform> uniforms_;  // "pass/name"
 };
 
 class FaceMakeupFeature : public Feature {
@@ -107,8 +116,8 @@ class FaceMakeupFeature : public Feature {
   std::optional<double> uniform(std::string_view key, std::string_view name) const;
 
  private:
-  std::map<std::string, FloatVector, std::less<>> opacities_;
-  std::map<std::string, double, std::less<>> uniforms_;  // "key/name"
+  TextMap<FloatVector> opacities_;
+  TextMap<double> uniforms_;  // "key/name"
 };
 
 class ReshapeFeature : public Feature {
@@ -127,7 +136,7 @@ class ReshapeFeature : public Feature {
 
  private:
   std::optional<int> face_;
-  std::map<int, std::map<std::string, double, std::less<>>> perFace_;
+  std::map<int, TextMap<double>> perFace_;
 };
 
 class LiquefyFeature : public Feature {
