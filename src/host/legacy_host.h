@@ -7,6 +7,7 @@
 
 #include "foundation/legacy_controller.h"
 #include "foundation/module.h"
+#include "host/json_at.h"
 #include "host/package.h"
 #include "host/scenario.h"
 
@@ -35,6 +36,12 @@ class LegacyHost {
 
 // The package section "legacy"; `modules` must outlive the extensions.
 void addLegacyPackageSection(PackageExtensions& ext, const ModuleRegistry& modules);
+// The legacy controller of a package for `fxkit describe`: module id, handlers defined,
+// features; null when the package has none.
+Json describeLegacy(const EffectInstance& fx);
+// The same as lines for people.
+void printLegacy(const Json& legacy, std::ostream& out);
+
 // effectEvent, nodeUpdate, faceInfo, gender, faces, camera, maleMakeup, touch, drag.
 void addLegacySteps(StepRegistry& reg);
 

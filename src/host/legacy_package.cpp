@@ -1,4 +1,5 @@
 #include <array>
+#include <ostream>
 
 #include "host/legacy_host.h"
 
@@ -45,6 +46,31 @@ HandlerResult LegacyHost::deliver(Handler h, const ValueList& args) {
 }
 
 void LegacyHost::fireTimers(double dtSeconds) { fxkit::fireTimers(*controller_, ctx_, dtSeconds); }
+
+Json describeLegacy(const EffectInstance& fx) {
+  LegacyHost* host = fx.extension<LegacyHost>();
+  if (!host) return nullptr;
+  Json handlers = Json::array();
+  for (Handler h : allHandlers())
+    if (host->controller().defines(h)) handlers.push_back(handlerName(h));
+  Json features = Json::array();
+  for (const Feature* f : host->runtime().features())
+    features.push_back({{"path", f->path()}, {"kind", featureKindName(f->kind())}, {"requirement", f->algorithmRequirement()}});
+  std::string_view manager;
+  for (const auto& m : kManagerForms)
+    if (m.form == host->runtime().managerForm()) manager = m.name;
+  return {{"moduleId", host->moduleId()}, {"handlers", handlers}, {"features", features}, {"effectManager", manager}};
+}
+
+void printLegacy(const Json& legacy, std::ostream& out) {
+  out << "  legacy controller (module id " << legacy["moduleId"].get<std::string>() << ", effect manager "
+      << legacy["effectManager"].get<std::string>() << ")\n";
+  for (const auto& h : legacy["handlers"]) out << "    handler " << h.get<std::string>() << "\n";
+  for (const auto& f : legacy["features"])
+    out << "    feature \"" << f["path"].get<std::string>() << "\" " << f["kind"].get<std::string>()
+        << (f["requirement"].get<std::string>().empty() ? "" : " requires " + f["requirement"].get<std::string>())
+        << "\n";
+}
 
 void addLegacyPackageSection(PackageExtensions& ext, const ModuleRegistry& modules) {
   ext.sections["legacy"] = [&modules](const JsonAt& at, EffectInstance& fx) {

@@ -6,6 +6,7 @@
 
 #include "foundation/legacy_support.h"
 #include "host/catalog.h"
+#include "host/describe.h"
 #include "host/legacy_host.h"
 #include "host/load_error.h"
 #include "host/scenario.h"
@@ -138,6 +139,17 @@ TEST(LegacyScenario, ReportedInputsReachTheEffectManager) {
   EXPECT_EQ(m.cameraPosition(), camera_position::Rear);
   EXPECT_TRUE(m.maleMakeup());
   EXPECT_EQ(m.detectionBundle(), nullptr);
+}
+
+TEST(LegacyScenario, DescribeListsHandlersAndFeatures) {
+  std::ostringstream out;
+  describePackage(fs::path(FXKIT_SOURCE_DIR) / "packages/makeup-lips", out, false);
+  EXPECT_EQ(out.str(),
+            "package makeup-lips\n"
+            "  legacy controller (module id face/makeup-lips, effect manager full)\n"
+            "    handler handleNodeUpdate\n"
+            "    handler handleGenderEvent\n"
+            "    feature \"FaceMakeupV2_byTool\" faceMakeup\n");
 }
 
 // A controller with a periodic timer, as skin smoothing and liquify have.
