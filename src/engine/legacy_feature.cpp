@@ -138,21 +138,21 @@ void LiquefyFeature::setTouchSegment(FeaturePoint from, FeaturePoint to) {
   if (auto r = call("setTouchSegment")) emit(r->add("from", pointValue(from)).add("to", pointValue(to)));
 }
 
+namespace {
+template <class T>
+std::unique_ptr<Feature> made(std::string path, std::string absolutePath, std::string requirement, TraceHub* hub) {
+  return std::make_unique<T>(T::kKind, std::move(path), std::move(absolutePath), std::move(requirement), hub);
+}
+}  // namespace
+
 std::unique_ptr<Feature> makeFeature(FeatureKind kind, std::string path, std::string absolutePath,
                                      std::string requirement, TraceHub* hub) {
+  auto make = [&]<class T>() { return made<T>(std::move(path), std::move(absolutePath), std::move(requirement), hub); };
   switch (kind) {
-    case FeatureKind::GeneralEffect:
-      return std::make_unique<GeneralEffectFeature>(kind, std::move(path), std::move(absolutePath),
-                                                    std::move(requirement), hub);
-    case FeatureKind::FaceMakeup:
-      return std::make_unique<FaceMakeupFeature>(kind, std::move(path), std::move(absolutePath),
-                                                 std::move(requirement), hub);
-    case FeatureKind::Reshape:
-      return std::make_unique<ReshapeFeature>(kind, std::move(path), std::move(absolutePath),
-                                              std::move(requirement), hub);
-    case FeatureKind::Liquefy:
-      return std::make_unique<LiquefyFeature>(kind, std::move(path), std::move(absolutePath),
-                                              std::move(requirement), hub);
+    case FeatureKind::GeneralEffect: return make.operator()<GeneralEffectFeature>();
+    case FeatureKind::FaceMakeup: return make.operator()<FaceMakeupFeature>();
+    case FeatureKind::Reshape: return make.operator()<ReshapeFeature>();
+    case FeatureKind::Liquefy: return make.operator()<LiquefyFeature>();
   }
   return nullptr;
 }

@@ -144,8 +144,9 @@ double FaceShapePreset::smallPart(int item, double p) const {
   const double low = faceEye ? r.faceEyeLow : r.browMouthLow;
   const double high = faceEye ? r.faceEyeHigh : r.browMouthHigh;
   if (twoSided(item)) {
-    if (p < 0.5) return (1 - 2 * p) * low;
-    if (p > 0.5) return (2 * p - 1) * high;
+    // p is not limited here; a zero end stays zero even where the factor overflows.
+    if (p < 0.5) return low == 0 ? 0 : (1 - 2 * p) * low;
+    if (p > 0.5) return high == 0 ? 0 : (2 * p - 1) * high;
     return 0;
   }
   p = std::clamp(p, 0.0, 1.0);

@@ -11,6 +11,7 @@
 
 #include "core/value.h"
 #include "engine/legacy_runtime.h"
+#include "foundation/flag_set.h"
 
 namespace fxkit {
 
@@ -30,17 +31,7 @@ enum class Handler : std::uint32_t {
 std::span<const Handler> allHandlers();
 std::string_view handlerName(Handler h);
 
-class HandlerSet {
- public:
-  constexpr HandlerSet() = default;
-  constexpr HandlerSet(Handler h) : bits_(static_cast<std::uint32_t>(h)) {}
-  constexpr bool has(Handler h) const { return bits_ & static_cast<std::uint32_t>(h); }
-  friend constexpr HandlerSet operator|(HandlerSet a, HandlerSet b) { return HandlerSet(a.bits_ | b.bits_); }
-
- private:
-  constexpr explicit HandlerSet(std::uint32_t bits) : bits_(bits) {}
-  std::uint32_t bits_ = 0;
-};
+using HandlerSet = FlagSet<Handler>;
 constexpr HandlerSet operator|(Handler a, Handler b) { return HandlerSet(a) | HandlerSet(b); }
 
 // A handler's result: true when it did its work, false or nothing when it stopped.

@@ -121,6 +121,15 @@ TEST(FaceShape, BrowAndMouthValues) {
   EXPECT_TRUE(s.written(kKeys.at(23)).empty()) << "a basic-face update covers items 1 to 20 and 22 only";
 }
 
+TEST(FaceShape, TwoSidedItemsAreNotLimitedButStayFinite) {
+  Shape s("brow-mouth");
+  s.node(s.c, "Internal_Deform_Chin", -1e308);  // range (0, 0): zero, however far out
+  EXPECT_EQ(s.feature->intensity(kKeys.at(9)), 0.0);
+  Shape f("face-eye");
+  f.node(f.c, "fd_jaw", -3.0);  // 7 times the low end, then limited to the engine's 0.2
+  EXPECT_DOUBLE_EQ(*f.feature->intensity(kKeys.at(9)), 0.2);
+}
+
 TEST(FaceShape, BrowAndMouthWritesInitialItemsOnceOnly) {
   Shape s("brow-mouth");
   s.node(s.c, "fd_intensity", 0.0);  // before any effect event: initialises first
