@@ -9,10 +9,10 @@
 namespace fxkit {
 namespace {
 
-constexpr const char* kSmallTags[] = {"fd_eye_distance", "fd_eye_position", "fd_mouse_position", "fd_mouse",
-                                      "fd_jaw",          "fd_forehead",     "fd_face_width",     "fd_small_face",
-                                      "fd_underjaw",     "fd_cheekbone",    "fd_inner_corner",   "fd_pointy_chin",
-                                      "fd_vface"};
+constexpr const char* kSmallTags[] = {
+    "fd_eye_distance", "fd_eye_position", "fd_mouse_position", "fd_mouse",    "fd_jaw",
+    "fd_forehead",     "fd_face_width",   "fd_small_face",     "fd_underjaw", "fd_cheekbone",
+    "fd_inner_corner", "fd_pointy_chin",  "fd_vface"};
 
 void BM_FaceInfoResendsFiveFaces(benchmark::State& state) {
   Scene scene;
@@ -22,7 +22,9 @@ void BM_FaceInfoResendsFiveFaces(benchmark::State& state) {
   runtime.reported().ensureBundle().setFaces(ids);
   LegacyContext ctx(scene);
   FaceShapePreset c(*findShapeMember("face-eye"));
-  auto node = [&](const char* tag, double v) { deliver(c, ctx, Handler::NodeUpdate, {"", tag, v}); };
+  auto node = [&](const char* tag, double v) {
+    deliver(c, ctx, Handler::NodeUpdate, {"", tag, v});
+  };
   for (int slot = 0; slot < 5; ++slot) {
     node("currentIndex", slot);
     node("fd_face_thin", 0.7);
@@ -30,7 +32,8 @@ void BM_FaceInfoResendsFiveFaces(benchmark::State& state) {
   }
   const ValueList info{Value(ValueList{15, 14, 13, 12, 11})};
   for (auto _ : state) deliver(c, ctx, Handler::FaceInfoEvent, info);
-  state.counters["writes/event"] = static_cast<double>(feature->callCount()) / static_cast<double>(state.iterations());
+  state.counters["writes/event"] =
+      static_cast<double>(feature->callCount()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FaceInfoResendsFiveFaces);
 

@@ -34,7 +34,8 @@ HandlerResult RemovalPen::handleEffectEvent(LegacyContext& ctx, const Value&) {
     feature_ = ctx.feature<GeneralEffectFeature>(kFeaturePath);
     if (!feature_) {
       // The flag stays set: the next effect event tries again.
-      ctx.log().legacy(legacy_level::Error, kLogTag, std::string(kInvalidFeature) + std::string(kFeaturePath));
+      ctx.log().legacy(legacy_level::Error, kLogTag,
+                       std::string(kInvalidFeature) + std::string(kFeaturePath));
       return false;
     }
     init_.clear();

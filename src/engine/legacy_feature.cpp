@@ -12,8 +12,10 @@ constexpr std::array kKindNames{"generalEffect", "faceMakeup", "reshape", "lique
 template <class Map, class V>
 void keep(Map& m, std::string_view key, V&& value) {
   auto it = m.find(key);
-  if (it == m.end()) m.emplace(std::string(key), std::forward<V>(value));
-  else it->second = std::forward<V>(value);
+  if (it == m.end())
+    m.emplace(std::string(key), std::forward<V>(value));
+  else
+    it->second = std::forward<V>(value);
 }
 
 std::string joined(std::string_view a, std::string_view b) {
@@ -23,11 +25,15 @@ std::string joined(std::string_view a, std::string_view b) {
   return s;
 }
 
-Value pointValue(FeaturePoint p) { return ValueList{p.x, p.y}; }
+Value pointValue(FeaturePoint p) {
+  return ValueList{p.x, p.y};
+}
 
 }  // namespace
 
-const char* featureKindName(FeatureKind k) { return kKindNames[static_cast<std::size_t>(k)]; }
+const char* featureKindName(FeatureKind k) {
+  return kKindNames[static_cast<std::size_t>(k)];
+}
 
 std::optional<FeatureKind> featureKindNamed(std::string_view name) {
   for (std::size_t i = 0; i < kKindNames.size(); ++i)
@@ -56,7 +62,9 @@ void Feature::setIntensity(std::string_view key, double value) {
   if (auto r = call("setIntensity")) emit(r->add("key", key).add("value", value));
 }
 
-void Feature::keepIntensity(std::string_view key, double value) { keep(intensities_, key, value); }
+void Feature::keepIntensity(std::string_view key, double value) {
+  keep(intensities_, key, value);
+}
 
 void Feature::setStatus(int code, bool on) {
   status_[code] = on;
@@ -79,11 +87,12 @@ void GeneralEffectFeature::setUniform(std::string_view pass, int uniformType, st
                                       double value) {
   keep(uniforms_, joined(pass, name), Uniform{uniformType, value});
   if (auto r = call("setUniform"))
-    emit(r->add("pass", pass).add("uniformType", uniformType).add("name", name).add("value", value));
+    emit(
+        r->add("pass", pass).add("uniformType", uniformType).add("name", name).add("value", value));
 }
 
-std::optional<GeneralEffectFeature::Uniform> GeneralEffectFeature::uniform(std::string_view pass,
-                                                                           std::string_view name) const {
+std::optional<GeneralEffectFeature::Uniform> GeneralEffectFeature::uniform(
+    std::string_view pass, std::string_view name) const {
   auto it = uniforms_.find(joined(pass, name));
   if (it == uniforms_.end()) return std::nullopt;
   return it->second;
@@ -107,7 +116,8 @@ const FloatVector* FaceMakeupFeature::opacity(std::string_view key) const {
   return it == opacities_.end() ? nullptr : &it->second;
 }
 
-std::optional<double> FaceMakeupFeature::uniform(std::string_view key, std::string_view name) const {
+std::optional<double> FaceMakeupFeature::uniform(std::string_view key,
+                                                 std::string_view name) const {
   auto it = uniforms_.find(joined(key, name));
   if (it == uniforms_.end()) return std::nullopt;
   return it->second;
@@ -135,24 +145,33 @@ std::optional<double> ReshapeFeature::faceIntensity(int faceId, std::string_view
 
 void LiquefyFeature::setTouchSegment(FeaturePoint from, FeaturePoint to) {
   segments_.push_back({from, to});
-  if (auto r = call("setTouchSegment")) emit(r->add("from", pointValue(from)).add("to", pointValue(to)));
+  if (auto r = call("setTouchSegment"))
+    emit(r->add("from", pointValue(from)).add("to", pointValue(to)));
 }
 
 namespace {
 template <class T>
-std::unique_ptr<Feature> made(std::string path, std::string absolutePath, std::string requirement, TraceHub* hub) {
-  return std::make_unique<T>(T::kKind, std::move(path), std::move(absolutePath), std::move(requirement), hub);
+std::unique_ptr<Feature> made(std::string path, std::string absolutePath, std::string requirement,
+                              TraceHub* hub) {
+  return std::make_unique<T>(T::kKind, std::move(path), std::move(absolutePath),
+                             std::move(requirement), hub);
 }
 }  // namespace
 
 std::unique_ptr<Feature> makeFeature(FeatureKind kind, std::string path, std::string absolutePath,
                                      std::string requirement, TraceHub* hub) {
-  auto make = [&]<class T>() { return made<T>(std::move(path), std::move(absolutePath), std::move(requirement), hub); };
+  auto make = [&]<class T>() {
+    return made<T>(std::move(path), std::move(absolutePath), std::move(requirement), hub);
+  };
   switch (kind) {
-    case FeatureKind::GeneralEffect: return make.operator()<GeneralEffectFeature>();
-    case FeatureKind::FaceMakeup: return make.operator()<FaceMakeupFeature>();
-    case FeatureKind::Reshape: return make.operator()<ReshapeFeature>();
-    case FeatureKind::Liquefy: return make.operator()<LiquefyFeature>();
+    case FeatureKind::GeneralEffect:
+      return make.operator()<GeneralEffectFeature>();
+    case FeatureKind::FaceMakeup:
+      return make.operator()<FaceMakeupFeature>();
+    case FeatureKind::Reshape:
+      return make.operator()<ReshapeFeature>();
+    case FeatureKind::Liquefy:
+      return make.operator()<LiquefyFeature>();
   }
   return nullptr;
 }

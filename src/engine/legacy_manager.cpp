@@ -4,8 +4,12 @@
 
 namespace fxkit {
 
-std::string DetectionBundle::pointsKey(int slot) { return "cv248points_" + std::to_string(slot); }
-std::string DetectionBundle::idKey(int slot) { return "cv248id_" + std::to_string(slot); }
+std::string DetectionBundle::pointsKey(int slot) {
+  return "cv248points_" + std::to_string(slot);
+}
+std::string DetectionBundle::idKey(int slot) {
+  return "cv248id_" + std::to_string(slot);
+}
 
 const std::vector<float>* DetectionBundle::floatArray(std::string_view key) const {
   auto it = entries_.find(key);
@@ -40,8 +44,12 @@ void DetectionBundle::setFaces(std::span<const int> ids) {
   }
 }
 
-int EffectManager::inputWidth() const { return scene_.inputWidth(); }
-int EffectManager::inputHeight() const { return scene_.inputHeight(); }
+int EffectManager::inputWidth() const {
+  return scene_.inputWidth();
+}
+int EffectManager::inputHeight() const {
+  return scene_.inputHeight();
+}
 
 DetectionBundle& EffectManager::ensureBundle() {
   if (!bundle_) bundle_.emplace();

@@ -5,8 +5,10 @@
 namespace fxkit {
 
 LegacyRuntime::LegacyRuntime(Scene& scene, ManagerForm form) : scene_(scene), form_(form) {
-  if (form == ManagerForm::Full) manager_ = std::make_unique<FullEffectManager>(scene, &scene.trace());
-  else manager_ = std::make_unique<EffectManager>(scene);
+  if (form == ManagerForm::Full)
+    manager_ = std::make_unique<FullEffectManager>(scene, &scene.trace());
+  else
+    manager_ = std::make_unique<EffectManager>(scene);
 }
 
 Feature* LegacyRuntime::declare(FeatureKind kind, std::string path, std::string requirement) {
@@ -53,7 +55,8 @@ void LegacyRuntime::advanceTimers(double dtSeconds, const TimerTick& tick) {
     // Indices, not references: a tick may register timers.
     std::size_t next = timers_.size();
     for (std::size_t i = 0; i < timers_.size(); ++i)
-      if (timers_[i].nextDueMs <= end && (next == timers_.size() || timers_[i].nextDueMs < timers_[next].nextDueMs))
+      if (timers_[i].nextDueMs <= end &&
+          (next == timers_.size() || timers_[i].nextDueMs < timers_[next].nextDueMs))
         next = i;
     if (next == timers_.size()) break;
     Timer& t = timers_[next];

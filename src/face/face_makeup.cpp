@@ -21,16 +21,23 @@ struct ColourTag {
   std::string_view tag;
   std::string_view uniform;
 };
-constexpr std::array kColourTags{ColourTag{"R", "colorR"}, ColourTag{"G", "colorG"}, ColourTag{"B", "colorB"}};
+constexpr std::array kColourTags{ColourTag{"R", "colorR"}, ColourTag{"G", "colorG"},
+                                 ColourTag{"B", "colorB"}};
 constexpr std::string_view kColourFlagUniform = "inputColor";
 
-double slider(double v) { return v; }
-double pupil(double v) { return std::min(1.0, 1.4 * v); }
+double slider(double v) {
+  return v;
+}
+double pupil(double v) {
+  return std::min(1.0, 1.4 * v);
+}
 
 constexpr std::array<std::string_view, 1> kBlusherKeys{"mask_vomrav2+2995"};
 constexpr std::array<std::string_view, 1> kEyeLineKeys{"eye_part_vomra+2990"};
-constexpr std::array<std::string_view, 2> kEyeLyingKeys{"eye_part_vomra+2987", "eye_part_vomra+2988"};
-constexpr std::array<std::string_view, 2> kEyePartKeys{"eye_part_vomra+2991", "eye_part_vomra+2992"};
+constexpr std::array<std::string_view, 2> kEyeLyingKeys{"eye_part_vomra+2987",
+                                                        "eye_part_vomra+2988"};
+constexpr std::array<std::string_view, 2> kEyePartKeys{"eye_part_vomra+2991",
+                                                       "eye_part_vomra+2992"};
 constexpr std::array<std::string_view, 1> kEyebrowKeys{"brow_vomra+2996"};
 constexpr std::array<std::string_view, 1> kEyelashKeys{"eye_part_vomra+2985"};
 constexpr std::array<std::string_view, 1> kEyelidKeys{"eye_part_vomra+2989"};
@@ -38,25 +45,34 @@ constexpr std::array<std::string_view, 1> kLipsKeys{"lips_keypoint_vomra+2996"};
 constexpr std::array<std::string_view, 1> kPupilKeys{"pupil_vomra+2993"};
 
 // The four eye members with a gender handler write the same three keys.
-constexpr std::array<std::string_view, 3> kEyeGenderKeys{"eye_part_vomra+2991", "eye_part_vomra+2992",
-                                                         "jiemao_vomra+2990"};
+constexpr std::array<std::string_view, 3> kEyeGenderKeys{
+    "eye_part_vomra+2991", "eye_part_vomra+2992", "jiemao_vomra+2990"};
 constexpr std::array<std::string_view, 1> kLipsGenderKeys{"lips_keypoint_vomra+2993"};
 
-// id, intensity tag, intensity keys, intensity value, uniform key, gender keys, male factor,
-// per-face strength, missing feature logged.
+// id, intensity tag, intensity keys, intensity value, uniform key (colour), gender keys, male
+// factor, per-face strength, missing feature logged.
+// clang-format off
 const std::array kMembers{
-    MakeupMember{"blusher", "QKMakeupBlusher", kBlusherKeys, slider, "mask_vomrav22995", {}, 0, true, false},
-    MakeupMember{"eye-line", "QKMakeupEyeLine", kEyeLineKeys, slider, "eye_part_vomra2990", kEyeGenderKeys, 0.4,
-                 false, false},
-    MakeupMember{"eye-lying", "QKMakeupEyeMazing", kEyeLyingKeys, slider, "", kEyeGenderKeys, 0.4, false, false},
-    MakeupMember{"eye-part", "QKMakeupEyePart", kEyePartKeys, slider, "", kEyeGenderKeys, 0.4, false, false},
-    MakeupMember{"eyebrow", "QKMakeupEyeBrow", kEyebrowKeys, slider, "brow_vomra2996", {}, 0, false, false},
-    MakeupMember{"eyelash", "QKMakeupEyeLash", kEyelashKeys, slider, "eye_part_vomra2985", {}, 0, false, false},
-    MakeupMember{"eyelid", "QKMakeupEyeLid", kEyelidKeys, slider, "", kEyeGenderKeys, 0.4, false, false},
-    MakeupMember{"lips", "QKMakeupLips", kLipsKeys, slider, "lips_keypoint_vomra2996", kLipsGenderKeys, 0.1, false,
-                 true},
-    MakeupMember{"pupil", "QKMakeupPupil", kPupilKeys, pupil, "", {}, 0, false, false},
+    MakeupMember{"blusher",   "QKMakeupBlusher",   kBlusherKeys,  slider, "mask_vomrav22995",
+                 {},              0,   true,  false},
+    MakeupMember{"eye-line",  "QKMakeupEyeLine",   kEyeLineKeys,  slider, "eye_part_vomra2990",
+                 kEyeGenderKeys,  0.4, false, false},
+    MakeupMember{"eye-lying", "QKMakeupEyeMazing", kEyeLyingKeys, slider, "",
+                 kEyeGenderKeys,  0.4, false, false},
+    MakeupMember{"eye-part",  "QKMakeupEyePart",   kEyePartKeys,  slider, "",
+                 kEyeGenderKeys,  0.4, false, false},
+    MakeupMember{"eyebrow",   "QKMakeupEyeBrow",   kEyebrowKeys,  slider, "brow_vomra2996",
+                 {},              0,   false, false},
+    MakeupMember{"eyelash",   "QKMakeupEyeLash",   kEyelashKeys,  slider, "eye_part_vomra2985",
+                 {},              0,   false, false},
+    MakeupMember{"eyelid",    "QKMakeupEyeLid",    kEyelidKeys,   slider, "",
+                 kEyeGenderKeys,  0.4, false, false},
+    MakeupMember{"lips",      "QKMakeupLips",      kLipsKeys,     slider, "lips_keypoint_vomra2996",
+                 kLipsGenderKeys, 0.1, false, true},
+    MakeupMember{"pupil",     "QKMakeupPupil",     kPupilKeys,    pupil,  "",
+                 {},              0,   false, false},
 };
+// clang-format on
 
 HandlerSet handlersOf(const MakeupMember& m) {
   HandlerSet h = Handler::NodeUpdate;
@@ -67,7 +83,9 @@ HandlerSet handlersOf(const MakeupMember& m) {
 
 }  // namespace
 
-std::span<const MakeupMember> makeupMembers() { return kMembers; }
+std::span<const MakeupMember> makeupMembers() {
+  return kMembers;
+}
 
 const MakeupMember* findMakeupMember(std::string_view id) {
   for (const auto& m : kMembers)
@@ -100,15 +118,17 @@ void FaceMakeupIntensity::setStrength(FaceMakeupFeature& f, double value) {
   }
 }
 
-HandlerResult FaceMakeupIntensity::handleNodeUpdate(LegacyContext& ctx, const Value&, const Value& tag,
-                                                    const Value& percentage) {
+HandlerResult FaceMakeupIntensity::handleNodeUpdate(LegacyContext& ctx, const Value&,
+                                                    const Value& tag, const Value& percentage) {
   auto args = nodeUpdateArgs(tag, percentage);
   if (!args) return kNoResult;
   if (member_.perFace && init_.pending()) initialise();
   auto* f = ctx.feature<FaceMakeupFeature>(kFeaturePath);
   if (!f) {
-    if (member_.missingLogged) ctx.log().legacy(legacy_level::Warning, kLogTag, kMissingLog);
-    else ctx.log().console(kMissingConsole);
+    if (member_.missingLogged)
+      ctx.log().legacy(legacy_level::Warning, kLogTag, kMissingLog);
+    else
+      ctx.log().console(kMissingConsole);
     return false;
   }
   if (member_.perFace && args->tag == kSelectTag) selected_ = floorToInt(args->value);
@@ -149,7 +169,8 @@ HandlerResult FaceMakeupIntensity::handleGenderEvent(LegacyContext& ctx, const V
 
 void addFaceMakeupModules(ModuleRegistry& reg) {
   for (const MakeupMember& m : kMembers)
-    reg.add(legacyModule("face/makeup-" + std::string(m.id), [&m] { return std::make_unique<FaceMakeupIntensity>(m); }));
+    reg.add(legacyModule("face/makeup-" + std::string(m.id),
+                         [&m] { return std::make_unique<FaceMakeupIntensity>(m); }));
 }
 
 }  // namespace fxkit

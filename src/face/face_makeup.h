@@ -17,7 +17,7 @@ struct MakeupMember {
   std::string_view intensityTag;
   std::span<const std::string_view> intensityKeys;
   double (*intensity)(double slider);
-  std::string_view uniformKey;                  // empty: the item takes no colour
+  std::string_view uniformKey;                   // empty: the item takes no colour
   std::span<const std::string_view> genderKeys;  // empty: no gender handler
   double maleFactor;
   bool perFace;        // per-face strength with "currentIndex" (the blusher)

@@ -102,12 +102,15 @@ constexpr std::array kFaceEyeTwoSided{9, 12, 14, 15};
 
 const std::array kMembers{
     ShapeMember{"whole", ShapeRule::WholeFace, "v5/", "original_face", {}, {}, 22},
-    ShapeMember{"brow-mouth", ShapeRule::BrowMouth, "fd_brow_position/", "fd_intensity", kBrowMouthTags,
-                kBrowMouthTwoSided, 24},
-    ShapeMember{"face-eye", ShapeRule::FaceEye, "fd_v5/", "fd_face_thin", kFaceEyeTags, kFaceEyeTwoSided, 22},
+    ShapeMember{"brow-mouth", ShapeRule::BrowMouth, "fd_brow_position/", "fd_intensity",
+                kBrowMouthTags, kBrowMouthTwoSided, 24},
+    ShapeMember{"face-eye", ShapeRule::FaceEye, "fd_v5/", "fd_face_thin", kFaceEyeTags,
+                kFaceEyeTwoSided, 22},
 };
 
-const ShapeItem& row(int item) { return kOrganName[static_cast<std::size_t>(item - 1)]; }
+const ShapeItem& row(int item) {
+  return kOrganName[static_cast<std::size_t>(item - 1)];
+}
 
 std::optional<int> idAt(const std::map<int, int>& list, int slot) {
   auto it = list.find(slot);
@@ -117,7 +120,9 @@ std::optional<int> idAt(const std::map<int, int>& list, int slot) {
 
 }  // namespace
 
-std::span<const ShapeMember> shapeMembers() { return kMembers; }
+std::span<const ShapeMember> shapeMembers() {
+  return kMembers;
+}
 
 const ShapeMember* findShapeMember(std::string_view id) {
   for (const auto& m : kMembers)
@@ -126,7 +131,8 @@ const ShapeMember* findShapeMember(std::string_view id) {
 }
 
 FaceShapePreset::FaceShapePreset(const ShapeMember& member)
-    : LegacyController(Handler::EffectEvent | Handler::NodeUpdate | Handler::FaceInfoEvent), member_(member) {}
+    : LegacyController(Handler::EffectEvent | Handler::NodeUpdate | Handler::FaceInfoEvent),
+      member_(member) {}
 
 int FaceShapePreset::smallItem(std::string_view tag) const {
   for (const ShapeTag& t : member_.smallTags)
@@ -135,7 +141,8 @@ int FaceShapePreset::smallItem(std::string_view tag) const {
 }
 
 bool FaceShapePreset::twoSided(int item) const {
-  return std::find(member_.twoSided.begin(), member_.twoSided.end(), item) != member_.twoSided.end();
+  return std::find(member_.twoSided.begin(), member_.twoSided.end(), item) !=
+         member_.twoSided.end();
 }
 
 double FaceShapePreset::smallPart(int item, double p) const {
@@ -156,8 +163,10 @@ double FaceShapePreset::smallPart(int item, double p) const {
 double FaceShapePreset::basicPart(int item, double p) const {
   const ShapeItem& r = row(item);
   switch (member_.rule) {
-    case ShapeRule::WholeFace: return r.wholeFace * p;
-    case ShapeRule::BrowMouth: return std::clamp(p, 0.0, 1.0) * r.naturalBrowMouth;
+    case ShapeRule::WholeFace:
+      return r.wholeFace * p;
+    case ShapeRule::BrowMouth:
+      return std::clamp(p, 0.0, 1.0) * r.naturalBrowMouth;
     case ShapeRule::FaceEye:
       if (p < 0.5) return -std::clamp(1 - 2 * p, 0.0, 1.0) * r.natural;
       if (p > 0.5) return std::clamp(2 * p - 1, 0.0, 1.0) * r.natural;
@@ -169,7 +178,8 @@ double FaceShapePreset::basicPart(int item, double p) const {
 void FaceShapePreset::writeItem(Feature& f, int item) {
   const std::size_t i = static_cast<std::size_t>(item);
   double v = organParamSpecific_[i] + organParamCurrent_[i];
-  if (member_.rule != ShapeRule::WholeFace) v = std::clamp(v, -row(item).engineMax, row(item).engineMax);
+  if (member_.rule != ShapeRule::WholeFace)
+    v = std::clamp(v, -row(item).engineMax, row(item).engineMax);
   f.setIntensity(row(item).key, v);
 }
 
@@ -242,8 +252,10 @@ bool FaceShapePreset::select(Feature& f, std::string_view tag, double value) {
 }
 
 void FaceShapePreset::remember(std::string_view tag, double value) {
-  if (tag == member_.basicTag) basicIntensitys_[currentIndex_] = value;
-  else if (int item = smallItem(tag)) tempIntensitys_[currentIndex_][item] = value;
+  if (tag == member_.basicTag)
+    basicIntensitys_[currentIndex_] = value;
+  else if (int item = smallItem(tag))
+    tempIntensitys_[currentIndex_][item] = value;
 }
 
 HandlerResult FaceShapePreset::handleNodeUpdate(LegacyContext& ctx, const Value&, const Value& tag,
@@ -299,7 +311,8 @@ HandlerResult FaceShapePreset::handleFaceInfoEvent(LegacyContext& ctx, const Val
 
 void addFaceShapeModules(ModuleRegistry& reg) {
   for (const ShapeMember& m : kMembers)
-    reg.add(legacyModule("face/face-shape-" + std::string(m.id), [&m] { return std::make_unique<FaceShapePreset>(m); }));
+    reg.add(legacyModule("face/face-shape-" + std::string(m.id),
+                         [&m] { return std::make_unique<FaceShapePreset>(m); }));
 }
 
 }  // namespace fxkit

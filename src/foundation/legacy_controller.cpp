@@ -32,7 +32,9 @@ constexpr auto kAllHandlers = [] {
 
 }  // namespace
 
-std::span<const Handler> allHandlers() { return kAllHandlers; }
+std::span<const Handler> allHandlers() {
+  return kAllHandlers;
+}
 
 std::string_view handlerName(Handler h) {
   for (const auto& row : kHandlerRows)
@@ -40,13 +42,16 @@ std::string_view handlerName(Handler h) {
   return {};
 }
 
-LegacyContext::LegacyContext(Scene& scene) : scene_(scene), runtime_(scene.service<LegacyRuntime>()) {}
+LegacyContext::LegacyContext(Scene& scene)
+    : scene_(scene), runtime_(scene.service<LegacyRuntime>()) {}
 
 Feature* LegacyContext::feature(std::string_view path) const {
   return runtime_ ? runtime_->feature(path) : nullptr;
 }
 
-EffectManager* LegacyContext::effectManager() const { return runtime_ ? runtime_->effectManager() : nullptr; }
+EffectManager* LegacyContext::effectManager() const {
+  return runtime_ ? runtime_->effectManager() : nullptr;
+}
 
 void LegacyContext::registerTimer(int id, TimerKind kind, double periodMs) const {
   if (runtime_) runtime_->registerTimer(id, kind, periodMs);
@@ -54,18 +59,30 @@ void LegacyContext::registerTimer(int id, TimerKind kind, double periodMs) const
 
 HandlerResult deliver(LegacyController& c, LegacyContext& ctx, Handler h, const ValueList& args) {
   if (!c.defines(h)) return kNoResult;
-  auto a = [&](std::size_t i) -> const Value& { return i < args.size() ? args[i] : Value::absent(); };
+  auto a = [&](std::size_t i) -> const Value& {
+    return i < args.size() ? args[i] : Value::absent();
+  };
   switch (h) {
-    case Handler::EffectEvent: return c.handleEffectEvent(ctx, a(0));
-    case Handler::NodeUpdate: return c.handleNodeUpdate(ctx, a(0), a(1), a(2));
-    case Handler::FaceInfoEvent: return c.handleFaceInfoEvent(ctx, a(0));
-    case Handler::GenderEvent: return c.handleGenderEvent(ctx, a(0));
-    case Handler::TimerEvent: return c.handleTimerEvent(ctx, a(0), a(1));
-    case Handler::TouchEvent: return c.handleTouchEvent(ctx, a(0), a(1), a(2));
-    case Handler::ManipulateEvent: return c.handleManipulateEvent(ctx, a(0), a(1), a(2), a(3), a(4));
-    case Handler::SceneInfoEvent: return c.handleSceneInfoEvent(ctx, a(0));
-    case Handler::AnimationEvent: return c.handleAnimationEvent(ctx, a(0), a(1), a(2));
-    case Handler::DeviceOrientedChangedEvent: return c.handleDeviceOrientedChangedEvent(ctx, a(0));
+    case Handler::EffectEvent:
+      return c.handleEffectEvent(ctx, a(0));
+    case Handler::NodeUpdate:
+      return c.handleNodeUpdate(ctx, a(0), a(1), a(2));
+    case Handler::FaceInfoEvent:
+      return c.handleFaceInfoEvent(ctx, a(0));
+    case Handler::GenderEvent:
+      return c.handleGenderEvent(ctx, a(0));
+    case Handler::TimerEvent:
+      return c.handleTimerEvent(ctx, a(0), a(1));
+    case Handler::TouchEvent:
+      return c.handleTouchEvent(ctx, a(0), a(1), a(2));
+    case Handler::ManipulateEvent:
+      return c.handleManipulateEvent(ctx, a(0), a(1), a(2), a(3), a(4));
+    case Handler::SceneInfoEvent:
+      return c.handleSceneInfoEvent(ctx, a(0));
+    case Handler::AnimationEvent:
+      return c.handleAnimationEvent(ctx, a(0), a(1), a(2));
+    case Handler::DeviceOrientedChangedEvent:
+      return c.handleDeviceOrientedChangedEvent(ctx, a(0));
   }
   return kNoResult;
 }

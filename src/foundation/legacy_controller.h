@@ -32,7 +32,9 @@ std::span<const Handler> allHandlers();
 std::string_view handlerName(Handler h);
 
 using HandlerSet = FlagSet<Handler>;
-constexpr HandlerSet operator|(Handler a, Handler b) { return HandlerSet(a) | HandlerSet(b); }
+constexpr HandlerSet operator|(Handler a, Handler b) {
+  return HandlerSet(a) | HandlerSet(b);
+}
 
 // A handler's result: true when it did its work, false or nothing when it stopped.
 using HandlerResult = std::optional<bool>;
@@ -70,32 +72,43 @@ class LegacyController {
 
   bool defines(Handler h) const { return defined_.has(h); }
 
-  virtual HandlerResult handleEffectEvent(LegacyContext&, const Value& /*code*/) { return kNoResult; }
-  virtual HandlerResult handleNodeUpdate(LegacyContext&, const Value& /*path*/, const Value& /*tag*/,
-                                         const Value& /*percentage*/) {
+  virtual HandlerResult handleEffectEvent(LegacyContext&, const Value& /*code*/) {
+    return kNoResult;
+  }
+  virtual HandlerResult handleNodeUpdate(LegacyContext&, const Value& /*path*/,
+                                         const Value& /*tag*/, const Value& /*percentage*/) {
     return kNoResult;
   }
   // Face info: the tracking ids of the faces, by slot (see faceInfoCount).
-  virtual HandlerResult handleFaceInfoEvent(LegacyContext&, const Value& /*faceInfo*/) { return kNoResult; }
+  virtual HandlerResult handleFaceInfoEvent(LegacyContext&, const Value& /*faceInfo*/) {
+    return kNoResult;
+  }
   // Gender info: the probability that the face is male, by slot (see maleProbability).
-  virtual HandlerResult handleGenderEvent(LegacyContext&, const Value& /*genderInfo*/) { return kNoResult; }
-  virtual HandlerResult handleTimerEvent(LegacyContext&, const Value& /*id*/, const Value& /*elapsedMs*/) {
+  virtual HandlerResult handleGenderEvent(LegacyContext&, const Value& /*genderInfo*/) {
+    return kNoResult;
+  }
+  virtual HandlerResult handleTimerEvent(LegacyContext&, const Value& /*id*/,
+                                         const Value& /*elapsedMs*/) {
     return kNoResult;
   }
   virtual HandlerResult handleTouchEvent(LegacyContext&, const Value& /*code*/, const Value& /*x*/,
                                          const Value& /*y*/) {
     return kNoResult;
   }
-  virtual HandlerResult handleManipulateEvent(LegacyContext&, const Value& /*code*/, const Value& /*x*/,
-                                              const Value& /*y*/, const Value& /*dx*/, const Value& /*dy*/) {
+  virtual HandlerResult handleManipulateEvent(LegacyContext&, const Value& /*code*/,
+                                              const Value& /*x*/, const Value& /*y*/,
+                                              const Value& /*dx*/, const Value& /*dy*/) {
     return kNoResult;
   }
-  virtual HandlerResult handleSceneInfoEvent(LegacyContext&, const Value& /*sceneInfo*/) { return kNoResult; }
-  virtual HandlerResult handleAnimationEvent(LegacyContext&, const Value& /*entity*/, const Value& /*clip*/,
-                                             const Value& /*code*/) {
+  virtual HandlerResult handleSceneInfoEvent(LegacyContext&, const Value& /*sceneInfo*/) {
     return kNoResult;
   }
-  virtual HandlerResult handleDeviceOrientedChangedEvent(LegacyContext&, const Value& /*frontCamera*/) {
+  virtual HandlerResult handleAnimationEvent(LegacyContext&, const Value& /*entity*/,
+                                             const Value& /*clip*/, const Value& /*code*/) {
+    return kNoResult;
+  }
+  virtual HandlerResult handleDeviceOrientedChangedEvent(LegacyContext&,
+                                                         const Value& /*frontCamera*/) {
     return kNoResult;
   }
 

@@ -30,7 +30,8 @@ std::optional<int> faceInfoCount(const Value& faceInfo) {
 std::optional<int> faceInfoId(const Value& faceInfo, int slot) {
   if (slot < 0) return std::nullopt;
   auto id = faceInfo[static_cast<std::size_t>(slot)].asFinite();
-  if (!id || *id != std::floor(*id) || std::abs(*id) > std::numeric_limits<int>::max()) return std::nullopt;
+  if (!id || *id != std::floor(*id) || std::abs(*id) > std::numeric_limits<int>::max())
+    return std::nullopt;
   return static_cast<int>(*id);
 }
 

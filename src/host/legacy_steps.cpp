@@ -77,7 +77,8 @@ void addLegacySteps(StepRegistry& reg) {
     if (n > kMaxFaces) at.fail("at most " + std::to_string(kMaxFaces) + " faces");
     std::vector<int> ids;
     for (std::size_t i = 0; i < n; ++i) ids.push_back(at.at(i).integer());
-    return [&host, ids](ScenarioContext&) { host.runtime().reported().ensureBundle().setFaces(ids); };
+    return
+        [&host, ids](ScenarioContext&) { host.runtime().reported().ensureBundle().setFaces(ids); };
   });
   reg.add("camera", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
     step.onlyKeys({"camera"});
@@ -86,7 +87,9 @@ void addLegacySteps(StepRegistry& reg) {
     const std::string facing = at.text();
     if (facing != "rear" && facing != "front") at.fail("\"rear\" or \"front\"");
     const int position = facing == "rear" ? camera_position::Rear : camera_position::Front;
-    return [&host, position](ScenarioContext&) { host.runtime().reported().setCameraPosition(position); };
+    return [&host, position](ScenarioContext&) {
+      host.runtime().reported().setCameraPosition(position);
+    };
   });
   reg.add("maleMakeup", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
     step.onlyKeys({"maleMakeup"});

@@ -56,7 +56,9 @@ TEST(LegacyFeatures, EveryCallIsTracedWithItsArguments) {
     std::vector<std::pair<std::string, Value>> args;
   };
   const std::vector<Expected> expected{
-      {"ge", "setUniform", {{"pass", "final"}, {"uniformType", 3}, {"name", "uColorA"}, {"value", 0.25}}},
+      {"ge",
+       "setUniform",
+       {{"pass", "final"}, {"uniformType", 3}, {"name", "uColorA"}, {"value", 0.25}}},
       {"ge", "setStatus", {{"code", 4}, {"on", true}}},
       {"mk", "setIntensity", {{"key", "k+1"}, {"value", 0.5}}},
       {"mk", "setOpacity", {{"key", "k+1"}, {"value", ValueList{0.4, 1.0}}}},
@@ -67,7 +69,8 @@ TEST(LegacyFeatures, EveryCallIsTracedWithItsArguments) {
   const auto calls = fx.calls();
   ASSERT_EQ(calls.size(), expected.size());
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    std::vector<std::pair<std::string, Value>> want{{"path", expected[i].path}, {"call", expected[i].call}};
+    std::vector<std::pair<std::string, Value>> want{{"path", expected[i].path},
+                                                    {"call", expected[i].call}};
     want.insert(want.end(), expected[i].args.begin(), expected[i].args.end());
     EXPECT_EQ(calls[i].fields, want) << expected[i].call;
   }
@@ -153,7 +156,8 @@ TEST(LegacyTimers, BadPeriodsAndFramesFireNothing) {
   LegacyFixture fx;
   int ticks = 0;
   auto count = [&](int, double) { ++ticks; };
-  for (double period : {0.0, -10.0, kNaN, kInf}) fx.runtime->registerTimer(1, TimerKind::Periodic, period);
+  for (double period : {0.0, -10.0, kNaN, kInf})
+    fx.runtime->registerTimer(1, TimerKind::Periodic, period);
   EXPECT_FALSE(fx.runtime->hasTimer(1));
   fx.runtime->registerTimer(2, TimerKind::Periodic, 10);
   for (double dt : {0.0, -1.0, kNaN, kInf}) fx.runtime->advanceTimers(dt, count);

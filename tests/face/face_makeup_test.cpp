@@ -15,7 +15,9 @@ using testing::LegacyFixture;
 struct Makeup : LegacyFixture {
   explicit Makeup(std::string_view member, bool withFeature = true)
       : c(*findMakeupMember(member)),
-        feature(withFeature ? declare<FaceMakeupFeature>(FeatureKind::FaceMakeup, "FaceMakeupV2_byTool") : nullptr) {}
+        feature(withFeature
+                    ? declare<FaceMakeupFeature>(FeatureKind::FaceMakeup, "FaceMakeupV2_byTool")
+                    : nullptr) {}
   FaceMakeupIntensity c;
   FaceMakeupFeature* feature;
 };
@@ -96,7 +98,8 @@ TEST(FaceMakeup, EveryMemberWritesItsIntensityKeys) {
     ASSERT_EQ(calls.size(), c.keys.size()) << c.member;
     for (std::size_t i = 0; i < calls.size(); ++i) {
       EXPECT_EQ(LegacyFixture::text(calls[i], "key"), c.keys[i]) << c.member;
-      EXPECT_DOUBLE_EQ(LegacyFixture::number(calls[i], "value"), c.member == std::string("pupil") ? 0.35 : 0.25);
+      EXPECT_DOUBLE_EQ(LegacyFixture::number(calls[i], "value"),
+                       c.member == std::string("pupil") ? 0.35 : 0.25);
     }
   }
 }
@@ -131,7 +134,8 @@ TEST(FaceMakeup, GenderVectorsWithMaleMakeupOnAndOff) {
     std::vector<std::string> keys;
     FloatVector male;
   };
-  const std::vector<std::string> eyeKeys{"eye_part_vomra+2991", "eye_part_vomra+2992", "jiemao_vomra+2990"};
+  const std::vector<std::string> eyeKeys{"eye_part_vomra+2991", "eye_part_vomra+2992",
+                                         "jiemao_vomra+2990"};
   const FloatVector eye{0.4, 1, 1, 1, 0.4};
   const std::vector<Case> cases{{"eye-line", eyeKeys, eye},
                                 {"eye-lying", eyeKeys, eye},
@@ -147,7 +151,8 @@ TEST(FaceMakeup, GenderVectorsWithMaleMakeupOnAndOff) {
       ASSERT_EQ(calls.size(), c.keys.size()) << c.member;
       for (std::size_t i = 0; i < calls.size(); ++i) {
         EXPECT_EQ(LegacyFixture::text(calls[i], "key"), c.keys[i]);
-        EXPECT_EQ(*m.feature->opacity(c.keys[i]), maleMakeup ? c.male : FloatVector(5, 1.0)) << c.member;
+        EXPECT_EQ(*m.feature->opacity(c.keys[i]), maleMakeup ? c.male : FloatVector(5, 1.0))
+            << c.member;
       }
     }
   }
@@ -185,11 +190,30 @@ TEST(FaceMakeup, MissingFeatureMessages) {
     const char* message;
   };
   const std::vector<Case> cases{
-      {"blusher", Handler::NodeUpdate, {"", "QKMakeupBlusher", 0.5}, LogRecord::Style::Console, 0,
+      {"blusher",
+       Handler::NodeUpdate,
+       {"", "QKMakeupBlusher", 0.5},
+       LogRecord::Style::Console,
+       0,
        "FaceMakeupV2_byTool is not exist"},
-      {"pupil", Handler::NodeUpdate, {"", "R", 0.5}, LogRecord::Style::Console, 0, "FaceMakeupV2_byTool is not exist"},
-      {"lips", Handler::NodeUpdate, {"", "QKMakeupLips", 0.5}, LogRecord::Style::Legacy, 5, "FaceMakeupV2 is not exist"},
-      {"eye-line", Handler::GenderEvent, {ValueList{0.9}}, LogRecord::Style::Legacy, 5, "FaceMakeupV2 is not exist"},
+      {"pupil",
+       Handler::NodeUpdate,
+       {"", "R", 0.5},
+       LogRecord::Style::Console,
+       0,
+       "FaceMakeupV2_byTool is not exist"},
+      {"lips",
+       Handler::NodeUpdate,
+       {"", "QKMakeupLips", 0.5},
+       LogRecord::Style::Legacy,
+       5,
+       "FaceMakeupV2 is not exist"},
+      {"eye-line",
+       Handler::GenderEvent,
+       {ValueList{0.9}},
+       LogRecord::Style::Legacy,
+       5,
+       "FaceMakeupV2 is not exist"},
   };
   for (const Case& c : cases) {
     Makeup m(c.member, false);

@@ -12,14 +12,16 @@ namespace {
 using testing::LegacyFixture;
 
 constexpr std::string_view kFaceId = "DISTORTION_V3_FACE_ID";
-const std::map<int, std::string> kKeys{{1, "DISTORTION_V3_QK_FAR_EYE"},   {9, "DISTORTION_V3_QK_MOVE_CHIN"},
-                                       {10, "DISTORTION_V3_QK_ZOOM_FOREHEAD"}, {11, "DISTORTION_V3_QK_ZOOM_FACE"},
-                                       {13, "DISTORTION_V3_QK_SMALL_FACE"}, {20, "DISTORTION_V3_QK_TEMPLE"},
-                                       {22, "DISTORTION_V3_QK_VFACE"},     {23, "DISTORTION_V3_QK_RAISE_EYEBROW"},
-                                       {24, "DISTORTION_V3_QK_MOVE_EYEBROW"}};
+const std::map<int, std::string> kKeys{
+    {1, "DISTORTION_V3_QK_FAR_EYE"},        {9, "DISTORTION_V3_QK_MOVE_CHIN"},
+    {10, "DISTORTION_V3_QK_ZOOM_FOREHEAD"}, {11, "DISTORTION_V3_QK_ZOOM_FACE"},
+    {13, "DISTORTION_V3_QK_SMALL_FACE"},    {20, "DISTORTION_V3_QK_TEMPLE"},
+    {22, "DISTORTION_V3_QK_VFACE"},         {23, "DISTORTION_V3_QK_RAISE_EYEBROW"},
+    {24, "DISTORTION_V3_QK_MOVE_EYEBROW"}};
 
 struct Shape : LegacyFixture {
-  explicit Shape(std::string_view member, LegacyRuntime::ManagerForm form = LegacyRuntime::ManagerForm::Full)
+  explicit Shape(std::string_view member,
+                 LegacyRuntime::ManagerForm form = LegacyRuntime::ManagerForm::Full)
       : LegacyFixture(form), c(*findShapeMember(member)) {
     const ShapeMember& m = *findShapeMember(member);
     feature = declare<ReshapeFeature>(FeatureKind::Reshape, std::string(m.path));
@@ -41,7 +43,8 @@ struct Shape : LegacyFixture {
   // The sequence of (key, value) writes, item keys shortened to their number, the face id as "id".
   std::vector<std::pair<std::string, double>> sequence() const {
     std::vector<std::pair<std::string, double>> out;
-    for (const auto& r : calls("setIntensity")) out.emplace_back(text(r, "key"), number(r, "value"));
+    for (const auto& r : calls("setIntensity"))
+      out.emplace_back(text(r, "key"), number(r, "value"));
     return out;
   }
   FaceShapePreset c;
@@ -55,9 +58,10 @@ TEST(FaceShape, FaceAndEyeSmallItems) {
     int item;
     double want;
   };
-  for (Case k : {Case{"fd_eye_distance", 1.0, 1, 0.18}, Case{"fd_eye_distance", 0.0, 1, -0.18},
-                 Case{"fd_jaw", 0.25, 9, 0.06}, Case{"fd_jaw", 0.75, 9, -0.09}, Case{"fd_jaw", 0.5, 9, 0},
-                 Case{"fd_vface", 1.0, 22, -1.4}, Case{"fd_vface", 7.0, 22, -1.4}}) {
+  for (Case k :
+       {Case{"fd_eye_distance", 1.0, 1, 0.18}, Case{"fd_eye_distance", 0.0, 1, -0.18},
+        Case{"fd_jaw", 0.25, 9, 0.06}, Case{"fd_jaw", 0.75, 9, -0.09}, Case{"fd_jaw", 0.5, 9, 0},
+        Case{"fd_vface", 1.0, 22, -1.4}, Case{"fd_vface", 7.0, 22, -1.4}}) {
     Shape s("face-eye");
     s.selected();
     s.node(s.c, k.tag, k.slider);
@@ -85,7 +89,8 @@ TEST(FaceShape, FaceAndEyeBasicFaceIsTwoSided) {
     EXPECT_EQ(seq[21].first, kKeys.at(22));
     for (int item = 1; item <= 20; ++item) {
       const double want = k.nonZero.count(item) ? k.nonZero.at(item) : 0.0;
-      EXPECT_NEAR(seq[static_cast<std::size_t>(item)].second, want, 1e-12) << item << " at " << k.slider;
+      EXPECT_NEAR(seq[static_cast<std::size_t>(item)].second, want, 1e-12)
+          << item << " at " << k.slider;
     }
     EXPECT_EQ(seq[21].second, 0);
   }
@@ -116,9 +121,11 @@ TEST(FaceShape, BrowAndMouthValues) {
   Shape s("brow-mouth");
   s.selected();
   s.node(s.c, "fd_intensity", 1.0);
-  for (auto [item, want] : std::map<int, double>{{1, 0.08}, {11, -0.2}, {13, -0.01}, {20, -0.2}, {22, 1}})
+  for (auto [item, want] :
+       std::map<int, double>{{1, 0.08}, {11, -0.2}, {13, -0.01}, {20, -0.2}, {22, 1}})
     EXPECT_EQ(s.written(kKeys.at(item)), std::vector<double>{want}) << item;
-  EXPECT_TRUE(s.written(kKeys.at(23)).empty()) << "a basic-face update covers items 1 to 20 and 22 only";
+  EXPECT_TRUE(s.written(kKeys.at(23)).empty())
+      << "a basic-face update covers items 1 to 20 and 22 only";
 }
 
 TEST(FaceShape, TwoSidedItemsAreNotLimitedButStayFinite) {
@@ -163,7 +170,8 @@ TEST(FaceShape, WholeFacePresetDrivesV6) {
   EXPECT_EQ(*s.runtime->effectManager()->asFull()->binding("fx/v6"), "landmarks");
   const auto calls = s.calls();
   EXPECT_EQ(LegacyFixture::text(calls[1], "path"), "v6") << "v6 is written before the items";
-  EXPECT_EQ(LegacyFixture::text(calls.back(), "call"), "bindAlgorithm") << "and switched after them";
+  EXPECT_EQ(LegacyFixture::text(calls.back(), "call"), "bindAlgorithm")
+      << "and switched after them";
 
   s.clear();
   s.node(s.c, "original_face", 0.0);
@@ -202,7 +210,8 @@ TEST(FaceShape, SwappedFacesGetTheirSlotValuesWithTheSelectedFaceLast) {
   EXPECT_EQ(s.sequence(), (std::vector<W>{{id, 9}, {vface, -1.4}}));
   s.clear();
   s.send(s.c, Handler::FaceInfoEvent, {ValueList{9, 7}});
-  EXPECT_EQ(s.sequence(), (std::vector<W>{{id, 7}, {vface, -1.4}, {id, 7}, {id, 7}, {vface, -1.4}}));
+  EXPECT_EQ(s.sequence(),
+            (std::vector<W>{{id, 7}, {vface, -1.4}, {id, 7}, {id, 7}, {vface, -1.4}}));
   EXPECT_EQ(s.feature->faceIntensity(7, vface), -1.4);
   EXPECT_EQ(s.feature->faceIntensity(9, vface), -1.4) << "the engine keeps what face 9 was given";
 }
@@ -248,9 +257,9 @@ TEST(FaceShape, SlotWithoutFaceKeepsItsValueUntilAFaceArrives) {
   s.faces({7, 8});
   s.node(s.c, "currentIndex", 1);
   s.node(s.c, "fd_eye_distance", 1.0);
-  s.runtime->reported().removeBundle();  // selections now keep the list they have
+  s.runtime->reported().removeBundle();                 // selections now keep the list they have
   s.send(s.c, Handler::FaceInfoEvent, {ValueList{7}});  // slot 1 empty again
-  s.node(s.c, "fd_jaw", 0.25);                         // remembered, not sent with an id
+  s.node(s.c, "fd_jaw", 0.25);                          // remembered, not sent with an id
   s.clear();
   s.send(s.c, Handler::FaceInfoEvent, {ValueList{7, 4}});
   EXPECT_EQ(s.feature->faceIntensity(4, kKeys.at(1)), 0.18);

@@ -22,12 +22,13 @@ class Probe : public LegacyController {
     seen.push_back({"effect", {code}});
     return true;
   }
-  HandlerResult handleNodeUpdate(LegacyContext&, const Value& path, const Value& tag, const Value& p) override {
+  HandlerResult handleNodeUpdate(LegacyContext&, const Value& path, const Value& tag,
+                                 const Value& p) override {
     seen.push_back({"node", {path, tag, p}});
     return false;
   }
-  HandlerResult handleManipulateEvent(LegacyContext&, const Value& code, const Value& x, const Value& y,
-                                      const Value& dx, const Value& dy) override {
+  HandlerResult handleManipulateEvent(LegacyContext&, const Value& code, const Value& x,
+                                      const Value& y, const Value& dx, const Value& dy) override {
     seen.push_back({"drag", {code, x, y, dx, dy}});
     return kNoResult;
   }
@@ -98,8 +99,9 @@ TEST(LegacyArguments, SelectionsTakeTheFloorWithinIntRange) {
     double in;
     int out;
   };
-  for (Case c : {Case{2.7, 2}, Case{3.9, 3}, Case{-0.5, -1}, Case{-1, -1}, Case{1e20, std::numeric_limits<int>::max()},
-                 Case{-1e20, std::numeric_limits<int>::min()}})
+  for (Case c :
+       {Case{2.7, 2}, Case{3.9, 3}, Case{-0.5, -1}, Case{-1, -1},
+        Case{1e20, std::numeric_limits<int>::max()}, Case{-1e20, std::numeric_limits<int>::min()}})
     EXPECT_EQ(floorToInt(c.in), c.out) << c.in;
 }
 
@@ -138,8 +140,9 @@ TEST(LegacyEnabling, StatusAlwaysAndBindingOnlyWithTheFullManager) {
     bool on;
     const char* bound;  // null: nothing bound
   };
-  for (Case c : {Case{Form::Full, 0.0, false, ""}, Case{Form::Full, 0.3, true, "req"}, Case{Form::Full, -0.1, true, "req"},
-                 Case{Form::Basic, 0.3, true, nullptr}, Case{Form::None, 0.0, false, nullptr}}) {
+  for (Case c : {Case{Form::Full, 0.0, false, ""}, Case{Form::Full, 0.3, true, "req"},
+                 Case{Form::Full, -0.1, true, "req"}, Case{Form::Basic, 0.3, true, nullptr},
+                 Case{Form::None, 0.0, false, nullptr}}) {
     LegacyFixture fx(c.form);
     Feature* f = fx.declare(FeatureKind::Reshape, "v6", "req");
     enableWithAlgorithms(fx.ctx, *f, c.value);
@@ -152,7 +155,8 @@ TEST(LegacyEnabling, StatusAlwaysAndBindingOnlyWithTheFullManager) {
     ASSERT_EQ(binds.size(), 1u);
     EXPECT_EQ(LegacyFixture::text(binds[0], "path"), "fx/v6");
     EXPECT_EQ(LegacyFixture::text(binds[0], "requirement"), c.bound);
-    EXPECT_EQ(fx.calls()[0].fields[1].second, Value("setStatus")) << "status first, then the binding";
+    EXPECT_EQ(fx.calls()[0].fields[1].second, Value("setStatus"))
+        << "status first, then the binding";
   }
 }
 

@@ -20,14 +20,17 @@ class TempDir {
  public:
   // Named after the test: ctest runs tests in parallel processes.
   TempDir()
-      : path_(fs::temp_directory_path() / ("fxkit-legacy-" +
-                                           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                           "-" + std::to_string(counter()++))) {
+      : path_(fs::temp_directory_path() /
+              ("fxkit-legacy-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(counter()++))) {
     fs::remove_all(path_);
     fs::create_directories(path_ / "pkg");
   }
   ~TempDir() { fs::remove_all(path_); }
-  void write(const std::string& name, const std::string& text) const { std::ofstream(path_ / name) << text; }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(path_ / name) << text;
+  }
   const fs::path& path() const { return path_; }
 
  private:
@@ -38,10 +41,13 @@ class TempDir {
   fs::path path_;
 };
 
-std::string legacyPackage(const std::string& legacy, const std::string& module = "face/face-shape-face-eye") {
-  return R"({"name": "p", "modules": {"scripts/main.lua": ")" + module + R"("}, "entities": [], "legacy": )" + legacy + "}";
+std::string legacyPackage(const std::string& legacy,
+                          const std::string& module = "face/face-shape-face-eye") {
+  return R"({"name": "p", "modules": {"scripts/main.lua": ")" + module +
+         R"("}, "entities": [], "legacy": )" + legacy + "}";
 }
-const std::string kFaceEye = legacyPackage(R"({"module": "scripts/main.lua", "features": [{"path": "fd_v5/", "kind": "reshape"}]})");
+const std::string kFaceEye = legacyPackage(
+    R"({"module": "scripts/main.lua", "features": [{"path": "fd_v5/", "kind": "reshape"}]})");
 
 std::string runText(const fs::path& scenario) {
   Scenario s = loadScenario(scenario);
@@ -63,15 +69,18 @@ std::string errorPlace(const TempDir& dir, const std::string& package, const std
 }
 
 TEST(LegacyScenario, ExamplesRun) {
-  for (const char* name : {"makeup-blusher", "makeup-eye-line", "makeup-eye-lying", "makeup-eye-part", "makeup-eyebrow",
-                           "makeup-eyelash", "makeup-eyelid", "makeup-lips", "makeup-pupil", "face-shape-whole",
-                           "face-shape-brow-mouth", "face-shape-face-eye", "removal-pen"}) {
-    const std::string out = runText(fs::path(FXKIT_SOURCE_DIR) / "examples" / (std::string(name) + ".json"));
+  for (const char* name :
+       {"makeup-blusher", "makeup-eye-line", "makeup-eye-lying", "makeup-eye-part",
+        "makeup-eyebrow", "makeup-eyelash", "makeup-eyelid", "makeup-lips", "makeup-pupil",
+        "face-shape-whole", "face-shape-brow-mouth", "face-shape-face-eye", "removal-pen"}) {
+    const std::string out =
+        runText(fs::path(FXKIT_SOURCE_DIR) / "examples" / (std::string(name) + ".json"));
     EXPECT_NE(out.find("\"op\":\"feature\""), std::string::npos) << name;
   }
   const std::string blusher = runText(fs::path(FXKIT_SOURCE_DIR) / "examples/makeup-blusher.json");
-  EXPECT_EQ(blusher.substr(0, blusher.find('\n')),
-            R"({"step":1,"op":"feature","path":"FaceMakeupV2_byTool","call":"setIntensity","key":"mask_vomrav2+2995","value":0.6})");
+  EXPECT_EQ(
+      blusher.substr(0, blusher.find('\n')),
+      R"({"step":1,"op":"feature","path":"FaceMakeupV2_byTool","call":"setIntensity","key":"mask_vomrav2+2995","value":0.6})");
   const std::string pen = runText(fs::path(FXKIT_SOURCE_DIR) / "examples/removal-pen.json");
   EXPECT_EQ(pen.find(R"({"step":0,"op":"log","level":"console")"), 0u);
 }
@@ -83,15 +92,19 @@ TEST(LegacyScenario, PackageErrorsNameThePlace) {
     std::string place;
   };
   const std::vector<Case> cases{
-      {legacyPackage(R"({"module": "scripts/main.lua", "features": [{"path": "a", "kind": "sticker"}]})"),
+      {legacyPackage(
+           R"({"module": "scripts/main.lua", "features": [{"path": "a", "kind": "sticker"}]})"),
        "legacy.features[0].kind"},
-      {legacyPackage(R"({"module": "scripts/main.lua", "features": [{"path": "a", "kind": "reshape"}, {"path": "a", "kind": "liquefy"}]})"),
+      {legacyPackage(
+           R"({"module": "scripts/main.lua", "features": [{"path": "a", "kind": "reshape"}, {"path": "a", "kind": "liquefy"}]})"),
        "legacy.features[1].path"},
-      {legacyPackage(R"({"module": "scripts/main.lua", "features": [{"path": "", "kind": "reshape"}]})"),
+      {legacyPackage(
+           R"({"module": "scripts/main.lua", "features": [{"path": "", "kind": "reshape"}]})"),
        "legacy.features[0].path"},
       {legacyPackage(R"({"module": "scripts/other.lua"})"), "legacy.module"},
       {legacyPackage(R"({"module": "scripts/main.lua"})", "seek_mode/splendor"), "legacy.module"},
-      {legacyPackage(R"({"module": "scripts/main.lua", "effectManager": "partial"})"), "legacy.effectManager"},
+      {legacyPackage(R"({"module": "scripts/main.lua", "effectManager": "partial"})"),
+       "legacy.effectManager"},
       {legacyPackage(R"({"module": "scripts/main.lua", "timers": []})"), "legacy.timers"},
   };
   for (const Case& c : cases) EXPECT_EQ(errorPlace(dir, c.package, "[]"), c.place) << c.package;
@@ -105,20 +118,22 @@ TEST(LegacyScenario, StepErrorsNameThePlace) {
     std::string step;
     std::string place;
   };
-  for (const Case& c : std::vector<Case>{{R"({"faces": [1.5]})", "steps[0].faces[0]"},
-                                         {R"({"faces": 3})", "steps[0].faces"},
-                                         {R"({"camera": "side"})", "steps[0].camera"},
-                                         {R"({"maleMakeup": "yes"})", "steps[0].maleMakeup"},
-                                         {R"({"nodeUpdate": ["p", "t", 1, 2]})", "steps[0].nodeUpdate"},
-                                         {R"({"drag": 4})", "steps[0].drag"},
-                                         {R"({"faceInfo": 7})", "steps[0].faceInfo"},
-                                         {R"({"effectEvent": 0, "extra": 1})", "steps[0].extra"}})
+  for (const Case& c :
+       std::vector<Case>{{R"({"faces": [1.5]})", "steps[0].faces[0]"},
+                         {R"({"faces": 3})", "steps[0].faces"},
+                         {R"({"camera": "side"})", "steps[0].camera"},
+                         {R"({"maleMakeup": "yes"})", "steps[0].maleMakeup"},
+                         {R"({"nodeUpdate": ["p", "t", 1, 2]})", "steps[0].nodeUpdate"},
+                         {R"({"drag": 4})", "steps[0].drag"},
+                         {R"({"faceInfo": 7})", "steps[0].faceInfo"},
+                         {R"({"effectEvent": 0, "extra": 1})", "steps[0].extra"}})
     EXPECT_EQ(errorPlace(dir, kFaceEye, "[" + c.step + "]"), c.place) << c.step;
 }
 
 TEST(LegacyScenario, ArgumentsOfAnyTypeReachHandlersHarmlessly) {
   TempDir dir;
-  const std::string steps = R"([{"effectEvent": "code"}, {"faces": [7]}, {"nodeUpdate": [5, "x"]}, {"nodeUpdate": []},
+  const std::string steps =
+      R"([{"effectEvent": "code"}, {"faces": [7]}, {"nodeUpdate": [5, "x"]}, {"nodeUpdate": []},
       {"nodeUpdate": ["currentIndex"]}, {"nodeUpdate": [{"a": 1}, "currentIndex", "0"]}, {"faceInfo": ["a", null]},
       {"gender": [null]}, {"touch": []}, {"drag": ["x", 1]}, {"frames": 3}])";
   EXPECT_EQ(errorPlace(dir, kFaceEye, steps), "");
@@ -129,7 +144,9 @@ TEST(LegacyScenario, ArgumentsOfAnyTypeReachHandlersHarmlessly) {
 TEST(LegacyScenario, ReportedInputsReachTheEffectManager) {
   TempDir dir;
   dir.write("pkg/package.json", kFaceEye);
-  dir.write("s.json", R"({"package": "pkg", "steps": [{"camera": "rear"}, {"maleMakeup": true}, {"faces": [7, 9]},
+  dir.write(
+      "s.json",
+      R"({"package": "pkg", "steps": [{"camera": "rear"}, {"maleMakeup": true}, {"faces": [7, 9]},
       {"nodeUpdate": ["path/ignored", "currentID", 9]}, {"faces": null}]})");
   Scenario s = loadScenario(dir.path() / "s.json");
   std::ostringstream out;

@@ -2,8 +2,8 @@
 // A scene with a legacy feature runtime, its trace and log captured, for driving legacy
 // controllers handler by handler.
 #include <string>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/legacy_runtime.h"
@@ -23,22 +23,29 @@ class LegacyFixture {
   template <class T = Feature>
   T* declare(FeatureKind kind, std::string path, std::string requirement = "req") {
     Feature* f = runtime->declare(kind, std::move(path), std::move(requirement));
-    if constexpr (std::is_same_v<T, Feature>) return f;
-    else return featureCast<T>(f);
+    if constexpr (std::is_same_v<T, Feature>)
+      return f;
+    else
+      return featureCast<T>(f);
   }
 
   HandlerResult node(LegacyController& c, Value tag, Value percentage) {
     return deliver(c, ctx, Handler::NodeUpdate, {Value(""), std::move(tag), std::move(percentage)});
   }
-  HandlerResult effect(LegacyController& c) { return deliver(c, ctx, Handler::EffectEvent, {Value(0)}); }
-  HandlerResult send(LegacyController& c, Handler h, ValueList args) { return deliver(c, ctx, h, args); }
+  HandlerResult effect(LegacyController& c) {
+    return deliver(c, ctx, Handler::EffectEvent, {Value(0)});
+  }
+  HandlerResult send(LegacyController& c, Handler h, ValueList args) {
+    return deliver(c, ctx, h, args);
+  }
   void faces(std::vector<int> ids) { runtime->reported().ensureBundle().setFaces(ids); }
 
   // Feature calls recorded so far (of one call name, or all), and forgetting them.
   std::vector<TraceRecord> calls(std::string_view call = "") const {
     std::vector<TraceRecord> out;
     for (const auto& r : trace.records)
-      if (r.op == "feature" && (call.empty() || *field(r, "call").asText() == call)) out.push_back(r);
+      if (r.op == "feature" && (call.empty() || *field(r, "call").asText() == call))
+        out.push_back(r);
     return out;
   }
   void clear() {
@@ -51,7 +58,9 @@ class LegacyFixture {
       if (k == key) return v;
     return Value::absent();
   }
-  static double number(const TraceRecord& r, std::string_view key) { return field(r, key).asNumber().value_or(-999); }
+  static double number(const TraceRecord& r, std::string_view key) {
+    return field(r, key).asNumber().value_or(-999);
+  }
   static std::string text(const TraceRecord& r, std::string_view key) {
     const std::string* s = field(r, key).asText();
     return s ? *s : "";
