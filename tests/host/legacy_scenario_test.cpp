@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "foundation/legacy_support.h"
@@ -10,36 +9,14 @@
 #include "host/legacy_host.h"
 #include "host/load_error.h"
 #include "host/scenario.h"
+#include "support/temp_dir.h"
 
 namespace fxkit {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  // Named after the test: ctest runs tests in parallel processes.
-  TempDir()
-      : path_(fs::temp_directory_path() /
-              ("fxkit-legacy-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(counter()++))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_ / "pkg");
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name) << text;
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
-  fs::path path_;
-};
+using test::TempDir;
 
 std::string legacyPackage(const std::string& legacy,
                           const std::string& module = "face/face-shape-face-eye") {
