@@ -38,6 +38,17 @@ struct Mat {
   constexpr const std::array<double, N>& operator[](std::size_t row) const { return m[row]; }
   friend constexpr Mat operator*(const Mat& a, const Mat& b) {
     Mat r;
+    if constexpr (N == 3) {
+      // Written out: the loop below is not unrolled at -O2, and 3×3 products run every frame.
+      // Same sums in the same order.
+      for (std::size_t i = 0; i < 3; ++i) {
+        const auto& ai = a.m[i];
+        r.m[i] = {ai[0] * b.m[0][0] + ai[1] * b.m[1][0] + ai[2] * b.m[2][0],
+                  ai[0] * b.m[0][1] + ai[1] * b.m[1][1] + ai[2] * b.m[2][1],
+                  ai[0] * b.m[0][2] + ai[1] * b.m[1][2] + ai[2] * b.m[2][2]};
+      }
+      return r;
+    }
     for (std::size_t i = 0; i < N; ++i)
       for (std::size_t j = 0; j < N; ++j) {
         double s = 0;

@@ -31,6 +31,9 @@ struct ModuleDef {
   // Legacy controller modules: a fresh module state (the handler map with its initial values).
   // The initialiser lets definitions that name only the fields above stay warning-free.
   std::function<std::unique_ptr<LegacyController>()> legacy = {};
+  // As `object`, for data modules whose files sit beside the module: also given the module's
+  // path in the package, without extension ("scripts/extraData"). Used when `object` is empty.
+  std::function<std::any(const AssetRoot&, const std::string& modulePath)> objectAt = {};
 
   const ClassEntry* findClass(std::string_view name) const;
 };

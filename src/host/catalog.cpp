@@ -1,9 +1,13 @@
 #include "host/catalog.h"
 
 #include "brush/removal_pen_modules.h"
+#include "colour/modules.h"
+#include "colour/tone_temperature_modules.h"
 #include "face/modules.h"
 #include "foundation/modules.h"
 #include "host/legacy_host.h"
+#include "host/white_balance_data.h"
+#include "tone/modules.h"
 
 namespace fxkit {
 
@@ -13,6 +17,10 @@ const ModuleRegistry& catalogModules() {
     registerFoundationModules(r);
     registerFaceModules(r);
     registerRemovalPenModules(r);
+    registerToneModules(r);
+    registerColourModules(r);
+    registerToneTemperatureModules(r);
+    addWhiteBalanceDataModule(r);
     return r;
   }();
   return reg;

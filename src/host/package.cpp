@@ -27,13 +27,26 @@ class PackageIncluder : public ModuleIncluder {
     fs::path target = (fs::path(std::string(fromModule)).parent_path() / std::string(relative)).lexically_normal();
     std::string key = stripExtension(target.generic_string());
     auto it = modules_.find(key);
-    if (it == modules_.end() || !it->second->object) return nullptr;
-    auto cached = objects_.find(key);
-    if (cached == objects_.end()) cached = objects_.emplace(key, it->second->object(*assets_)).first;
-    return cached->second.has_value() ? &cached->second : nullptr;
+    if (it == modules_.end()) return nullptr;
+    const std::any* obj = build(key, *it->second);
+    return obj && obj->has_value() ? obj : nullptr;
+  }
+
+  // Builds every data module's object now, so that a data file that is not valid is an
+  // error of the package, reported before anything runs.
+  void buildAll() const {
+    for (const auto& [key, def] : modules_) build(key, *def);
   }
 
  private:
+  const std::any* build(const std::string& key, const ModuleDef& def) const {
+    if (!def.object && !def.objectAt) return nullptr;
+    auto cached = objects_.find(key);
+    if (cached == objects_.end())
+      cached = objects_.emplace(key, def.object ? def.object(*assets_) : def.objectAt(*assets_, key)).first;
+    return &cached->second;
+  }
+
   std::map<std::string, const ModuleDef*> modules_;
   const AssetRoot* assets_;
   mutable std::map<std::string, std::any> objects_;
@@ -212,7 +225,9 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
   fx->scene().effectName = fx->name;
   Loader loader{modules, extensions, *fx, {}};
   if (auto m = top.opt("modules")) loader.loadModules(*m);
-  fx->setIncluder(std::make_unique<PackageIncluder>(loader.modules, &fx->scene().assets()));
+  auto includer = std::make_unique<PackageIncluder>(loader.modules, &fx->scene().assets());
+  includer->buildAll();
+  fx->setIncluder(std::move(includer));
   if (auto m = top.opt("materials")) loader.loadMaterials(*m);
   loader.loadEntities(top["entities"], nullptr);
   if (auto r = top.opt("registrations")) loader.loadRegistrations(*r);

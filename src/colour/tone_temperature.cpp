@@ -1,0 +1,130 @@
+#include "colour/tone_temperature.h"
+
+#include <cmath>
+
+#include "foundation/host_component.h"
+#include "foundation/number_text.h"
+
+namespace fxkit {
+
+namespace {
+
+constexpr std::string_view kTemperatureKey = "temperature_intensity";
+constexpr std::string_view kToneKey = "tone_intensity";
+constexpr std::array<std::string_view, 3> kRowParams{"u_RVec3", "u_GVec3", "u_BVec3"};
+constexpr std::string_view kDataModule = "extraData";
+constexpr std::string_view kTag = "KX_EFFECT_TAG ToneTemperature";
+
+// Two power curves around 6500 K: warming reaches only about 5161 K, cooling 10500 K.
+double powerCurveTemperature(double t) {
+  const double i = 0.5 * t + 0.5;
+  if (i > 0.5) {
+    const double i2 = 0.96 * i + 0.02;
+    return std::pow(2 * (1 - i2), 0.3437250257) * 0.5 * 4000 + 4500;
+  }
+  if (i < 0.5) return (std::pow(2 * (1 - i) - 1, 1.5) * 0.5 + 0.5) * 8000 + 2500;
+  return kStandardTemperature;
+}
+double powerCurveTones(double t) {
+  return (0.5 * t + 0.5) * 200 - 100;
+}
+
+double directTones(double t) {
+  return 100 * t;
+}
+
+constexpr std::array kMembers{
+    ToneTemperatureMember{"tone-temperature-v2", powerCurveTemperature, powerCurveTones, false,
+                          true, true},
+    ToneTemperatureMember{"tone-temperature-v3", sliderTemperature, directTones, true, false,
+                          false},
+};
+
+constexpr Mat3 kIdentity = Mat3::identity();
+
+}  // namespace
+
+std::span<const ToneTemperatureMember> toneTemperatureMembers() {
+  return kMembers;
+}
+
+const ClassInfo& ToneTemperature::classInfo() {
+  static const ClassInfo info{
+      "Lscript",
+      {},
+      FormBClass{
+          kScriptComponentType,
+          {FormBField{
+               "ColorTemperature", "number", false, std::pair{2500.0, 10500.0}, true, {}, {}, {}},
+           FormBField{"ColorTones", "number", false, std::pair{-100.0, 100.0}, true, {}, {}, {}}},
+          {}}};
+  return info;
+}
+
+void ToneTemperature::bindFields(FieldBinder& b) {
+  b("ColorTemperature", ColorTemperature);
+  b("ColorTones", ColorTones);
+  b("lastColorTemp", lastColorTemp);
+  b("lastColorTones", lastColorTones);
+}
+
+void ToneTemperature::reset() {
+  ColorTemperature = lastColorTemp = kStandardTemperature;
+  ColorTones = lastColorTones = kStandardTint;
+}
+
+void ToneTemperature::send(const Mat3& m) {
+  for (std::size_t r = 0; r < 3; ++r) material_->setVec3(rowIds_[r], {m[r][0], m[r][1], m[r][2]});
+}
+
+void ToneTemperature::onStart(HostComponent& hc) {
+  reset();
+  if (member_.companionData) {
+    wb_ = hc.include<WhiteBalance>(kDataModule);
+    if (!wb_)
+      hc.log().error(kTag,
+                     "no companion data module \"extraData\": only the neutral setting is sent");
+  } else {
+    wb_ = &standardWhiteBalance();
+  }
+  if (wb_) baseWhite_ = wb_->whitePoint(kStandardTemperature, kStandardTint);
+  material_ = meshMaterial(hc.entity());
+  if (!material_) return;
+  for (std::size_t r = 0; r < 3; ++r) rowIds_[r] = material_->param(kRowParams[r]);
+}
+
+void ToneTemperature::onUpdate(HostComponent&, double) {
+  if (!material_) return;
+  if (ColorTemperature == kStandardTemperature && ColorTones == kStandardTint) {
+    // The exact identity: the computed matrix for the standard white is off by up to 0.0002.
+    send(kIdentity);
+    lastColorTemp = kStandardTemperature;
+    lastColorTones = kStandardTint;
+    return;
+  }
+  if (ColorTemperature == lastColorTemp && ColorTones == lastColorTones) return;
+  if (!wb_) return;
+  const Vec3 w = wb_->whitePoint(ColorTemperature, ColorTones);
+  lastColorTemp = ColorTemperature;
+  lastColorTones = ColorTones;
+  send(wb_->adaptationMatrix(w, baseWhite_));
+}
+
+void ToneTemperature::onEvent(HostComponent&, const Event& e) {
+  if (isResetCommand(e) && (member_.resetAnyKind || e.isSetIntensity())) {
+    reset();
+    if (material_) send(kIdentity);
+    return;
+  }
+  if (!e.isSetIntensity()) return;
+  const bool temperature = e.keyIs(kTemperatureKey);
+  if (!temperature && !e.keyIs(kToneKey)) return;
+  const auto slider = member_.convertsText ? numberFromValue(e.arg(1)) : e.finite(1);
+  if (!slider) return;
+  // A slider outside the curve's domain (beyond 1.04 in the power curve) gives no temperature.
+  const double v = temperature ? member_.temperature(*slider) : member_.tones(*slider);
+  if (!std::isfinite(v)) return;
+  (temperature ? ColorTemperature : ColorTones) = v;
+}
+
+}  // namespace fxkit

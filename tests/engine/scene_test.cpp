@@ -1,0 +1,83 @@
+#include "engine/scene.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace fxkit {
+namespace {
+
+TEST(Scene, TreeOrderAndLookup) {
+  Scene s;
+  Entity* a = s.createEntity("A");
+  Entity* b = s.createEntity("B");
+  Entity* a1 = s.createEntity("X", a);
+  Entity* a2 = s.createEntity("A2", a);
+  Entity* a11 = s.createEntity("Deep", a1);
+  Entity* b1 = s.createEntity("X", b);
+  EXPECT_EQ(s.entities(), (std::vector<Entity*>{a, a1, a11, a2, b, b1}));
+  EXPECT_EQ(s.find("X"), a1);
+  EXPECT_EQ(s.findBelow(b, "X"), b1);
+  EXPECT_EQ(s.findBelow(a, "Deep"), a11);
+  EXPECT_EQ(s.findBelow(b, "Deep"), nullptr);
+  EXPECT_EQ(s.find("none"), nullptr);
+  EXPECT_EQ(a2->parent(), a);
+}
+
+TEST(Scene, MaterialWritesAreCountedAndTraced) {
+  Scene s;
+  CapturingTrace trace;
+  Entity* e = s.createEntity("Pass0");
+  auto* r = e->add(std::make_unique<MeshRenderer>());
+  Material* m = s.createMaterial("pass0");
+  s.attach(r, m);
+  m->setFloat("quiet", 1.0);  // no sink yet: counted, not traced
+  s.trace().setSink(&trace);
+  ParamId id = m->param("iTime");
+  m->setFloat(id, 0.5);
+  m->setVec3List("u_list", {{1, 2, 3}});
+  m->setMacro("USE_X", 1);
+  EXPECT_EQ(m->writeCount(), 4u);
+  ASSERT_EQ(trace.records.size(), 3u);
+  const auto& f = trace.records[0].fields;
+  EXPECT_EQ(trace.records[0].op, "material");
+  EXPECT_EQ(f[0].second, Value("Pass0"));
+  EXPECT_EQ(f[1].second, Value("pass0"));
+  EXPECT_EQ(f[2].second, Value("iTime"));
+  EXPECT_EQ(f[3].second, Value("float"));
+  EXPECT_EQ(f[4].second, Value(0.5));
+  EXPECT_EQ(trace.records[1].fields[3].second, Value("vec3[]"));
+  EXPECT_EQ(trace.records[1].fields[4].second, Value(ValueList{ValueList{1.0, 2.0, 3.0}}));
+  EXPECT_EQ(trace.records[2].fields[3].second, Value("macro"));
+  EXPECT_EQ(m->getFloat("iTime"), 0.5);
+  EXPECT_FALSE(m->getInt("iTime"));  // another type
+  EXPECT_EQ(m->getMacro("USE_X"), 1);
+}
+
+TEST(Scene, InputSizeResizesTheOutput) {
+  Scene s;
+  EXPECT_EQ(s.output()->width(), 720);
+  s.setInputSize(1080, 1920);
+  EXPECT_EQ(s.output()->width(), 1080);
+  EXPECT_EQ(s.output()->height(), 1920);
+}
+
+TEST(AssetRoot, PathsStayInsideTheRoot) {
+  test::TempDir dir;
+  dir.write("pkg/data/a.json", "{}");
+  dir.write("secret.txt", "no");
+  std::filesystem::create_symlink(dir.path() / "secret.txt", dir.path() / "pkg/link.txt");
+  AssetRoot root(dir.path() / "pkg");
+  std::string err;
+  EXPECT_EQ(root.readText("data/a.json"), "{}");
+  EXPECT_EQ(root.readText("./data/../data/a.json", &err), std::nullopt);  // ".." is refused outright
+  for (const char* bad : {"../secret.txt", "/etc/passwd", "link.txt", "data/../../secret.txt", ""}) {
+    err.clear();
+    EXPECT_EQ(root.readText(bad, &err), std::nullopt) << bad;
+    EXPECT_FALSE(err.empty()) << bad;
+  }
+  EXPECT_EQ(root.readText("data/missing.json", &err), std::nullopt);
+}
+
+}  // namespace
+}  // namespace fxkit

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/event.h"
+#include "foundation/host_component.h"
+#include "foundation/module.h"
+#include "foundation/seek_mode.h"
+#include "host/effect_instance.h"
+
+namespace fxkit {
+namespace {
+
+std::vector<std::string>* gCalls = nullptr;
+
+// Records every hook call; "gain" is a stored-property field.
+class Recorder : public Controller {
+ public:
+  Recorder()
+      : Controller(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime | Hook::Destroy |
+                   Hook::ComponentAdded | Hook::Constructor) {}
+  double gain = 1.0;
+  std::string name = "unset";
+  std::vector<double> seeks;
+
+  void constructor(const ValueList&) override { name = "scriptComp"; }
+  void onComponentAdded(HostComponent&, Component& c) override {
+    note("added " + std::string(componentKindName(c.kind())) + " gain=" + std::to_string(gain));
+  }
+  void onStart(HostComponent&) override { note("start gain=" + std::to_string(gain)); }
+  void onUpdate(HostComponent&, double dt) override { note("update " + std::to_string(dt)); }
+  void onEvent(HostComponent&, const Event& e) override { note("event " + std::string(e.key())); }
+  void seekToTime(HostComponent&, double t) override { seeks.push_back(t); }
+  void onDestroy(HostComponent&) override { note("destroy"); }
+  void bindFields(FieldBinder& b) override {
+    b("gain", gain);
+    b("name", name);
+  }
+  static const ClassInfo& classInfo() {
+    static const ClassInfo info{"Recorder", {}, {}};
+    return info;
+  }
+
+ private:
+  void note(const std::string& s) {
+    if (gCalls) gCalls->push_back(s);
+  }
+};
+
+// Defines no seekToTime: a broadcaster must skip it.
+class NoSeek : public Controller {
+ public:
+  NoSeek() : Controller(Hook::Start) {}
+  static const ClassInfo& classInfo() {
+    static const ClassInfo info{"NoSeek", {}, {}};
+    return info;
+  }
+};
+
+class TestBroadcaster : public SeekBroadcaster {
+ public:
+  TestBroadcaster() : SeekBroadcaster("sharp") {}
+};
+
+const ClassEntry kRecorder{"Recorder", [] { return std::make_unique<Recorder>(); }, &Recorder::classInfo()};
+const ClassEntry kNoSeek{"NoSeek", [] { return std::make_unique<NoSeek>(); }, &NoSeek::classInfo()};
+const ClassEntry kBroadcaster{"SeekModeScript", [] { return std::make_unique<TestBroadcaster>(); },
+                              &SeekBroadcaster::classInfo()};
+
+HostComponent* addHost(EffectInstance& fx, Entity* e, const ClassEntry& cls) {
+  auto* hc = e->add(std::make_unique<HostComponent>());
+  fx.addController(hc, &cls);
+  return hc;
+}
+
+template <class T>
+T* instanceOn(EffectInstance& fx, const std::string& entity) {
+  return dynamic_cast<T*>(controllerOf(fx.scene().find(entity)));
+}
+
+TEST(ControllerModel, LifecycleOrderAndStoredProperties) {
+  std::vector<std::string> calls;
+  gCalls = &calls;
+  {
+    EffectInstance fx;
+    Entity* e = fx.scene().createEntity("A");
+    e->add(std::make_unique<Transform>());
+    addHost(fx, e, kRecorder)->properties().set("gain", 5.0);
+    fx.sendEvent(setIntensity("early", 1.0));  // before start: nothing runs
+    fx.start();
+    fx.sendEvent(setIntensity("k", 1.0));
+    fx.frame(0.5);
+    fx.destroy();
+    fx.frame(0.5);  // after destroy: nothing
+  }
+  gCalls = nullptr;
+  const std::vector<std::string> want{"added transform gain=1.000000", "added host gain=1.000000",
+                                      "start gain=5.000000", "event k", "update 0.500000", "destroy"};
+  EXPECT_EQ(calls, want);
+}
+
+TEST(ControllerModel, NewRunsTheConstructorOnlyWhenAsked) {
+  auto plain = newInstance(kRecorder, false);
+  auto built = newInstance(kRecorder, true);
+  EXPECT_EQ(plain->getField("name"), Value("unset"));
+  EXPECT_EQ(built->getField("name"), Value("scriptComp"));
+}
+
+TEST(ControllerModel, FieldTableTypedAccess) {
+  Recorder r;
+  EXPECT_TRUE(r.hasField("gain"));
+  EXPECT_FALSE(r.hasField("nope"));
+  EXPECT_TRUE(r.getField("nope").isAbsent());
+  EXPECT_FALSE(r.setField("gain", Value("text")));  // wrong type: unchanged
+  EXPECT_EQ(r.gain, 1.0);
+  EXPECT_TRUE(r.setField("gain", Value(2.5)));
+  EXPECT_EQ(r.getField("gain"), Value(2.5));
+}
+
+TEST(EventLayouts, ResetCommandNeedsExactlyTwoArgumentsAndOne) {
+  struct Case {
+    Event e;
+    bool reset;
+  };
+  const Case cases[] = {
+      {{event_kind::SetIntensity, {Value("reset_params"), Value(1.0)}}, true},
+      {{event_kind::NodeUpdate, {Value("reset_params"), Value(1.0)}}, true},  // kind is the caller's test
+      {{event_kind::SetIntensity, {Value("reset_params"), Value(1.0), Value(0.0)}}, false},
+      {{event_kind::SetIntensity, {Value("reset_params"), Value(0.0)}}, false},
+      {{event_kind::SetIntensity, {Value("reset_params"), Value("1")}}, false},
+      {{event_kind::SetIntensity, {Value("reset_params")}}, false},
+      {{event_kind::SetIntensity, {Value("reset"), Value(1.0)}}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isResetCommand(c.e), c.reset);
+}
+
+TEST(EventLayouts, PositionsAndKeys) {
+  Event si = setIntensity("k", 0.5);
+  EXPECT_TRUE(si.isSetIntensity());
+  EXPECT_EQ(si.number(1), 0.5);
+  EXPECT_FALSE(si.number(2).has_value());
+  Event nu = nodeUpdate("k", 0.3);
+  EXPECT_TRUE(nu.isNodeUpdate());
+  EXPECT_FALSE(nu.number(1).has_value());
+  EXPECT_EQ(nu.number(2), 0.3);
+  Event numberKey{event_kind::SetIntensity, {Value(1.0), Value(1.0)}};
+  EXPECT_EQ(numberKey.key(), "");
+  EXPECT_FALSE(numberKey.keyIs(""));
+}
+
+struct BroadcastScene {
+  EffectInstance fx;
+  BroadcastScene(bool authoring = false) {
+    fx.scene().authoring = authoring;
+    Entity* sharp = fx.scene().createEntity("sharp");
+    sharp->add(std::make_unique<MeshRenderer>());
+    addHost(fx, fx.scene().createEntity("SeekModeScript"), kBroadcaster);
+    addHost(fx, fx.scene().createEntity("A"), kRecorder);
+    addHost(fx, fx.scene().createEntity("B"), kNoSeek);
+    fx.scene().createEntity("C");  // no host component
+  }
+};
+
+TEST(SeekBroadcaster, AppSeeksEveryOtherControllerToZeroEachFrame) {
+  BroadcastScene s;
+  s.fx.start();
+  auto* a = instanceOn<Recorder>(s.fx, "A");
+  s.fx.frame(0.1);
+  s.fx.frame(0.1);
+  EXPECT_EQ(a->seeks, (std::vector<double>{0.0, 0.0}));
+}
+
+TEST(SeekBroadcaster, ForwardsHostSeeksAndNeverCallsItself) {
+  BroadcastScene s;
+  s.fx.start();
+  auto* a = instanceOn<Recorder>(s.fx, "A");
+  // The host seeks every controller that defines seekToTime: the broadcaster forwards to A
+  // (once), then A receives the host's own seek.
+  s.fx.seek(1.5);
+  EXPECT_EQ(a->seeks, (std::vector<double>{1.5, 1.5}));
+}
+
+TEST(SeekBroadcaster, AuthoringWithoutACameraClockSeeksNothing) {
+  for (bool withCamera : {false, true}) {
+    BroadcastScene s(true);
+    // A controller on "Camera_entity" without a curTime field is no clock either.
+    if (withCamera) addHost(s.fx, s.fx.scene().createEntity("Camera_entity"), kNoSeek);
+    s.fx.start();
+    s.fx.frame(0.1);
+    EXPECT_TRUE(instanceOn<Recorder>(s.fx, "A")->seeks.empty());
+  }
+}
+
+TEST(SeekBroadcaster, AuthoringWithACameraClock) {
+  BroadcastScene s(true);
+  Entity* cam = s.fx.scene().createEntity("Camera_entity");
+  static const ClassEntry clockEntry{"SeekModeScript", [] { return std::make_unique<SeekInert>(); },
+                                     &SeekInert::classInfo()};
+  addHost(s.fx, cam, clockEntry)->properties().set("curTime", 2.5);
+  s.fx.start();
+  instanceOn<SeekBroadcaster>(s.fx, "SeekModeScript")->startTime = 0.5;
+  s.fx.frame(0.1);
+  EXPECT_EQ(instanceOn<Recorder>(s.fx, "A")->seeks, (std::vector<double>{2.0}));
+}
+
+TEST(SeekBroadcaster, ASecondBroadcasterElsewhereIsCalledWithoutEndlessRecursion) {
+  BroadcastScene s;
+  addHost(s.fx, s.fx.scene().createEntity("Other"), kBroadcaster);
+  s.fx.start();
+  auto* a = instanceOn<Recorder>(s.fx, "A");
+  s.fx.seek(0.25);
+  // Host seek of the first broadcaster: A directly, and A again through "Other"; then A's own
+  // host seek; then the host's seek of "Other": A once more.
+  EXPECT_EQ(a->seeks.size(), 4u);
+  for (double t : a->seeks) EXPECT_EQ(t, 0.25);
+}
+
+}  // namespace
+}  // namespace fxkit

@@ -1,0 +1,78 @@
+// The fxkit command as a user runs it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#include "support/temp_dir.h"
+
+namespace fxkit {
+namespace {
+
+struct CliRun {
+  int status;
+  std::string out;
+};
+
+CliRun fxkit(const std::string& args) {
+  std::string cmd = std::string(FXKIT_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  CliRun r{-1, ""};
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string example(const std::string& name) { return std::string(FXKIT_SOURCE_DIR) + "/examples/" + name; }
+
+TEST(Cli, RunPrintsJsonLinesInWriteOrder) {
+  CliRun r = fxkit("run --json " + example("splendor.json"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out,
+            "{\"step\":0,\"op\":\"material\",\"entity\":\"Pass0\",\"material\":\"brilliance\",\"param\":\"ins\","
+            "\"type\":\"float\",\"value\":0.6}\n"
+            "{\"step\":1,\"op\":\"material\",\"entity\":\"Pass0\",\"material\":\"brilliance\",\"param\":\"iTime\","
+            "\"type\":\"float\",\"value\":0.02}\n"
+            "{\"step\":2,\"op\":\"material\",\"entity\":\"Pass0\",\"material\":\"brilliance\",\"param\":\"iTime\","
+            "\"type\":\"float\",\"value\":0.04}\n"
+            "{\"step\":3,\"op\":\"material\",\"entity\":\"Pass0\",\"material\":\"brilliance\",\"param\":\"iTime\","
+            "\"type\":\"float\",\"value\":0.06}\n");
+}
+
+TEST(Cli, EveryExampleRuns) {
+  for (const char* name : {"splendor.json", "filter-blend.json", "darkening-mask.json", "brightness-v2.json",
+                           "saturation.json"}) {
+    CliRun r = fxkit("run " + example(name));
+    EXPECT_EQ(r.status, 0) << name << ": " << r.out;
+  }
+}
+
+TEST(Cli, InvalidInputStopsWithStatusTwoAndOneMessage) {
+  test::TempDir dir;
+  dir.write("pkg/package.json", R"({"entities": []})");
+  auto file = dir.write("s.json", "{\"package\": \"pkg\", \"steps\": [{\"frame\": 0.1}, {\"seek\": \"x\"}]}");
+  CliRun r = fxkit("run " + file.string());
+  EXPECT_EQ(r.status, 2);
+  // Nothing ran: the one line is the message.
+  EXPECT_EQ(r.out, "fxkit: " + file.string() + ": at steps[1].seek: a number, not string\n");
+}
+
+TEST(Cli, DescribeListsDeclarations) {
+  CliRun r = fxkit("describe " + std::string(FXKIT_SOURCE_DIR) + "/packages/splendor");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("float curTime = 0.0 {\"max\":10.0,\"min\":0.0,\"widget\":\"slider\"}"), std::string::npos)
+      << r.out;
+  CliRun bad = fxkit("describe /nonexistent");
+  EXPECT_EQ(bad.status, 2);
+  CliRun help = fxkit("run --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--json"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fxkit

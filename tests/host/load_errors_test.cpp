@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "host/catalog.h"
+#include "host/load_error.h"
+#include "host/package.h"
+#include "host/scenario.h"
+#include "support/temp_dir.h"
+
+namespace fxkit {
+namespace {
+
+const char* kGood = R"({
+  "modules": {"scripts/S.lua": "seek_mode/splendor"},
+  "materials": [{"name": "m", "params": {"iTime": 0}}],
+  "entities": [
+    {"name": "Pass0", "components": [{"type": "meshRenderer", "materials": ["m"]}]},
+    {"name": "SeekModeScript", "components": [
+      {"type": "host", "module": "scripts/S", "class": "SeekModeScript", "properties": {"curTime": 1.5}}]}
+  ]
+})";
+
+// Each bad package: its text and what the message must contain (file, place, expectation).
+struct BadCase {
+  std::string text;
+  std::string place;
+  std::string expected;
+};
+
+std::string replace(std::string s, const std::string& from, const std::string& to) {
+  auto pos = s.find(from);
+  EXPECT_NE(pos, std::string::npos) << from;
+  return s.replace(pos, from.size(), to);
+}
+
+TEST(PackageLoader, LoadsTheGoodPackageAndStoredValues) {
+  test::TempDir dir;
+  dir.write("package.json", kGood);
+  auto fx = loadPackage(dir.path(), catalogModules(), catalogPackageExtensions());
+  ASSERT_EQ(fx->controllers().size(), 1u);
+  fx->start();
+  fx->frame(0.5);
+  // The stored curTime replaced the default before the first update.
+  EXPECT_DOUBLE_EQ(*fx->scene().findMaterial("m")->getFloat("iTime"), 2.0);
+}
+
+TEST(PackageLoader, BadPackagesNameFilePlaceAndExpectation) {
+  const std::vector<BadCase> cases = {
+      {"{\n  \"entities\": [\n  }", "line 3", "valid JSON"},
+      {replace(kGood, "\"entities\"", "\"entitie\""), "entitie", "known package section"},
+      {"{\"modules\": {}}", "top level", "the key \"entities\""},
+      {replace(kGood, "seek_mode/splendor", "seek_mode/nope"), "modules.scripts/S.lua", "known module id"},
+      {replace(kGood, "\"class\": \"SeekModeScript\"", "\"class\": \"Other\""),
+       "entities[1].components[0].class", "a class that module"},
+      {replace(kGood, "\"module\": \"scripts/S\"", "\"module\": \"scripts/T\""),
+       "entities[1].components[0].module", "a module path listed"},
+      {replace(kGood, "\"curTime\": 1.5", "\"curTime\": \"soon\""),
+       "entities[1].components[0].properties.curTime", "field \"curTime\""},
+      {replace(kGood, "\"materials\": [\"m\"]", "\"materials\": [\"x\"]"),
+       "entities[0].components[0].materials[0]", "material of the package"},
+      {replace(kGood, "\"name\": \"Pass0\"", "\"name\": 7"), "entities[0].name", "a text"},
+      {replace(kGood, "\"meshRenderer\"", "\"laser\""), "entities[0].components[0].type", "component type"},
+  };
+  for (const BadCase& c : cases) {
+    test::TempDir dir;
+    auto file = dir.write("package.json", c.text);
+    try {
+      loadPackage(dir.path(), catalogModules(), catalogPackageExtensions());
+      ADD_FAILURE() << "loaded: " << c.text;
+    } catch (const LoadError& e) {
+      const std::string msg = e.what();
+      EXPECT_NE(msg.find(file.string()), std::string::npos) << msg;
+      EXPECT_NE(msg.find(c.place), std::string::npos) << msg;
+      EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
+    }
+  }
+}
+
+TEST(ScenarioLoader, BadScenariosNameFilePlaceAndExpectation) {
+  const std::vector<BadCase> cases = {
+      {R"({"package": "pkg", "steps": [{"frame": "soon"}]})", "steps[0].frame", "a number"},
+      {R"({"package": "pkg", "steps": [{"fly": 1}]})", "steps[0]", "a step"},
+      {R"({"package": "pkg", "steps": [{"event": "k"}]})", "steps[0].event", "an array"},
+      {R"({"package": "pkg", "steps": [{"event": ["k", 1], "kind": "other"}]})", "steps[0].kind",
+       "node-update"},
+      {R"({"package": "pkg", "steps": [{"frame": 0.1, "dt": 1}]})", "steps[0].dt", "one of the keys"},
+      {R"({"package": "nowhere", "steps": []})", "package", "package folder"},
+      {R"({"package": "pkg"})", "top level", "the key \"steps\""},
+      {R"({"package": "pkg", "input": {"width": -4, "height": 2}, "steps": []})", "input", "size"},
+      {R"({"package": "pkg", "steps": [{"event": ["k", {"$vec3": [1, 2]}]}]})", "steps[0].event[1].$vec3",
+       "3 numbers"},
+  };
+  for (const BadCase& c : cases) {
+    test::TempDir dir;
+    dir.write("pkg/package.json", kGood);
+    auto file = dir.write("s.json", c.text);
+    try {
+      loadScenario(file);
+      ADD_FAILURE() << "loaded: " << c.text;
+    } catch (const LoadError& e) {
+      const std::string msg = e.what();
+      EXPECT_NE(msg.find(file.string()), std::string::npos) << msg;
+      EXPECT_NE(msg.find(c.place), std::string::npos) << msg;
+      EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fxkit

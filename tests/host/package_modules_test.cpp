@@ -1,0 +1,106 @@
+// Package-level wiring: relative module inclusion, event subscription, camera callbacks and
+// registration records, with a registry of test modules.
+#include <gtest/gtest.h>
+
+#include "foundation/host_component.h"
+#include "host/package.h"
+#include "support/temp_dir.h"
+
+namespace fxkit {
+namespace {
+
+constexpr int kOtherKind = 77;
+
+class Probe : public Controller {
+ public:
+  Probe() : Controller(Hook::Start | Hook::Event) {}
+  std::string included;
+  bool missingIncludeIsNull = false;
+  std::vector<int> kinds;
+  std::vector<int> cameraCalls;
+
+  void onStart(HostComponent& hc) override {
+    if (const auto* s = hc.include<std::string>("../data/extraData.lua")) included = *s;
+    missingIncludeIsNull = hc.include("nothing") == nullptr;
+    if (hc.properties().get("subscribe").asBool() == true) hc.subscribe(kOtherKind);
+    if (Entity* cam = hc.scene().find("Cam"))
+      hc.registerCameraCallback("beforeRender", cam->get<Camera>());
+  }
+  void onEvent(HostComponent&, const Event& e) override { kinds.push_back(e.kind); }
+  void onCameraCallback(std::string_view method, HostComponent&, Camera&, int kind) override {
+    if (method == "beforeRender") cameraCalls.push_back(kind);
+  }
+  static const ClassInfo& classInfo() {
+    static const ClassInfo info{"Probe", {}, {}};
+    return info;
+  }
+};
+
+ModuleRegistry testModules() {
+  ModuleRegistry reg;
+  reg.add(classModule<Probe>("test/probe", "Probe"));
+  ModuleDef data{"test/data", {}, [](const AssetRoot& root) -> std::any {
+                   auto text = root.readText("data/values.txt");
+                   return text ? std::any(*text) : std::any();
+                 }};
+  reg.add(std::move(data));
+  return reg;
+}
+
+const char* kPackage = R"({
+  "modules": {"scripts/Probe.lua": "test/probe", "data/extraData": "test/data"},
+  "entities": [
+    {"name": "Cam", "components": [{"type": "camera"}]},
+    {"name": "P", "components": [{"type": "host", "module": "scripts/Probe", "class": "Probe",
+                                  "properties": {"subscribe": SUB}}]}
+  ],
+  "registrations": [{"__typename": "Probe", "__supername": "ScriptComponent", "__scriptname": "",
+                     "__scriptpath": ""}]
+})";
+
+struct Loaded {
+  test::TempDir dir;
+  std::unique_ptr<EffectInstance> fx;
+  Probe* probe = nullptr;
+  explicit Loaded(bool subscribe) {
+    std::string text = kPackage;
+    text.replace(text.find("SUB"), 3, subscribe ? "true" : "false");
+    dir.write("package.json", text);
+    dir.write("data/values.txt", "companion");
+    static const ModuleRegistry reg = testModules();
+    fx = loadPackage(dir.path(), reg, {});
+    fx->start();
+    probe = dynamic_cast<Probe*>(controllerOf(fx->scene().find("P")));
+  }
+};
+
+TEST(PackageModules, RelativeInclusionYieldsTheModulesObject) {
+  Loaded l(false);
+  ASSERT_NE(l.probe, nullptr);
+  EXPECT_EQ(l.probe->included, "companion");
+  EXPECT_TRUE(l.probe->missingIncludeIsNull);
+  ASSERT_EQ(l.fx->registrations.size(), 1u);
+  EXPECT_EQ(l.fx->registrations[0], (TypeRecord{"Probe", "ScriptComponent", "", ""}));
+}
+
+TEST(PackageModules, OtherEventKindsArriveOnlyWhenSubscribed) {
+  for (bool subscribe : {false, true}) {
+    Loaded l(subscribe);
+    l.fx->sendEvent({event_kind::SetIntensity, {Value("k"), Value(1.0)}});
+    l.fx->sendEvent({event_kind::NodeUpdate, {Value("k"), Value(), Value(1.0)}});
+    l.fx->sendEvent({kOtherKind, {}});
+    std::vector<int> want{event_kind::SetIntensity, event_kind::NodeUpdate};
+    if (subscribe) want.push_back(kOtherKind);
+    EXPECT_EQ(l.probe->kinds, want);
+  }
+}
+
+TEST(PackageModules, CameraCallbacksRunEveryFrame) {
+  Loaded l(false);
+  l.fx->frame(0.1);
+  l.fx->frame(0.1);
+  EXPECT_EQ(l.probe->cameraCalls, (std::vector<int>{0, 0}));
+}
+
+}  // namespace
+}  // namespace fxkit
