@@ -22,6 +22,8 @@ enum class ComponentKind {
   Text,
   FaceReshape,
   Animator,
+  BrushInputProcessor,
+  BrushMeshGenerator,
 };
 const char* componentKindName(ComponentKind k);
 

@@ -1,11 +1,14 @@
 #include "engine/entity.h"
 
+#include <algorithm>
+
 namespace fxkit {
 
 const char* componentKindName(ComponentKind k) {
   static constexpr const char* names[] = {"meshRenderer",  "spriteRenderer", "camera",
                                           "transform",     "keyValueTable",  "host",
-                                          "text",          "faceReshape",    "animator"};
+                                          "text",          "faceReshape",    "animator",
+                                          "brushInputProcessor", "brushMeshGenerator"};
   return names[static_cast<int>(k)];
 }
 
@@ -13,6 +16,13 @@ Component* Entity::get(ComponentKind kind) const {
   for (const auto& c : components_)
     if (c->kind() == kind) return c.get();
   return nullptr;
+}
+
+bool Entity::remove(const Component* c) {
+  auto it = std::find_if(components_.begin(), components_.end(), [&](const auto& p) { return p.get() == c; });
+  if (it == components_.end()) return false;
+  components_.erase(it);
+  return true;
 }
 
 Renderer* Entity::renderer() const {

@@ -32,6 +32,8 @@ class Entity {
     return raw;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Removes and destroys the component; false when the entity does not hold it.
+  bool remove(const Component* c);
 
   // First component of a kind, or null.
   Component* get(ComponentKind kind) const;

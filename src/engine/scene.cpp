@@ -1,8 +1,12 @@
 #include "engine/scene.h"
 
+#include "engine/raster.h"
+
 namespace fxkit {
 
-Scene::Scene() : output_(makeRenderTexture("outputTex", 720, 1280)) {}
+Scene::Scene()
+    : output_(makeRenderTexture("outputTex", 720, 1280)),
+      backend_(std::make_unique<CpuBackend>(std::make_shared<const ShaderRegistry>())) {}
 Scene::~Scene() = default;
 
 Entity* Scene::createEntity(std::string name, Entity* parent) {
@@ -78,6 +82,26 @@ void Scene::registerCameraCallback(Camera* camera, CameraCallback cb) {
 
 void Scene::runCameraCallbacks(int eventKind) {
   for (auto& [camera, cb] : cameraCallbacks_) cb(*camera, eventKind);
+}
+
+void Scene::submit(const CommandBuffer& buffer) {
+  if (trace_.active()) {
+    TraceRecord r{"commandBuffer", {}};
+    r.add("name", buffer.name()).add("commands", describeCommands(buffer.commands()));
+    trace_.emit(r);
+  }
+  submitted_.push_back(buffer.commands());
+}
+
+void Scene::runCommandBuffers() {
+  // A buffer run here may not submit another, but take the queue first all the same.
+  std::vector<CommandList> queue = std::move(submitted_);
+  submitted_.clear();
+  for (const CommandList& commands : queue) backend_->execute(commands, output_);
+}
+
+void Scene::setBackend(std::unique_ptr<Backend> backend) {
+  if (backend) backend_ = std::move(backend);
 }
 
 }  // namespace fxkit

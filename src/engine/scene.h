@@ -14,6 +14,8 @@
 
 #include "core/log.h"
 #include "engine/assets.h"
+#include "engine/backend.h"
+#include "engine/command_buffer.h"
 #include "engine/entity.h"
 #include "engine/material.h"
 #include "engine/texture.h"
@@ -75,6 +77,14 @@ class Scene {
   void registerCameraCallback(Camera* camera, CameraCallback cb);
   void runCameraCallbacks(int eventKind);
 
+  // Command buffers: a submitted buffer's commands are taken as they stand and run, with
+  // every other submitted buffer in submission order, when the render phase runs them.
+  void submit(const CommandBuffer& buffer);
+  void runCommandBuffers();
+  Backend& backend() { return *backend_; }
+  // Replaces the backend (the default is the CPU rasteriser with the engine's own shaders).
+  void setBackend(std::unique_ptr<Backend> backend);
+
   template <class T>
   T* service() const {
     auto it = services_.find(typeid(T));
@@ -104,6 +114,8 @@ class Scene {
   TraceHub trace_;
   Logger logger_;
   std::vector<std::pair<Camera*, CameraCallback>> cameraCallbacks_;
+  std::unique_ptr<Backend> backend_;
+  std::vector<CommandList> submitted_;
   std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
 };
 

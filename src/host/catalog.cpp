@@ -1,10 +1,13 @@
 #include "host/catalog.h"
 
+#include "brush/modules.h"
 #include "brush/removal_pen_modules.h"
 #include "colour/modules.h"
 #include "colour/tone_temperature_modules.h"
 #include "face/modules.h"
 #include "foundation/modules.h"
+#include "host/brush_package.h"
+#include "host/brush_steps.h"
 #include "host/legacy_host.h"
 #include "host/white_balance_data.h"
 #include "tone/modules.h"
@@ -21,6 +24,7 @@ const ModuleRegistry& catalogModules() {
     registerColourModules(r);
     registerToneTemperatureModules(r);
     addWhiteBalanceDataModule(r);
+    registerBrushModules(r);
     return r;
   }();
   return reg;
@@ -30,6 +34,7 @@ const PackageExtensions& catalogPackageExtensions() {
   static const PackageExtensions ext = [] {
     PackageExtensions e;
     addLegacyPackageSection(e, catalogModules());
+    addBrushPackageExtensions(e, catalogModules());
     return e;
   }();
   return ext;
@@ -40,6 +45,7 @@ const StepRegistry& catalogSteps() {
     StepRegistry r;
     addCoreSteps(r);
     addLegacySteps(r);
+    addBrushSteps(r);
     return r;
   }();
   return reg;

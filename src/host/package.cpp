@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/raster.h"
+
 namespace fxkit {
 
 namespace fs = std::filesystem;
@@ -219,6 +221,7 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
   }
   auto fx = std::make_unique<EffectInstance>();
   fx->scene().assets() = AssetRoot(dir);
+  fx->scene().setBackend(std::make_unique<CpuBackend>(extensions.shaders));
   fx->setInputSize(options.inputWidth, options.inputHeight);
   fx->scene().authoring = options.authoring;
   fx->name = top.opt("name") ? top["name"].text() : dir.filename().string();
@@ -233,6 +236,8 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
   if (auto r = top.opt("registrations")) loader.loadRegistrations(*r);
   for (const auto& [k, load] : extensions.sections)
     if (auto s = top.opt(k.c_str())) load(*s, *fx);
+  // Command buffers submitted during a frame run last in its render phase.
+  fx->addFrameStage(EffectInstance::FramePhase::Render, [scene = &fx->scene()](double) { scene->runCommandBuffers(); });
   return fx;
 }
 

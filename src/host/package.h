@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/shader_registry.h"
 #include "foundation/module.h"
 #include "host/effect_instance.h"
 #include "host/json_at.h"
@@ -19,6 +20,8 @@ struct PackageExtensions {
   using SectionLoader = std::function<void(const JsonAt&, EffectInstance&)>;
   std::map<std::string, ComponentLoader, std::less<>> components;
   std::map<std::string, SectionLoader, std::less<>> sections;
+  // The CPU shaders that materials name; every loaded scene's backend runs with them.
+  std::shared_ptr<ShaderRegistry> shaders = std::make_shared<ShaderRegistry>();
 };
 
 // The key a module path of the package is known by (its script extension dropped), as in

@@ -1,0 +1,85 @@
+#pragma once
+// The stroke frame that every stroke controller is built on: the brush system attaches one
+// controller to each stroke and calls its stroke hooks. GeneratedStroke draws a stroke whose
+// geometry the engine generates from touch input: each new segment into a coverage texture,
+// re-composited into the layer within the segment's box; at the finish it keeps crops of the
+// layer before and after the stroke, which undo and redo draw back.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/log.h"
+#include "engine/brush_system.h"
+#include "engine/command_buffer.h"
+#include "foundation/controller.h"
+#include "foundation/host_component.h"
+
+namespace fxkit {
+
+// A controller driven through stroke hooks rather than the frame hooks.
+class StrokeController : public Controller {
+ public:
+  StrokeController() : Controller(HookSet{}) {}
+  virtual void onStrokeStart(HostComponent& comp, Stroke& stroke, StrokeCanvas& canvas) = 0;
+  virtual void onStrokeUpdate(HostComponent& comp, double deltaTime) = 0;
+  virtual void onStrokeRender(HostComponent& comp, const TexturePtr& target) = 0;
+  virtual void onStrokeFinish() = 0;
+};
+
+class GeneratedStroke : public StrokeController {
+ public:
+  void onStrokeStart(HostComponent& comp, Stroke& stroke, StrokeCanvas& canvas) override;
+  void onStrokeUpdate(HostComponent& comp, double deltaTime) override;
+  void onStrokeRender(HostComponent& comp, const TexturePtr& target) override;
+  void onStrokeFinish() override;
+  void bindFields(FieldBinder& b) override;
+
+ protected:
+  explicit GeneratedStroke(std::string_view logTag) : logTag_(logTag) {}
+
+  // What a member adds after the common start steps.
+  virtual void startMember(HostComponent&, StrokeCanvas&) {}
+
+  // The steps of the frame, for members that depart from it in part.
+  void takeHandover(Stroke& stroke, StrokeCanvas& canvas);
+  void createResources();
+  // The grown update: the newest segment when there is one; otherwise cached for a
+  // finished stroke (when `cacheWhenDone`) or, with the warning, unchanged.
+  DirtyState updateGrown(bool finished, bool cacheWhenDone);
+  DirtyState updateHistory(DirtyState state, bool finished);
+  void endUpdate(DirtyState state);
+  void recordSegment(Scene& scene, const TexturePtr& target);
+  void fetchCrop(DirtyState state);
+  void makeCrops(Scene& scene, const TexturePtr& target);
+  void drawCropBack(Scene& scene, const TexturePtr& target);
+  void releaseDrawing();
+  void log(LogLevel level, std::string_view message) const;
+
+  // State of a generated stroke, by the names the stroke controllers use.
+  BrushConfig* config = nullptr;
+  Material* blitMaterial = nullptr;
+  Stroke* stroke = nullptr;
+  Vec2 resolution, halfResolution;
+  TextureCache* undoTexCache = nullptr;
+  TextureCache* redoTexCache = nullptr;
+  Entity* entity = nullptr;
+  BrushInputProcessor* processor = nullptr;
+  BrushMeshGenerator* generator = nullptr;
+  Material* renderMaterial = nullptr;
+  int subMeshIndex = -1;
+  bool cacheFlag = false;
+  TexturePtr targetCache, outputTex;
+  std::unique_ptr<CommandBuffer> renderCmd, cacheCmd;
+  Mat4 stModel = Mat4::identity();
+  MeshPtr rectMesh, cropMesh, cacheMesh;
+  std::unique_ptr<PropertyBlock> block1, block2;
+  std::shared_ptr<const Mesh> strokeMesh;
+  Box dirtyRect, strokeBBox;
+  TexturePtr undoTex, redoTex, cacheTex;
+
+ private:
+  std::string logTag_;
+  Logger* logger_ = nullptr;
+};
+
+}  // namespace fxkit

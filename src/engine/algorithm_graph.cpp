@@ -1,0 +1,28 @@
+#include "engine/algorithm_graph.h"
+
+namespace fxkit {
+
+void AlgorithmGraph::setNodeInt(std::string_view graph, std::string_view node, std::string_view param,
+                                int value) {
+  ints_.insert_or_assign(Key{graph, node, param}, value);
+  ++writes_;
+  if (hub_ && hub_->active()) {
+    TraceRecord r{"algorithm", {}};
+    r.add("graph", graph).add("node", node).add("param", param).add("type", "int").add("value", value);
+    hub_->emit(r);
+  }
+}
+
+std::optional<int> AlgorithmGraph::nodeInt(std::string_view graph, std::string_view node,
+                                           std::string_view param) const {
+  auto it = ints_.find(Key{graph, node, param});
+  if (it == ints_.end()) return std::nullopt;
+  return it->second;
+}
+
+AlgorithmGraph& algorithmGraph(Scene& scene) {
+  if (auto* g = scene.service<AlgorithmGraph>()) return *g;
+  return scene.addService(std::make_unique<AlgorithmGraph>(&scene.trace()));
+}
+
+}  // namespace fxkit

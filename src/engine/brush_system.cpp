@@ -1,0 +1,155 @@
+#include "engine/brush_system.h"
+
+#include <cmath>
+#include <string>
+
+namespace fxkit {
+
+const char* dirtyStateName(DirtyState s) {
+  static constexpr const char* names[] = {"grown", "undo", "redo", "unchanged", "cached"};
+  return names[static_cast<int>(s)];
+}
+
+Stroke::Stroke(StrokeCanvas& canvas, Entity* entity, Vec2 resolution, bool undoCache, bool redoCache)
+    : canvas_(canvas),
+      entity_(entity),
+      resolution_(resolution),
+      undoCache_(undoCache ? std::make_unique<TextureCache>() : nullptr),
+      redoCache_(redoCache ? std::make_unique<TextureCache>() : nullptr) {}
+
+StrokeCanvas::StrokeCanvas(Scene& scene, CanvasSetup setup, StrokeHooksFactory factory)
+    : scene_(scene), setup_(std::move(setup)), factory_(std::move(factory)) {}
+
+// The hooks go before their strokes' entities are touched by anyone else.
+StrokeCanvas::~StrokeCanvas() {
+  for (auto& s : strokes_) s->hooks_.reset();
+}
+
+void StrokeCanvas::begin(Vec2 point) { request({Op::Begin, point}); }
+void StrokeCanvas::move(Vec2 point) { request({Op::Move, point}); }
+void StrokeCanvas::end() { request({Op::End, {}}); }
+void StrokeCanvas::undo() { request({Op::Undo, {}}); }
+void StrokeCanvas::redo() { request({Op::Redo, {}}); }
+
+bool StrokeCanvas::finishing() const {
+  for (const auto& s : strokes_)
+    if (s->finished_ && !s->finishCalled_) return true;
+  return false;
+}
+
+bool StrokeCanvas::canApply(const Request& r) const {
+  switch (r.op) {
+    case Op::Undo:
+    case Op::Redo: return !historyDelivered_ && !finishing();
+    case Op::Begin: return !historyDelivered_;
+    default: return true;
+  }
+}
+
+void StrokeCanvas::request(Request r) {
+  if (waiting_.empty() && canApply(r)) apply(r);
+  else waiting_.push_back(r);
+}
+
+void StrokeCanvas::startFrame() {
+  while (!waiting_.empty() && canApply(waiting_.front())) {
+    Request r = waiting_.front();
+    waiting_.pop_front();
+    apply(r);
+  }
+}
+
+void StrokeCanvas::startStroke(Vec2 point) {
+  if (active_) apply({Op::End, {}});
+  if (!setup_.layer) return;
+  // A new stroke drops the strokes that were undone: they can no longer be redone.
+  for (std::size_t i = applied_; i < strokes_.size(); ++i) strokes_[i]->hooks_.reset();
+  strokes_.resize(applied_);
+  Entity* e = scene_.createEntity("Stroke" + std::to_string(made_++), setup_.entity);
+  e->add(std::make_unique<BrushInputProcessor>());
+  e->add(std::make_unique<BrushMeshGenerator>());
+  const Vec2 res{static_cast<double>(setup_.layer->width()), static_cast<double>(setup_.layer->height())};
+  strokes_.push_back(std::make_unique<Stroke>(*this, e, res, setup_.undoCache, setup_.redoCache));
+  applied_ = strokes_.size();
+  active_ = strokes_.back().get();
+  if (factory_) active_->hooks_ = factory_(*active_);
+  if (active_->hooks_) active_->hooks_->strokeStart(*active_, *this);
+  apply({Op::Move, point});
+}
+
+void StrokeCanvas::apply(const Request& r) {
+  switch (r.op) {
+    case Op::Begin: startStroke(r.point); break;
+    case Op::Move:
+      if (!active_) break;
+      if (auto* p = active_->entity_->get<BrushInputProcessor>()) p->addPoint(r.point);
+      active_->state_ = DirtyState::Grown;
+      break;
+    case Op::End:
+      if (!active_) break;
+      active_->finished_ = true;
+      active_->state_ = DirtyState::Grown;
+      active_ = nullptr;
+      break;
+    case Op::Undo: {
+      if (applied_ == 0) break;
+      Stroke& s = *strokes_[applied_ - 1];
+      s.state_ = DirtyState::Undo;
+      historyDelivered_ = true;
+      // An unfinished stroke's controller refuses the request; the history stays.
+      if (s.finished_) --applied_;
+      break;
+    }
+    case Op::Redo:
+      if (applied_ == strokes_.size()) break;
+      strokes_[applied_]->state_ = DirtyState::Redo;
+      historyDelivered_ = true;
+      ++applied_;
+      break;
+  }
+}
+
+void StrokeCanvas::growStrokes() {
+  for (auto& s : strokes_) {
+    auto* p = s->entity_->get<BrushInputProcessor>();
+    auto* g = s->entity_->get<BrushMeshGenerator>();
+    if (p && g) g->build(p->takeSamples());
+  }
+}
+
+void StrokeCanvas::updateStrokes(double deltaTime) {
+  for (auto& s : strokes_)
+    if (s->hooks_) s->hooks_->strokeUpdate(deltaTime);
+}
+
+void StrokeCanvas::renderStrokes() {
+  for (auto& s : strokes_)
+    if (s->hooks_) s->hooks_->strokeRender(setup_.layer);
+}
+
+void StrokeCanvas::finishStrokes() {
+  for (auto& s : strokes_)
+    if (s->finished_ && !s->finishCalled_) {
+      s->finishCalled_ = true;
+      if (s->hooks_) s->hooks_->strokeFinish();
+    }
+  // What was delivered has been drawn: the next request may go at once.
+  historyDelivered_ = false;
+}
+
+StrokeCanvas& BrushSystem::addCanvas(CanvasSetup setup, StrokeHooksFactory factory) {
+  canvases_.push_back(std::make_unique<StrokeCanvas>(scene_, std::move(setup), std::move(factory)));
+  return *canvases_.back();
+}
+
+void BrushSystem::frame(double deltaTime) {
+  for (auto& c : canvases_) c->startFrame();
+  for (auto& c : canvases_) c->growStrokes();
+  for (auto& c : canvases_) c->updateStrokes(deltaTime);
+  for (auto& c : canvases_) c->renderStrokes();
+  // The finish hook drops what drawing needed; by then it has been drawn.
+  scene_.runCommandBuffers();
+  for (auto& c : canvases_) c->finishStrokes();
+}
+
+}  // namespace fxkit

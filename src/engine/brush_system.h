@@ -1,0 +1,169 @@
+#pragma once
+// The stand-in brush system: a stroke canvas over a layer render texture, strokes with their
+// dirty state and undo and redo texture caches, and the canvas's undo and redo history. The
+// stroke controller of each stroke is reached through StrokeHooks, which the host bridges to
+// a controller, so that the engine knows nothing of controllers.
+//
+// Frame order (BrushSystem::frame): pending canvas requests; each stroke's new samples become
+// one new sub-mesh; every stroke's update; every stroke's render; the submitted command
+// buffers run; then the finish of each stroke whose finished flag is newly set.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/brush_input.h"
+#include "engine/mesh.h"
+#include "engine/scene.h"
+#include "engine/texture.h"
+
+namespace fxkit {
+
+enum class DirtyState { Grown, Undo, Redo, Unchanged, Cached };
+const char* dirtyStateName(DirtyState s);
+
+// A slot holding one texture.
+class TextureCache {
+ public:
+  const TexturePtr& texture() const { return texture_; }
+  void setTexture(TexturePtr t) { texture_ = std::move(t); }
+
+ private:
+  TexturePtr texture_;
+};
+
+class Stroke;
+class StrokeCanvas;
+
+// What the brush system calls on a stroke's controller.
+class StrokeHooks {
+ public:
+  virtual ~StrokeHooks() = default;
+  virtual void strokeStart(Stroke& stroke, StrokeCanvas& canvas) = 0;
+  virtual void strokeUpdate(double deltaTime) = 0;
+  virtual void strokeRender(const TexturePtr& target) = 0;
+  virtual void strokeFinish() = 0;
+};
+// Makes the hooks of a new stroke (whose entity already carries the processor and generator).
+using StrokeHooksFactory = std::function<std::unique_ptr<StrokeHooks>(Stroke&)>;
+
+class Stroke {
+ public:
+  Stroke(StrokeCanvas& canvas, Entity* entity, Vec2 resolution, bool undoCache, bool redoCache);
+
+  StrokeCanvas& canvas() const { return canvas_; }
+  Entity* entity() const { return entity_; }
+  Vec2 resolution() const { return resolution_; }
+  // Either may be absent (null).
+  TextureCache* undoCache() const { return undoCache_.get(); }
+  TextureCache* redoCache() const { return redoCache_.get(); }
+
+  DirtyState dirtyState() const { return state_; }
+  void setDirtyState(DirtyState s) { state_ = s; }
+  bool finished() const { return finished_; }
+  void setFinished(bool f) { finished_ = f; }
+  const Box& dirtyRect() const { return dirtyRect_; }
+  void setDirtyRect(const Box& b) { dirtyRect_ = b; }
+  const Box& boundingBox() const { return boundingBox_; }
+  void setBoundingBox(const Box& b) { boundingBox_ = b; }
+
+  StrokeHooks* hooks() const { return hooks_.get(); }
+  // Whether the brush system has called the finish hook.
+  bool finishCalled() const { return finishCalled_; }
+
+ private:
+  friend class StrokeCanvas;
+  StrokeCanvas& canvas_;
+  Entity* entity_;
+  Vec2 resolution_;
+  std::unique_ptr<TextureCache> undoCache_, redoCache_;
+  DirtyState state_ = DirtyState::Unchanged;
+  bool finished_ = false;
+  Box dirtyRect_, boundingBox_;
+  std::unique_ptr<StrokeHooks> hooks_;
+  bool finishCalled_ = false;
+};
+
+struct CanvasSetup {
+  Entity* entity = nullptr;  // may carry a key-value table
+  TexturePtr layer;
+  Material* blitMaterial = nullptr;
+  BrushConfig brush;
+  Box validArea{{-1, -1, 0}, {1, 1, 0}};
+  bool undoCache = true;
+  bool redoCache = true;
+};
+
+class StrokeCanvas {
+ public:
+  StrokeCanvas(Scene& scene, CanvasSetup setup, StrokeHooksFactory factory);
+  ~StrokeCanvas();
+
+  BrushConfig& brushConfig() { return setup_.brush; }
+  Material* blitMaterial() const { return setup_.blitMaterial; }
+  Entity* entity() const { return setup_.entity; }
+  const Box& validArea() const { return setup_.validArea; }
+  const TexturePtr& layer() const { return setup_.layer; }
+
+  // Input and history requests. Each takes effect at once unless it must wait for a frame:
+  // an undo or redo waits while a stroke is in its finishing frame, and only one of them is
+  // delivered until a frame has drawn it; a new stroke also waits for a delivered undo or
+  // redo to be drawn. The waiting ones keep their order and go at the next frame's start.
+  void begin(Vec2 point);
+  void move(Vec2 point);
+  void end();
+  void undo();
+  void redo();
+
+  // Every stroke that can still be undone or redone, oldest first.
+  const std::vector<std::unique_ptr<Stroke>>& strokes() const { return strokes_; }
+  // How many of them are applied (the rest are undone).
+  std::size_t applied() const { return applied_; }
+  Stroke* activeStroke() const { return active_; }
+
+  // Frame steps, in the order BrushSystem runs them.
+  void startFrame();
+  void growStrokes();
+  void updateStrokes(double deltaTime);
+  void renderStrokes();
+  void finishStrokes();
+
+ private:
+  enum class Op { Begin, Move, End, Undo, Redo };
+  struct Request {
+    Op op;
+    Vec2 point;
+  };
+  void request(Request r);
+  bool canApply(const Request& r) const;
+  void apply(const Request& r);
+  void startStroke(Vec2 point);
+  bool finishing() const;
+
+  Scene& scene_;
+  CanvasSetup setup_;
+  StrokeHooksFactory factory_;
+  std::vector<std::unique_ptr<Stroke>> strokes_;
+  std::size_t applied_ = 0;
+  Stroke* active_ = nullptr;
+  std::deque<Request> waiting_;
+  bool historyDelivered_ = false;
+  int made_ = 0;
+};
+
+// The scene's brush system: its canvases, driven once a frame.
+class BrushSystem : public Service {
+ public:
+  explicit BrushSystem(Scene& scene) : scene_(scene) {}
+  StrokeCanvas& addCanvas(CanvasSetup setup, StrokeHooksFactory factory);
+  const std::vector<std::unique_ptr<StrokeCanvas>>& canvases() const { return canvases_; }
+  StrokeCanvas* canvas() const { return canvases_.empty() ? nullptr : canvases_.front().get(); }
+
+  void frame(double deltaTime);
+
+ private:
+  Scene& scene_;
+  std::vector<std::unique_ptr<StrokeCanvas>> canvases_;
+};
+
+}  // namespace fxkit

@@ -1,0 +1,63 @@
+#include "engine/shader_registry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace fxkit {
+
+TexturePtr ShaderInputs::texture(std::string_view name) const {
+  if (block)
+    if (auto t = block->texture(name)) return t;
+  if (auto t = material.getTexture(name)) return t;
+  auto it = globals.find(name);
+  return it == globals.end() ? nullptr : it->second.lock();
+}
+
+std::optional<double> ShaderInputs::number(std::string_view name) const {
+  if (auto f = material.getFloat(name)) return f;
+  if (auto i = material.getInt(name)) return *i;
+  return std::nullopt;
+}
+
+Sampler::Sampler(const Texture* t) {
+  if (!t || t->width() <= 0 || t->height() <= 0) return;
+  data_ = t->pixels().data();
+  w_ = t->width();
+  h_ = t->height();
+}
+
+const std::uint8_t* Sampler::at(double u, double v) const {
+  static constexpr std::uint8_t kNone[4] = {0, 0, 0, 0};
+  if (!valid()) return kNone;
+  // Clamping in double first keeps huge or NaN coordinates away from the integer cast.
+  double fx = std::floor(u * w_), fy = std::floor(v * h_);
+  int x = std::isnan(fx) ? 0 : static_cast<int>(std::clamp(fx, 0.0, static_cast<double>(w_ - 1)));
+  int y = std::isnan(fy) ? 0 : static_cast<int>(std::clamp(fy, 0.0, static_cast<double>(h_ - 1)));
+  return data_ + (static_cast<std::size_t>(y) * w_ + x) * 4;
+}
+
+namespace {
+// Pass 0 of "blit": the texture bound as "_MainTex", copied where the quad lands.
+FragmentProgram blitPass(const ShaderInputs& in) {
+  TexturePtr src = in.texture("_MainTex");
+  if (!src) return {};
+  return [src, s = Sampler(src.get())](const FragmentSpan& f) {
+    for (int k = 0; k < f.count; ++k) std::memcpy(f.dst + k * 4, s.at(f, k), 4);
+  };
+}
+}  // namespace
+
+ShaderRegistry::ShaderRegistry() { add({"blit", {blitPass}}); }
+
+void ShaderRegistry::add(CpuShader shader) {
+  std::string name = shader.name;
+  shaders_.insert_or_assign(std::move(name), std::move(shader));
+}
+
+const CpuShader* ShaderRegistry::find(std::string_view name) const {
+  auto it = shaders_.find(name);
+  return it == shaders_.end() ? nullptr : &it->second;
+}
+
+}  // namespace fxkit

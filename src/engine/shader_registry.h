@@ -1,0 +1,75 @@
+#pragma once
+// The CPU backend's shaders: C++ functions kept by name. A package's material names the
+// shader it uses; each pass, given the draw's inputs, yields the function run for every
+// pixel the draw covers (or nothing, to draw nothing).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/material.h"
+#include "engine/property_block.h"
+#include "engine/texture.h"
+
+namespace fxkit {
+
+// Global texture bindings do not own their textures: a texture released by its owner is
+// unbound, as on a GPU.
+using TextureMap = std::map<std::string, std::weak_ptr<Texture>, std::less<>>;
+
+// What a pass may read: the property block first, then the material, then global textures.
+struct ShaderInputs {
+  const Material& material;
+  const PropertyBlock* block;
+  const TextureMap& globals;
+
+  TexturePtr texture(std::string_view name) const;
+  // A float or int parameter of the material.
+  std::optional<double> number(std::string_view name) const;
+};
+
+// A run of covered pixels on one row: `count` RGBA8 pixels from `dst`, the k-th with texture
+// coordinates (u + k du, v + k dv).
+struct FragmentSpan {
+  double u, v, du, dv;
+  int count;
+  std::uint8_t* dst;
+};
+
+using FragmentProgram = std::function<void(const FragmentSpan&)>;
+using ShaderPass = std::function<FragmentProgram(const ShaderInputs&)>;
+
+struct CpuShader {
+  std::string name;
+  std::vector<ShaderPass> passes;
+};
+
+class ShaderRegistry {
+ public:
+  // Starts with the engine's own shaders ("blit").
+  ShaderRegistry();
+  void add(CpuShader shader);
+  const CpuShader* find(std::string_view name) const;
+
+ private:
+  std::map<std::string, CpuShader, std::less<>> shaders_;
+};
+
+// Nearest-pixel sampling, clamped to the edges; a texture without pixels reads transparent.
+class Sampler {
+ public:
+  explicit Sampler(const Texture* t);
+  const std::uint8_t* at(double u, double v) const;
+  // The texel under the k-th pixel of a span.
+  const std::uint8_t* at(const FragmentSpan& s, int k) const { return at(s.u + k * s.du, s.v + k * s.dv); }
+  bool valid() const { return w_ > 0 && h_ > 0; }
+
+ private:
+  const std::uint8_t* data_ = nullptr;
+  int w_ = 0, h_ = 0;
+};
+
+}  // namespace fxkit

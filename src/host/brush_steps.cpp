@@ -1,0 +1,109 @@
+#include "host/brush_steps.h"
+
+#include <filesystem>
+
+#include "engine/assets.h"
+#include "engine/brush_system.h"
+#include "engine/png_file.h"
+
+namespace fxkit {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+StrokeCanvas& canvasOf(const JsonAt& at, EffectInstance& fx) {
+  auto* brush = fx.scene().service<BrushSystem>();
+  if (!brush || !brush->canvas()) at.fail("a step for a package with a \"canvas\" section");
+  return *brush->canvas();
+}
+
+// A touch point: normalised image coordinates from 0 to 1.
+Vec2 pointOf(const JsonAt& at) {
+  if (at.arraySize() != 2) at.fail("a point [x, y] of numbers from 0 to 1");
+  double v[2];
+  for (std::size_t i = 0; i < 2; ++i) {
+    v[i] = at.at(i).number();
+    if (!(v[i] >= 0 && v[i] <= 1)) at.at(i).fail("a number from 0 to 1");
+  }
+  return {v[0], v[1]};
+}
+
+void requireTrue(const JsonAt& at) {
+  if (!at.boolean()) at.fail("true");
+}
+
+// The file a snapshot writes, relative to the scenario's folder and inside it.
+std::optional<fs::path> snapshotPath(const fs::path& dir, const std::string& file, std::string* error) {
+  return AssetRoot(dir.empty() ? fs::path(".") : dir).resolve(file, error);
+}
+
+void snapshot(ScenarioContext& c, const std::string& file) {
+  Scene& scene = c.fx.scene();
+  auto* brush = scene.service<BrushSystem>();
+  const TexturePtr& tex = brush && brush->canvas() ? brush->canvas()->layer() : scene.output();
+  std::string error;
+  if (!file.empty()) {
+    if (auto full = snapshotPath(c.dir, file, &error)) {
+      std::error_code ec;
+      fs::create_directories(full->parent_path(), ec);
+      writePng(*tex, *full, &error);
+    }
+  }
+  if (!scene.trace().active()) return;
+  TraceRecord r{"snapshot", {}};
+  r.add("texture", tex->name()).add("width", tex->width()).add("height", tex->height()).add("digest", tex->digest());
+  if (!file.empty()) r.add("file", file);
+  if (!error.empty()) r.add("error", error);
+  scene.trace().emit(r);
+}
+
+}  // namespace
+
+void addBrushSteps(StepRegistry& reg) {
+  reg.add("strokeBegin", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
+    step.onlyKeys({"strokeBegin"});
+    StrokeCanvas* canvas = &canvasOf(step, fx);
+    Vec2 p = pointOf(step["strokeBegin"]);
+    return [canvas, p](ScenarioContext&) { canvas->begin(p); };
+  });
+  reg.add("strokeMove", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
+    step.onlyKeys({"strokeMove"});
+    StrokeCanvas* canvas = &canvasOf(step, fx);
+    Vec2 p = pointOf(step["strokeMove"]);
+    return [canvas, p](ScenarioContext&) { canvas->move(p); };
+  });
+  reg.add("strokeEnd", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
+    step.onlyKeys({"strokeEnd"});
+    StrokeCanvas* canvas = &canvasOf(step, fx);
+    requireTrue(step["strokeEnd"]);
+    return [canvas](ScenarioContext&) { canvas->end(); };
+  });
+  reg.add("undo", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
+    step.onlyKeys({"undo"});
+    StrokeCanvas* canvas = &canvasOf(step, fx);
+    requireTrue(step["undo"]);
+    return [canvas](ScenarioContext&) { canvas->undo(); };
+  });
+  reg.add("redo", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
+    step.onlyKeys({"redo"});
+    StrokeCanvas* canvas = &canvasOf(step, fx);
+    requireTrue(step["redo"]);
+    return [canvas](ScenarioContext&) { canvas->redo(); };
+  });
+  reg.add("snapshot", [](const JsonAt& step, EffectInstance&) -> StepAction {
+    step.onlyKeys({"snapshot"});
+    JsonAt s = step["snapshot"];
+    s.onlyKeys({"file"});
+    std::string file;
+    if (auto f = s.opt("file")) {
+      file = f->text();
+      std::string error;
+      if (!snapshotPath(fs::path(step.file()).parent_path(), file, &error))
+        f->fail("a path relative to the scenario's folder that stays inside it (" + error + ")");
+    }
+    return [file](ScenarioContext& c) { snapshot(c, file); };
+  });
+}
+
+}  // namespace fxkit

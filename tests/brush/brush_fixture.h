@@ -1,0 +1,94 @@
+#pragma once
+// A sample brush package loaded from a temporary copy that a test may edit, with its layer
+// filled with a pattern (so that restoring it is not restoring a constant), its log and
+// trace captured.
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/box_util.h"
+#include "engine/brush_system.h"
+#include "foundation/host_component.h"
+#include "host/catalog.h"
+#include "host/json_at.h"
+#include "host/package.h"
+
+namespace fxkit::test {
+
+class BrushFixture {
+ public:
+  explicit BrushFixture(const std::string& package, const std::function<void(Json&)>& edit = {}, int width = 64,
+                        int height = 48) {
+    static std::atomic<int> counter{0};
+    dir_ = std::filesystem::temp_directory_path() /
+           ("fxkit-brush-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(dir_);
+    Json j = parseJsonFile(std::filesystem::path(FXKIT_SOURCE_DIR) / "packages" / package / "package.json");
+    if (edit) edit(j);
+    std::ofstream(dir_ / "package.json") << j.dump(2);
+    fx = loadPackage(dir_, catalogModules(), catalogPackageExtensions(), {width, height, false});
+    fx->scene().logger().addSink(&log);
+    fx->scene().trace().setSink(&trace);
+    fx->start();
+    canvas = fx->scene().service<BrushSystem>()->canvas();
+    auto& px = canvas->layer()->pixels();
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>((i * 37 + i / 251) % 200);
+  }
+  ~BrushFixture() {
+    fx->scene().trace().setSink(nullptr);
+    fx->scene().logger().removeSink(&log);
+    fx.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  void frame(int n = 1) {
+    for (int i = 0; i < n; ++i) fx->frame(1.0 / 30);
+  }
+  std::vector<std::uint8_t> pixels() const { return canvas->layer()->pixels(); }
+  Stroke& stroke(std::size_t i) const { return *canvas->strokes().at(i); }
+  Controller* controller(std::size_t i) const { return controllerOf(stroke(i).entity()); }
+  // The stroke box on the half-resolution pixel grid, in pixels: x0, y0, x1, y1 (exclusive).
+  std::array<int, 4> pixelBox(std::size_t i) const {
+    Box b = stroke(i).boundingBox();
+    Vec2 half{canvas->layer()->width() * 0.5, canvas->layer()->height() * 0.5};
+    alignBox(b, half);
+    return {static_cast<int>(std::lround((b.min.x + 1) * half.x)), static_cast<int>(std::lround((b.min.y + 1) * half.y)),
+            static_cast<int>(std::lround((b.max.x + 1) * half.x)), static_cast<int>(std::lround((b.max.y + 1) * half.y))};
+  }
+  int commandBuffersWith(const std::string& mesh) const {
+    int n = 0;
+    for (const auto& r : trace.records)
+      if (r.op == "commandBuffer" && valueToJson(r.fields[1].second).dump().find("\"" + mesh + "\"") != std::string::npos)
+        ++n;
+    return n;
+  }
+  bool logged(LogLevel level, const std::string& tag, const std::string& message) const {
+    for (const auto& r : log.records)
+      if (r.level == level && r.tag == tag && r.message == message) return true;
+    return false;
+  }
+
+  std::unique_ptr<EffectInstance> fx;
+  StrokeCanvas* canvas = nullptr;
+  CapturingSink log;
+  CapturingTrace trace;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// Removes the key-value table from the canvas entity of a sample package.
+inline void withoutTable(Json& j) {
+  for (auto& e : j["entities"])
+    if (e["name"] == "Canvas") e["components"] = Json::array();
+}
+
+}  // namespace fxkit::test

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "brush/matting_names.h"
+#include "brush_fixture.h"
+#include "engine/algorithm_graph.h"
+#include "engine/raster.h"
+
+namespace fxkit::test {
+namespace {
+
+struct Tool {
+  const char* package;
+  const char* tag;
+  bool tracesStart;
+};
+constexpr Tool kTools[] = {{"cutout-brush", "KX_EFFECT_TAG Cutout", true}, {"cutout-eraser", "KX_EFFECT_TAG", false}};
+
+const char* kNoSegment = "onStrokeUpdate() submesh is not increasing. self.subMeshIndex = 0";
+const char* kUnfinished = "onStrokeUpdate() stroke is unfinished.";
+
+void paint(BrushFixture& f) {
+  f.canvas->begin({0.2, 0.3});
+  f.frame();
+  f.canvas->move({0.6, 0.4});
+  f.frame();
+  f.canvas->move({0.7, 0.7});
+  f.canvas->end();
+  f.frame();
+}
+
+// Pixels of `layer` inside the box [x0, x1) × [y0, y1) of a w-wide RGBA image, row by row.
+std::vector<std::uint8_t> region(const std::vector<std::uint8_t>& layer, int w, const std::array<int, 4>& b) {
+  std::vector<std::uint8_t> out;
+  for (int y = b[1]; y < b[3]; ++y)
+    out.insert(out.end(), layer.begin() + (y * w + b[0]) * 4, layer.begin() + (y * w + b[2]) * 4);
+  return out;
+}
+
+TEST(CutoutStroke, UndoAndRedoRestoreThePixelsAndNothingOutsideTheBoxChanges) {
+  for (const Tool& tool : kTools) {
+    SCOPED_TRACE(tool.package);
+    BrushFixture f(tool.package);
+    const auto before = f.pixels();
+    paint(f);
+    const auto after = f.pixels();
+    ASSERT_NE(after, before);
+
+    const auto box = f.pixelBox(0);
+    const int w = f.canvas->layer()->width();
+    for (int y = 0; y < f.canvas->layer()->height(); ++y)
+      for (int x = 0; x < w; ++x)
+        if (x < box[0] || x >= box[2] || y < box[1] || y >= box[3]) {
+          for (int c = 0; c < 4; ++c) ASSERT_EQ(after[(y * w + x) * 4 + c], before[(y * w + x) * 4 + c]) << x << "," << y;
+        }
+
+    // The crops: the stroke box at the half resolution, before and after the stroke.
+    const Texture& undoCrop = *f.stroke(0).undoCache()->texture();
+    const Texture& redoCrop = *f.stroke(0).redoCache()->texture();
+    EXPECT_EQ(undoCrop.width(), box[2] - box[0]);
+    EXPECT_EQ(undoCrop.height(), box[3] - box[1]);
+    EXPECT_EQ(undoCrop.pixels(), region(before, w, box));
+    EXPECT_EQ(redoCrop.pixels(), region(after, w, box));
+
+    // Each request: drawn back in one frame (cached), then one frame unchanged.
+    for (auto [request, want] : {std::pair{&StrokeCanvas::undo, &before}, std::pair{&StrokeCanvas::redo, &after}}) {
+      (f.canvas->*request)();
+      f.frame();
+      EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Cached);
+      EXPECT_EQ(f.pixels(), *want);
+      f.frame();
+      EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Unchanged);
+      EXPECT_EQ(f.pixels(), *want);
+    }
+    // The crops were made once, in the finishing frame.
+    EXPECT_EQ(f.commandBuffersWith("cropMesh"), 1);
+    EXPECT_EQ(f.commandBuffersWith("cacheMesh"), 2);
+  }
+}
+
+TEST(CutoutStroke, OneSegmentStrokeDrawsAndCropsInItsFirstFrame) {
+  BrushFixture f("cutout-brush");
+  const auto before = f.pixels();
+  f.canvas->begin({0.5, 0.5});
+  f.canvas->end();
+  f.frame();
+  EXPECT_NE(f.pixels(), before);
+  EXPECT_EQ(f.controller(0)->getField("cacheFlag"), Value(true));
+  const auto box = f.pixelBox(0);
+  EXPECT_EQ(f.stroke(0).redoCache()->texture()->pixels(), region(f.pixels(), 64, box));
+  EXPECT_EQ(f.stroke(0).undoCache()->texture()->pixels(), region(before, 64, box));
+  // The finish ran after that render: the generating components are gone.
+  EXPECT_EQ(f.stroke(0).entity()->get<BrushMeshGenerator>(), nullptr);
+  EXPECT_EQ(f.stroke(0).entity()->get<BrushInputProcessor>(), nullptr);
+}
+
+TEST(CutoutStroke, FinishingFrameWithoutNewSegmentMakesTheCrops) {
+  BrushFixture f("cutout-brush");
+  f.canvas->begin({0.3, 0.3});
+  f.frame();
+  f.canvas->move({0.6, 0.5});
+  f.frame();
+  const auto drawn = f.pixels();
+  f.canvas->end();
+  f.frame();
+  EXPECT_FALSE(f.log.contains(kNoSegment));
+  EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Cached);
+  EXPECT_EQ(f.controller(0)->getField("cacheFlag"), Value(true));
+  EXPECT_EQ(f.pixels(), drawn);
+  f.frame(3);
+  EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Unchanged);
+  EXPECT_EQ(f.commandBuffersWith("cropMesh"), 1);
+}
+
+TEST(CutoutStroke, UnchangedRenderBeforeTheCropsDoesNotReturnEarly) {
+  BrushFixture f("cutout-brush");
+  f.canvas->begin({0.4, 0.4});
+  f.frame();
+  const auto buffers = f.trace.records.size();
+  f.frame();  // unchanged, unfinished: nothing drawn
+  EXPECT_EQ(f.trace.records.size(), buffers);
+  f.stroke(0).setFinished(true);  // finished while unchanged: the render makes the crops
+  f.frame();
+  EXPECT_EQ(f.controller(0)->getField("cacheFlag"), Value(true));
+  EXPECT_EQ(f.commandBuffersWith("cropMesh"), 1);
+}
+
+TEST(CutoutStroke, MissingSegmentWarnsAndUnfinishedUndoIsRefusedUnderTheToolTag) {
+  for (const Tool& tool : kTools) {
+    SCOPED_TRACE(tool.package);
+    BrushFixture f(tool.package);
+    f.canvas->begin({0.5, 0.5});
+    f.frame();
+    f.canvas->move({0.5, 0.5});  // less than a pixel: no new segment
+    f.frame();
+    EXPECT_TRUE(f.logged(LogLevel::Warning, tool.tag, kNoSegment));
+    EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Unchanged);
+
+    const auto drawn = f.pixels();
+    f.canvas->undo();
+    f.frame();
+    EXPECT_TRUE(f.logged(LogLevel::Error, tool.tag, kUnfinished));
+    EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Unchanged);
+    EXPECT_EQ(f.canvas->applied(), 1u);
+    f.stroke(0).setDirtyState(DirtyState::Redo);
+    f.frame();
+    EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Unchanged);
+    EXPECT_EQ(f.pixels(), drawn);
+  }
+}
+
+TEST(CutoutStroke, WithoutRedoCacheOnlyTheUndoCropIsMadeAndRedoDrawsNothing) {
+  BrushFixture f("cutout-brush", [](Json& j) { j["canvas"]["caches"] = {{"redo", false}}; });
+  const auto before = f.pixels();
+  paint(f);
+  EXPECT_EQ(f.stroke(0).redoCache(), nullptr);
+  ASSERT_NE(f.stroke(0).undoCache()->texture(), nullptr);
+  f.canvas->undo();
+  f.frame(2);
+  EXPECT_EQ(f.pixels(), before);
+  f.canvas->redo();
+  f.frame(2);
+  EXPECT_EQ(f.pixels(), before);
+  EXPECT_EQ(f.commandBuffersWith("cacheMesh"), 1);
+}
+
+TEST(CutoutStroke, StartResetsTheSharedMattingStateOnlyWhereTheTableExists) {
+  for (const Tool& tool : kTools) {
+    SCOPED_TRACE(tool.package);
+    {
+      BrushFixture f(tool.package);
+      auto* table = f.canvas->entity()->get<KeyValueTable>();
+      table->set(matting::kStepCount, 5);
+      algorithmGraph(f.fx->scene()).setNodeInt(matting::kGraph, matting::kNode, matting::kReinit, 0);
+      f.canvas->begin({0.5, 0.5});
+      EXPECT_EQ(f.logged(LogLevel::Trace, tool.tag, "onStrokeStart()"), tool.tracesStart);
+      EXPECT_EQ(table->get(matting::kStepCount), Value(-1));
+      EXPECT_EQ(algorithmGraph(f.fx->scene()).nodeInt(matting::kGraph, matting::kNode, matting::kReinit), 1);
+    }
+    {
+      BrushFixture f(tool.package, withoutTable);
+      const auto before = f.pixels();
+      paint(f);
+      EXPECT_NE(f.pixels(), before);
+      EXPECT_EQ(f.canvas->entity()->get<KeyValueTable>(), nullptr);
+      EXPECT_EQ(f.fx->scene().service<AlgorithmGraph>(), nullptr);
+    }
+  }
+}
+
+// Forwards to the CPU backend and remembers every texture and mesh the commands name.
+class WatchingBackend : public Backend {
+ public:
+  explicit WatchingBackend(std::shared_ptr<const ShaderRegistry> shaders) : cpu_(std::move(shaders)) {}
+  void execute(const CommandList& commands, const TexturePtr& target) override {
+    for (const Command& c : commands) {
+      if (auto* s = std::get_if<cmd::SetTarget>(&c)) textures[s->target->name()] = s->target;
+      if (auto* d = std::get_if<cmd::DrawMesh>(&c)) meshes[d->mesh->name()] = d->mesh;
+      if (auto* g = std::get_if<cmd::SetGlobalTexture>(&c)) textures[g->texture->name()] = g->texture;
+    }
+    cpu_.execute(commands, target);
+  }
+  std::map<std::string, std::weak_ptr<Texture>> textures;
+  std::map<std::string, std::weak_ptr<const Mesh>> meshes;
+
+ private:
+  CpuBackend cpu_;
+};
+
+TEST(CutoutStroke, WhatOnlyDrawingNeededIsReleasedAtFinish) {
+  BrushFixture f("cutout-brush");
+  auto backend = std::make_unique<WatchingBackend>(catalogPackageExtensions().shaders);
+  WatchingBackend& watch = *backend;
+  f.fx->scene().setBackend(std::move(backend));
+  paint(f);
+  for (const char* t : {"targetCache", "outputTex"}) EXPECT_TRUE(watch.textures.at(t).expired()) << t;
+  for (const char* m : {"strokeMesh", "rectMesh", "cropMesh"}) EXPECT_TRUE(watch.meshes.at(m).expired()) << m;
+  // The crops stay, held by the caches.
+  EXPECT_FALSE(watch.textures.at("undoTex").expired());
+  EXPECT_FALSE(watch.textures.at("redoTex").expired());
+  f.canvas->undo();
+  f.frame();
+  EXPECT_FALSE(watch.meshes.at("cacheMesh").expired());
+}
+
+TEST(CutoutStroke, AnEraserStrokeOnAFullMaskTakesTheCoverageAway) {
+  BrushFixture f("cutout-eraser");
+  f.canvas->layer()->fill({1, 1, 1, 1});
+  const auto before = f.pixels();
+  f.canvas->begin({0.5, 0.5});
+  f.canvas->end();
+  f.frame();
+  const std::uint8_t* centre = f.canvas->layer()->pixel(32, 24);
+  EXPECT_EQ(centre[3], 0);
+  EXPECT_EQ(f.canvas->layer()->pixel(0, 0)[3], 255);
+  f.canvas->undo();
+  f.frame();
+  EXPECT_EQ(f.pixels(), before);
+}
+
+}  // namespace
+}  // namespace fxkit::test
