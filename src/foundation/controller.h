@@ -9,6 +9,7 @@
 #include "core/value.h"
 #include "foundation/event.h"
 #include "foundation/fields.h"
+#include "foundation/flag_set.h"
 
 namespace fxkit {
 
@@ -27,17 +28,7 @@ enum class Hook : std::uint32_t {
   Constructor = 1u << 7,
 };
 
-class HookSet {
- public:
-  constexpr HookSet() = default;
-  constexpr HookSet(Hook h) : bits_(static_cast<std::uint32_t>(h)) {}
-  constexpr bool has(Hook h) const { return bits_ & static_cast<std::uint32_t>(h); }
-  friend constexpr HookSet operator|(HookSet a, HookSet b) { return HookSet(a.bits_ | b.bits_); }
-
- private:
-  constexpr explicit HookSet(std::uint32_t bits) : bits_(bits) {}
-  std::uint32_t bits_ = 0;
-};
+using HookSet = FlagSet<Hook>;
 constexpr HookSet operator|(Hook a, Hook b) { return HookSet(a) | HookSet(b); }
 
 class Controller {

@@ -31,4 +31,10 @@ std::unique_ptr<Controller> newInstance(const ClassEntry& cls, bool construct, c
   return instance;
 }
 
+ModuleDef legacyModule(std::string id, std::function<std::unique_ptr<LegacyController>()> make) {
+  ModuleDef def{std::move(id), {}, {}};
+  def.legacy = std::move(make);
+  return def;
+}
+
 }  // namespace fxkit

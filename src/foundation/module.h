@@ -12,6 +12,7 @@
 
 #include "engine/assets.h"
 #include "foundation/controller.h"
+#include "foundation/legacy_controller.h"
 #include "foundation/properties.h"
 
 namespace fxkit {
@@ -27,6 +28,9 @@ struct ModuleDef {
   std::vector<ClassEntry> classes;
   // Utility and data modules: the object the module yields, built from the package's assets.
   std::function<std::any(const AssetRoot&)> object;
+  // Legacy controller modules: a fresh module state (the handler map with its initial values).
+  // The initialiser lets definitions that name only the fields above stay warning-free.
+  std::function<std::unique_ptr<LegacyController>()> legacy = {};
   // As `object`, for data modules whose files sit beside the module: also given the module's
   // path in the package, without extension ("scripts/extraData"). Used when `object` is empty.
   std::function<std::any(const AssetRoot&, const std::string& modulePath)> objectAt = {};
@@ -55,5 +59,8 @@ ModuleDef classModule(std::string id, std::string className) {
   def.classes.push_back({std::move(className), [] { return std::make_unique<T>(); }, &T::classInfo()});
   return def;
 }
+
+// A module holding one legacy controller, made by `make` for each effect instance.
+ModuleDef legacyModule(std::string id, std::function<std::unique_ptr<LegacyController>()> make);
 
 }  // namespace fxkit

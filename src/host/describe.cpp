@@ -2,6 +2,7 @@
 
 #include "host/catalog.h"
 #include "host/json_at.h"
+#include "host/legacy_host.h"
 #include "host/package.h"
 
 namespace fxkit {
@@ -51,7 +52,9 @@ Json describeJson(const EffectInstance& fx) {
   for (const auto& r : fx.registrations)
     regs.push_back({{"__typename", r.typeName}, {"__supername", r.superName},
                     {"__scriptname", r.scriptName}, {"__scriptpath", r.scriptPath}});
-  return {{"package", fx.name}, {"controllers", controllers}, {"registrations", regs}};
+  Json d{{"package", fx.name}, {"controllers", controllers}, {"registrations", regs}};
+  if (Json legacy = describeLegacy(fx); !legacy.is_null()) d["legacy"] = legacy;
+  return d;
 }
 
 }  // namespace
@@ -80,6 +83,7 @@ void describePackage(const std::filesystem::path& dir, std::ostream& out, bool j
     for (const auto& [k, v] : c["stored"].items()) out << "    stored " << k << " = " << v.dump() << "\n";
   }
   for (const auto& r : d["registrations"]) out << "  registration " << r.dump() << "\n";
+  if (d.contains("legacy")) printLegacy(d["legacy"], out);
 }
 
 }  // namespace fxkit

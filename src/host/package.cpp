@@ -205,6 +205,8 @@ struct Loader {
 
 }  // namespace
 
+std::string modulePathKey(std::string path) { return stripExtension(std::move(path)); }
+
 std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleRegistry& modules,
                                             const PackageExtensions& extensions,
                                             const LoadOptions& options) {

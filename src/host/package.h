@@ -24,6 +24,10 @@ struct PackageExtensions {
   std::shared_ptr<ShaderRegistry> shaders = std::make_shared<ShaderRegistry>();
 };
 
+// The key a module path of the package is known by (its script extension dropped), as in
+// EffectInstance::moduleIds.
+std::string modulePathKey(std::string path);
+
 // Loads and validates the whole package; throws LoadError before anything runs. The returned
 // instance is not started.
 struct LoadOptions {

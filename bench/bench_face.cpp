@@ -1,0 +1,43 @@
+// A face-info event in the face-and-eye member with five faces, each with its basic-face value
+// and all thirteen small items remembered: every face is re-sent, the selected one twice.
+#include <benchmark/benchmark.h>
+
+#include "engine/legacy_runtime.h"
+#include "face/face_shape.h"
+#include "foundation/legacy_controller.h"
+
+namespace fxkit {
+namespace {
+
+constexpr const char* kSmallTags[] = {
+    "fd_eye_distance", "fd_eye_position", "fd_mouse_position", "fd_mouse",    "fd_jaw",
+    "fd_forehead",     "fd_face_width",   "fd_small_face",     "fd_underjaw", "fd_cheekbone",
+    "fd_inner_corner", "fd_pointy_chin",  "fd_vface"};
+
+void BM_FaceInfoResendsFiveFaces(benchmark::State& state) {
+  Scene scene;
+  auto& runtime = scene.addService(std::make_unique<LegacyRuntime>(scene));
+  auto* feature = runtime.declare(FeatureKind::Reshape, "fd_v5/");
+  const std::vector<int> ids{11, 12, 13, 14, 15};
+  runtime.reported().ensureBundle().setFaces(ids);
+  LegacyContext ctx(scene);
+  FaceShapePreset c(*findShapeMember("face-eye"));
+  auto node = [&](const char* tag, double v) {
+    deliver(c, ctx, Handler::NodeUpdate, {"", tag, v});
+  };
+  for (int slot = 0; slot < 5; ++slot) {
+    node("currentIndex", slot);
+    node("fd_face_thin", 0.7);
+    for (const char* tag : kSmallTags) node(tag, 0.2 + 0.1 * slot);
+  }
+  const ValueList info{Value(ValueList{15, 14, 13, 12, 11})};
+  for (auto _ : state) deliver(c, ctx, Handler::FaceInfoEvent, info);
+  state.counters["writes/event"] =
+      static_cast<double>(feature->callCount()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FaceInfoResendsFiveFaces);
+
+}  // namespace
+}  // namespace fxkit
+
+BENCHMARK_MAIN();

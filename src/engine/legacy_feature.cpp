@@ -1,0 +1,179 @@
+#include "engine/legacy_feature.h"
+
+#include <array>
+#include <cmath>
+
+namespace fxkit {
+
+namespace {
+
+constexpr std::array kKindNames{"generalEffect", "faceMakeup", "reshape", "liquefy"};
+
+template <class Map, class V>
+void keep(Map& m, std::string_view key, V&& value) {
+  auto it = m.find(key);
+  if (it == m.end())
+    m.emplace(std::string(key), std::forward<V>(value));
+  else
+    it->second = std::forward<V>(value);
+}
+
+std::string joined(std::string_view a, std::string_view b) {
+  std::string s;
+  s.reserve(a.size() + b.size() + 1);
+  s.append(a).append("/").append(b);
+  return s;
+}
+
+Value pointValue(FeaturePoint p) {
+  return ValueList{p.x, p.y};
+}
+
+}  // namespace
+
+const char* featureKindName(FeatureKind k) {
+  return kKindNames[static_cast<std::size_t>(k)];
+}
+
+std::optional<FeatureKind> featureKindNamed(std::string_view name) {
+  for (std::size_t i = 0; i < kKindNames.size(); ++i)
+    if (name == kKindNames[i]) return static_cast<FeatureKind>(i);
+  return std::nullopt;
+}
+
+Feature::Feature(FeatureKind kind, std::string path, std::string absolutePath,
+                 std::string requirement, TraceHub* hub)
+    : kind_(kind),
+      path_(std::move(path)),
+      absolutePath_(std::move(absolutePath)),
+      requirement_(std::move(requirement)),
+      hub_(hub) {}
+
+std::optional<TraceRecord> Feature::call(const char* name) {
+  ++calls_;
+  if (!hub_ || !hub_->active()) return std::nullopt;
+  TraceRecord r{"feature", {}};
+  r.add("path", path_).add("call", name);
+  return r;
+}
+
+void Feature::setIntensity(std::string_view key, double value) {
+  keepIntensity(key, value);
+  if (auto r = call("setIntensity")) emit(r->add("key", key).add("value", value));
+}
+
+void Feature::keepIntensity(std::string_view key, double value) {
+  keep(intensities_, key, value);
+}
+
+void Feature::setStatus(int code, bool on) {
+  status_[code] = on;
+  if (auto r = call("setStatus")) emit(r->add("code", code).add("on", on));
+}
+
+std::optional<double> Feature::intensity(std::string_view key) const {
+  auto it = intensities_.find(key);
+  if (it == intensities_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<bool> Feature::status(int code) const {
+  auto it = status_.find(code);
+  if (it == status_.end()) return std::nullopt;
+  return it->second;
+}
+
+void GeneralEffectFeature::setUniform(std::string_view pass, int uniformType, std::string_view name,
+                                      double value) {
+  keep(uniforms_, joined(pass, name), Uniform{uniformType, value});
+  if (auto r = call("setUniform"))
+    emit(
+        r->add("pass", pass).add("uniformType", uniformType).add("name", name).add("value", value));
+}
+
+std::optional<GeneralEffectFeature::Uniform> GeneralEffectFeature::uniform(
+    std::string_view pass, std::string_view name) const {
+  auto it = uniforms_.find(joined(pass, name));
+  if (it == uniforms_.end()) return std::nullopt;
+  return it->second;
+}
+
+void FaceMakeupFeature::setOpacity(std::string_view key, const FloatVector& perFace) {
+  keep(opacities_, key, perFace);
+  if (auto r = call("setOpacity")) {
+    ValueList values(perFace.begin(), perFace.end());
+    emit(r->add("key", key).add("value", std::move(values)));
+  }
+}
+
+void FaceMakeupFeature::setUniform(std::string_view key, std::string_view name, double value) {
+  keep(uniforms_, joined(key, name), value);
+  if (auto r = call("setUniform")) emit(r->add("key", key).add("name", name).add("value", value));
+}
+
+const FloatVector* FaceMakeupFeature::opacity(std::string_view key) const {
+  auto it = opacities_.find(key);
+  return it == opacities_.end() ? nullptr : &it->second;
+}
+
+std::optional<double> FaceMakeupFeature::uniform(std::string_view key,
+                                                 std::string_view name) const {
+  auto it = uniforms_.find(joined(key, name));
+  if (it == uniforms_.end()) return std::nullopt;
+  return it->second;
+}
+
+void ReshapeFeature::keepIntensity(std::string_view key, double value) {
+  Feature::keepIntensity(key, value);
+  if (key == kFaceIdKey) {
+    // Ids arrive as intensities; only a whole number in range names a face.
+    face_.reset();
+    if (std::isfinite(value) && value == std::floor(value) && std::abs(value) < 2147483648.0)
+      face_ = static_cast<int>(value);
+    return;
+  }
+  if (face_) keep(perFace_[*face_], key, value);
+}
+
+std::optional<double> ReshapeFeature::faceIntensity(int faceId, std::string_view key) const {
+  auto f = perFace_.find(faceId);
+  if (f == perFace_.end()) return std::nullopt;
+  auto it = f->second.find(key);
+  if (it == f->second.end()) return std::nullopt;
+  return it->second;
+}
+
+void LiquefyFeature::setTouchSegment(FeaturePoint from, FeaturePoint to) {
+  segments_.push_back({from, to});
+  if (auto r = call("setTouchSegment"))
+    emit(r->add("from", pointValue(from)).add("to", pointValue(to)));
+}
+
+namespace {
+template <class T>
+std::unique_ptr<Feature> made(std::string path, std::string absolutePath, std::string requirement,
+                              TraceHub* hub) {
+  return std::make_unique<T>(T::kKind, std::move(path), std::move(absolutePath),
+                             std::move(requirement), hub);
+}
+}  // namespace
+
+std::unique_ptr<Feature> makeFeature(FeatureKind kind, std::string path, std::string absolutePath,
+                                     std::string requirement, TraceHub* hub) {
+  auto make = [&]<class T>() {
+    return made<T>(std::move(path), std::move(absolutePath), std::move(requirement), hub);
+  };
+  switch (kind) {
+    case FeatureKind::GeneralEffect:
+      return make.operator()<GeneralEffectFeature>();
+    case FeatureKind::FaceMakeup:
+      return make.operator()<FaceMakeupFeature>();
+    case FeatureKind::Reshape:
+      return make.operator()<ReshapeFeature>();
+    case FeatureKind::Liquefy:
+      return make.operator()<LiquefyFeature>();
+  }
+  return nullptr;
+}
+
+}  // namespace fxkit

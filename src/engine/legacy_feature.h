@@ -1,0 +1,167 @@
+#pragma once
+// Features of the legacy feature runtime: engine objects that a legacy package declares at a
+// path, of one kind, and that legacy controllers address through named intensities,
+// uniforms, opacities, status flags and touch segments. Every call is recorded in the trace
+// (op "feature") and kept as state, so that tests and integrators can read what a feature
+// was last told.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/trace.h"
+
+namespace fxkit {
+
+enum class FeatureKind { GeneralEffect, FaceMakeup, Reshape, Liquefy };
+// The names packages declare kinds with: "generalEffect", "faceMakeup", "reshape", "liquefy".
+const char* featureKindName(FeatureKind k);
+std::optional<FeatureKind> featureKindNamed(std::string_view name);
+
+// Feature state keyed by text; looked up by string_view without building a string.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
+
+// The engine's list of floats: per-face opacities, entry i for face slot i.
+using FloatVector = std::vector<double>;
+
+// Normalised image coordinates (0 to 1 across the input width and height).
+struct FeaturePoint {
+  double x = 0;
+  double y = 0;
+  friend bool operator==(const FeaturePoint&, const FeaturePoint&) = default;
+};
+
+// Status codes the engine knows. The enabled flag switches a feature on and off; other codes
+// (4, say) are passed through as controllers state them.
+namespace feature_status {
+inline constexpr int Enabled = 1;
+}
+
+class Feature {
+ public:
+  Feature(FeatureKind kind, std::string path, std::string absolutePath, std::string requirement,
+          TraceHub* hub);
+  virtual ~Feature() = default;
+  Feature(const Feature&) = delete;
+  Feature& operator=(const Feature&) = delete;
+
+  FeatureKind kind() const { return kind_; }
+  const std::string& path() const { return path_; }
+
+  // What a feature offers without a cast (reshape features are used as fetched).
+  void setIntensity(std::string_view key, double value);
+  void setStatus(int code, bool on);
+  const std::string& absolutePath() const { return absolutePath_; }
+  const std::string& algorithmRequirement() const { return requirement_; }
+
+  // Reading back: the last value told, or nothing.
+  std::optional<double> intensity(std::string_view key) const;
+  std::optional<bool> status(int code) const;
+  // Calls of any kind so far; tests use it to see that nothing was sent.
+  std::uint64_t callCount() const { return calls_; }
+
+ protected:
+  // Counts the call; returns a record to fill when the trace is on, else nothing.
+  std::optional<TraceRecord> call(const char* name);
+  void emit(const TraceRecord& r) { hub_->emit(r); }
+  // Where an intensity is kept; a reshape feature also keeps it per face.
+  virtual void keepIntensity(std::string_view key, double value);
+
+ private:
+  FeatureKind kind_;
+  std::string path_;
+  std::string absolutePath_;
+  std::string requirement_;
+  TraceHub* hub_;
+  std::uint64_t calls_ = 0;
+  TextMap<double> intensities_;
+  std::map<int, bool> status_;
+};
+
+class GeneralEffectFeature : public Feature {
+ public:
+  static constexpr FeatureKind kKind = FeatureKind::GeneralEffect;
+  using Feature::Feature;
+
+  void setUniform(std::string_view pass, int uniformType, std::string_view name, double value);
+
+  struct Uniform {
+    int uniformType = 0;
+    double value = 0;
+  };
+  std::optional<Uniform> uniform(std::string_view pass, std::string_view name) const;
+
+ private:
+  TextMap<Uniform> uniforms_;  // "pass/name"
+};
+
+class FaceMakeupFeature : public Feature {
+ public:
+  static constexpr FeatureKind kKind = FeatureKind::FaceMakeup;
+  using Feature::Feature;
+
+  void setOpacity(std::string_view key, const FloatVector& perFace);
+  void setUniform(std::string_view key, std::string_view name, double value);
+
+  const FloatVector* opacity(std::string_view key) const;
+  std::optional<double> uniform(std::string_view key, std::string_view name) const;
+
+ private:
+  TextMap<FloatVector> opacities_;
+  TextMap<double> uniforms_;  // "key/name"
+};
+
+class ReshapeFeature : public Feature {
+ public:
+  static constexpr FeatureKind kKind = FeatureKind::Reshape;
+  // Intensities written after this key apply to the face with the tracking id written under
+  // it; the feature keeps every face's values until they are written again.
+  static constexpr std::string_view kFaceIdKey = "DISTORTION_V3_FACE_ID";
+  using Feature::Feature;
+
+  // The value of one face, or nothing when never written for that face.
+  std::optional<double> faceIntensity(int faceId, std::string_view key) const;
+
+ protected:
+  void keepIntensity(std::string_view key, double value) override;
+
+ private:
+  std::optional<int> face_;
+  std::map<int, TextMap<double>> perFace_;
+};
+
+class LiquefyFeature : public Feature {
+ public:
+  static constexpr FeatureKind kKind = FeatureKind::Liquefy;
+  using Feature::Feature;
+
+  void setTouchSegment(FeaturePoint from, FeaturePoint to);
+
+  struct Segment {
+    FeaturePoint from, to;
+  };
+  const std::vector<Segment>& segments() const { return segments_; }
+
+ private:
+  std::vector<Segment> segments_;
+};
+
+std::unique_ptr<Feature> makeFeature(FeatureKind kind, std::string path, std::string absolutePath,
+                                     std::string requirement, TraceHub* hub);
+
+// The cast of the legacy runtime: the feature as kind T, or null when it is of another kind.
+template <class T>
+T* featureCast(Feature* f) {
+  return f && f->kind() == T::kKind ? static_cast<T*>(f) : nullptr;
+}
+
+}  // namespace fxkit

@@ -1,0 +1,48 @@
+#pragma once
+// The legacy controller of a loaded package: its module state, its handler context and its
+// feature runtime, kept as an extension of the EffectInstance. A package declares it in its
+// "legacy" section: the module (a path listed under "modules") and the features.
+#include <memory>
+#include <string>
+
+#include "foundation/legacy_controller.h"
+#include "foundation/module.h"
+#include "host/json_at.h"
+#include "host/package.h"
+#include "host/scenario.h"
+
+namespace fxkit {
+
+class LegacyHost {
+ public:
+  LegacyHost(Scene& scene, std::string moduleId, std::unique_ptr<LegacyController> controller);
+
+  const std::string& moduleId() const { return moduleId_; }
+  LegacyController& controller() { return *controller_; }
+  LegacyRuntime& runtime() { return *scene_.service<LegacyRuntime>(); }
+  LegacyContext& context() { return ctx_; }
+
+  // Delivers an event to the handler of its name; nothing when the controller lacks it.
+  HandlerResult deliver(Handler h, const ValueList& args);
+  // The timer stage of a frame.
+  void fireTimers(double dtSeconds);
+
+ private:
+  Scene& scene_;
+  std::string moduleId_;
+  std::unique_ptr<LegacyController> controller_;
+  LegacyContext ctx_;
+};
+
+// The package section "legacy"; `modules` must outlive the extensions.
+void addLegacyPackageSection(PackageExtensions& ext, const ModuleRegistry& modules);
+// The legacy controller of a package for `fxkit describe`: module id, handlers defined,
+// features; null when the package has none.
+Json describeLegacy(const EffectInstance& fx);
+// The same as lines for people.
+void printLegacy(const Json& legacy, std::ostream& out);
+
+// effectEvent, nodeUpdate, faceInfo, gender, faces, camera, maleMakeup, touch, drag.
+void addLegacySteps(StepRegistry& reg);
+
+}  // namespace fxkit

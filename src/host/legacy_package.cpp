@@ -1,0 +1,114 @@
+#include <array>
+#include <ostream>
+
+#include "host/legacy_host.h"
+
+namespace fxkit {
+
+namespace {
+
+struct ManagerFormName {
+  std::string_view name;
+  LegacyRuntime::ManagerForm form;
+};
+constexpr std::array kManagerForms{
+    ManagerFormName{"full", LegacyRuntime::ManagerForm::Full},
+    ManagerFormName{"basic", LegacyRuntime::ManagerForm::Basic},
+    ManagerFormName{"none", LegacyRuntime::ManagerForm::None},
+};
+
+LegacyRuntime::ManagerForm managerForm(const JsonAt& at) {
+  const std::string name = at.text();
+  for (const auto& f : kManagerForms)
+    if (f.name == name) return f.form;
+  at.fail("\"full\", \"basic\" or \"none\"");
+}
+
+void declareFeature(const JsonAt& at, LegacyRuntime& rt) {
+  at.onlyKeys({"path", "kind", "requirement"});
+  JsonAt pathAt = at["path"];
+  std::string path = pathAt.text();
+  if (path.empty()) pathAt.fail("a feature path that is not empty");
+  JsonAt kindAt = at["kind"];
+  auto kind = featureKindNamed(kindAt.text());
+  if (!kind)
+    kindAt.fail("a feature kind: \"generalEffect\", \"faceMakeup\", \"reshape\" or \"liquefy\"");
+  std::string requirement = at.opt("requirement") ? at["requirement"].text() : "";
+  if (!rt.declare(*kind, std::move(path), std::move(requirement)))
+    pathAt.fail("a path no other feature has");
+}
+
+}  // namespace
+
+LegacyHost::LegacyHost(Scene& scene, std::string moduleId,
+                       std::unique_ptr<LegacyController> controller)
+    : scene_(scene),
+      moduleId_(std::move(moduleId)),
+      controller_(std::move(controller)),
+      ctx_(scene) {}
+
+HandlerResult LegacyHost::deliver(Handler h, const ValueList& args) {
+  return fxkit::deliver(*controller_, ctx_, h, args);
+}
+
+void LegacyHost::fireTimers(double dtSeconds) {
+  fxkit::fireTimers(*controller_, ctx_, dtSeconds);
+}
+
+Json describeLegacy(const EffectInstance& fx) {
+  LegacyHost* host = fx.extension<LegacyHost>();
+  if (!host) return nullptr;
+  Json handlers = Json::array();
+  for (Handler h : allHandlers())
+    if (host->controller().defines(h)) handlers.push_back(handlerName(h));
+  Json features = Json::array();
+  for (const Feature* f : host->runtime().features())
+    features.push_back({{"path", f->path()},
+                        {"kind", featureKindName(f->kind())},
+                        {"requirement", f->algorithmRequirement()}});
+  std::string_view manager;
+  for (const auto& m : kManagerForms)
+    if (m.form == host->runtime().managerForm()) manager = m.name;
+  return {{"moduleId", host->moduleId()},
+          {"handlers", handlers},
+          {"features", features},
+          {"effectManager", manager}};
+}
+
+void printLegacy(const Json& legacy, std::ostream& out) {
+  out << "  legacy controller (module id " << legacy["moduleId"].get<std::string>()
+      << ", effect manager " << legacy["effectManager"].get<std::string>() << ")\n";
+  for (const auto& h : legacy["handlers"]) out << "    handler " << h.get<std::string>() << "\n";
+  for (const auto& f : legacy["features"])
+    out << "    feature \"" << f["path"].get<std::string>() << "\" " << f["kind"].get<std::string>()
+        << (f["requirement"].get<std::string>().empty()
+                ? ""
+                : " requires " + f["requirement"].get<std::string>())
+        << "\n";
+}
+
+void addLegacyPackageSection(PackageExtensions& ext, const ModuleRegistry& modules) {
+  ext.sections["legacy"] = [&modules](const JsonAt& at, EffectInstance& fx) {
+    at.onlyKeys({"module", "features", "effectManager"});
+    JsonAt modAt = at["module"];
+    auto id = fx.moduleIds.find(modulePathKey(modAt.text()));
+    if (id == fx.moduleIds.end()) modAt.fail("a module path listed under \"modules\"");
+    const ModuleDef* def = modules.find(id->second);
+    if (!def || !def->legacy)
+      modAt.fail("a module holding a legacy controller (\"" + id->second + "\" is not one)");
+    auto form = at.opt("effectManager") ? managerForm(at["effectManager"])
+                                        : LegacyRuntime::ManagerForm::Full;
+    auto& rt = fx.scene().addService(std::make_unique<LegacyRuntime>(fx.scene(), form));
+    if (auto features = at.opt("features"))
+      for (std::size_t i = 0, n = features->arraySize(); i < n; ++i)
+        declareFeature(features->at(i), rt);
+    auto controller = def->legacy();
+    if (!controller) modAt.fail("a module that makes its legacy controller");
+    auto& host =
+        fx.setExtension(std::make_shared<LegacyHost>(fx.scene(), def->id, std::move(controller)));
+    fx.addFrameStage(EffectInstance::FramePhase::Timers,
+                     [h = &host](double dt) { h->fireTimers(dt); });
+  };
+}
+
+}  // namespace fxkit
