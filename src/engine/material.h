@@ -4,6 +4,7 @@
 // parameter up once (param()) and write by id, so a frame neither hashes nor allocates.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -67,6 +68,12 @@ class Material {
   void setTexture(std::string_view n, TexturePtr t) { setTexture(param(n), std::move(t)); }
   void setMacro(std::string_view n, int v) { write(macroId(n), ParamType::Macro, v); }
 
+  // Many parameters of one kind in one call, in order: the same writes and trace lines as one
+  // call each (traced after the batch), for controllers that write dozens every frame.
+  void setFloats(std::span<const ParamId> ids, const double* values) { writeAll(ids, values, ParamType::Float); }
+  void setInts(std::span<const ParamId> ids, const int* values) { writeAll(ids, values, ParamType::Int); }
+  void setVec3s(std::span<const ParamId> ids, const Vec3* values) { writeAll(ids, values, ParamType::Vec3); }
+
   // Reading back (tests, backends). Absent when never written or of another type.
   const ParamSlot* find(std::string_view name, bool macro = false) const;
   std::optional<double> getFloat(std::string_view n) const { return get<double>(n, ParamType::Float); }
@@ -97,6 +104,19 @@ class Material {
     s.written = true;
     ++writes_;
     if (hub_ && hub_->active()) report(s);
+  }
+  template <class T>
+  void writeAll(std::span<const ParamId> ids, const T* values, ParamType t) {
+    ParamSlot* slots = slots_.data();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      ParamSlot& s = slots[ids[i]];
+      s.type = t;
+      s.value = values[i];
+      s.written = true;
+    }
+    writes_ += ids.size();
+    if (hub_ && hub_->active())
+      for (ParamId id : ids) report(slots[id]);
   }
   template <class T>
   std::optional<T> get(std::string_view n, ParamType t) const {

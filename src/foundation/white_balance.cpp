@@ -95,8 +95,13 @@ Vec3 WhiteBalance::whitePoint(double temperature, double tint) const {
   const double y = tint * 0.0001;
 
   // The first row from the second on whose mired exceeds x, or the last.
-  std::size_t r = 1;
-  while (d_.isotemperature[r * kIsotemperatureColumns] <= x && r < kIsotemperatureRows - 1) ++r;
+  // Rows ascend by mired (loaders refuse data that does not), so a binary search finds it.
+  std::size_t r = 1, end = kIsotemperatureRows - 1;
+  while (r < end) {
+    const std::size_t mid = (r + end) / 2;
+    if (d_.isotemperature[mid * kIsotemperatureColumns] <= x) r = mid + 1;
+    else end = mid;
+  }
   const Row hi = row(d_, r), lo = row(d_, r - 1);
   const double f = (hi.mired - x) / (hi.mired - lo.mired);
 

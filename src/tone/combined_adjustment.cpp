@@ -186,10 +186,9 @@ void CombinedAdjustment::onEvent(HostComponent&, const Event& e) {
 void CombinedAdjustment::onUpdate(HostComponent&, double) {
   const CombinedTerms t = combineTerms(sliders, wb_, baseWhite_);
   if (!material_) return;
-  for (std::size_t i = 0; i < t.flags.size(); ++i) material_->setInt(flagIds_[i], t.flags[i]);
-  for (std::size_t i = 0; i < t.matrixRows.size(); ++i)
-    material_->setVec3(rowIds_[i], t.matrixRows[i]);
-  for (std::size_t i = 0; i < t.floats.size(); ++i) material_->setFloat(floatIds_[i], t.floats[i]);
+  material_->setInts(flagIds_, t.flags.data());
+  material_->setVec3s(rowIds_, t.matrixRows.data());
+  material_->setFloats(floatIds_, t.floats.data());
 }
 
 }  // namespace fxkit
