@@ -26,6 +26,21 @@ struct BadCase {
   std::string expected;
 };
 
+// Runs `load` and checks that it fails with a message naming the file, the place and the
+// expectation of the case.
+template <class Load>
+void expectLoadError(Load load, const std::filesystem::path& file, const BadCase& c) {
+  try {
+    load();
+    ADD_FAILURE() << "loaded: " << c.text;
+  } catch (const LoadError& e) {
+    const std::string msg = e.what();
+    EXPECT_NE(msg.find(file.string()), std::string::npos) << msg;
+    EXPECT_NE(msg.find(c.place), std::string::npos) << msg;
+    EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
+  }
+}
+
 std::string replace(std::string s, const std::string& from, const std::string& to) {
   auto pos = s.find(from);
   EXPECT_NE(pos, std::string::npos) << from;
@@ -63,15 +78,7 @@ TEST(PackageLoader, BadPackagesNameFilePlaceAndExpectation) {
   for (const BadCase& c : cases) {
     test::TempDir dir;
     auto file = dir.write("package.json", c.text);
-    try {
-      loadPackage(dir.path(), catalogModules(), catalogPackageExtensions());
-      ADD_FAILURE() << "loaded: " << c.text;
-    } catch (const LoadError& e) {
-      const std::string msg = e.what();
-      EXPECT_NE(msg.find(file.string()), std::string::npos) << msg;
-      EXPECT_NE(msg.find(c.place), std::string::npos) << msg;
-      EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
-    }
+    expectLoadError([&] { loadPackage(dir.path(), catalogModules(), catalogPackageExtensions()); }, file, c);
   }
 }
 
@@ -93,15 +100,7 @@ TEST(ScenarioLoader, BadScenariosNameFilePlaceAndExpectation) {
     test::TempDir dir;
     dir.write("pkg/package.json", kGood);
     auto file = dir.write("s.json", c.text);
-    try {
-      loadScenario(file);
-      ADD_FAILURE() << "loaded: " << c.text;
-    } catch (const LoadError& e) {
-      const std::string msg = e.what();
-      EXPECT_NE(msg.find(file.string()), std::string::npos) << msg;
-      EXPECT_NE(msg.find(c.place), std::string::npos) << msg;
-      EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
-    }
+    expectLoadError([&] { loadScenario(file); }, file, c);
   }
 }
 
