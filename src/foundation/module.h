@@ -26,14 +26,13 @@ struct ClassEntry {
 struct ModuleDef {
   std::string id;
   std::vector<ClassEntry> classes;
-  // Utility and data modules: the object the module yields, built from the package's assets.
-  std::function<std::any(const AssetRoot&)> object;
+  // Utility and data modules: the object the module yields, built from the package's assets
+  // and given the module's path in the package without extension ("scripts/extraData"), so
+  // that a data module can read the file beside it.
+  std::function<std::any(const AssetRoot&, const std::string& modulePath)> object;
   // Legacy controller modules: a fresh module state (the handler map with its initial values).
   // The initialiser lets definitions that name only the fields above stay warning-free.
   std::function<std::unique_ptr<LegacyController>()> legacy = {};
-  // As `object`, for data modules whose files sit beside the module: also given the module's
-  // path in the package, without extension ("scripts/extraData"). Used when `object` is empty.
-  std::function<std::any(const AssetRoot&, const std::string& modulePath)> objectAt = {};
 
   const ClassEntry* findClass(std::string_view name) const;
 };

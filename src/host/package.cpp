@@ -42,10 +42,10 @@ class PackageIncluder : public ModuleIncluder {
 
  private:
   const std::any* build(const std::string& key, const ModuleDef& def) const {
-    if (!def.object && !def.objectAt) return nullptr;
+    if (!def.object) return nullptr;
     auto cached = objects_.find(key);
     if (cached == objects_.end())
-      cached = objects_.emplace(key, def.object ? def.object(*assets_) : def.objectAt(*assets_, key)).first;
+      cached = objects_.emplace(key, def.object(*assets_, key)).first;
     return &cached->second;
   }
 

@@ -48,7 +48,7 @@ WhiteBalanceData readData(const AssetRoot& root, const std::string& modulePath) 
 
 void addWhiteBalanceDataModule(ModuleRegistry& reg) {
   ModuleDef def{kWhiteBalanceDataModule, {}, {}};
-  def.objectAt = [](const AssetRoot& root, const std::string& modulePath) -> std::any {
+  def.object = [](const AssetRoot& root, const std::string& modulePath) -> std::any {
     return WhiteBalance(readData(root, modulePath));
   };
   reg.add(std::move(def));

@@ -39,7 +39,7 @@ class Probe : public Controller {
 ModuleRegistry testModules() {
   ModuleRegistry reg;
   reg.add(classModule<Probe>("test/probe", "Probe"));
-  ModuleDef data{"test/data", {}, [](const AssetRoot& root) -> std::any {
+  ModuleDef data{"test/data", {}, [](const AssetRoot& root, const std::string&) -> std::any {
                    auto text = root.readText("data/values.txt");
                    return text ? std::any(*text) : std::any();
                  }};
