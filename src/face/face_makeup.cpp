@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/member_table.h"
+
 namespace fxkit {
 
 namespace {
@@ -88,9 +90,7 @@ std::span<const MakeupMember> makeupMembers() {
 }
 
 const MakeupMember* findMakeupMember(std::string_view id) {
-  for (const auto& m : kMembers)
-    if (m.id == id) return &m;
-  return nullptr;
+  return findMember<MakeupMember>(kMembers, id);
 }
 
 FaceMakeupIntensity::FaceMakeupIntensity(const MakeupMember& member)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/member_table.h"
+
 namespace fxkit {
 
 namespace {
@@ -125,9 +127,7 @@ std::span<const ShapeMember> shapeMembers() {
 }
 
 const ShapeMember* findShapeMember(std::string_view id) {
-  for (const auto& m : kMembers)
-    if (m.id == id) return &m;
-  return nullptr;
+  return findMember<ShapeMember>(kMembers, id);
 }
 
 FaceShapePreset::FaceShapePreset(const ShapeMember& member)

@@ -4,6 +4,7 @@
 
 #include "foundation/host_component.h"
 #include "foundation/math_fn.h"
+#include "foundation/member_table.h"
 #include "foundation/tone_math.h"
 
 namespace fxkit {
@@ -41,9 +42,7 @@ const std::array kMembers{
 std::span<const BridgeMember> bridgeMembers() { return kMembers; }
 
 const BridgeMember* findBridgeMember(std::string_view id) {
-  for (const auto& m : kMembers)
-    if (m.id == id) return &m;
-  return nullptr;
+  return findMember<BridgeMember>(kMembers, id);
 }
 
 ImageBusinessSlider::ImageBusinessSlider(const BridgeMember& member)
