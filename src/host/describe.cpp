@@ -59,8 +59,9 @@ Json describeJson(const EffectInstance& fx) {
 
 }  // namespace
 
-void describePackage(const std::filesystem::path& dir, std::ostream& out, bool json) {
-  auto fx = loadPackage(dir, catalogModules(), catalogPackageExtensions());
+void describePackage(const std::filesystem::path& dir, std::ostream& out, bool json,
+                     const ModuleRegistry* modules) {
+  auto fx = loadPackage(dir, modules ? *modules : catalogModules(), catalogPackageExtensions());
   Json d = describeJson(*fx);
   if (json) {
     out << d.dump(2) << "\n";

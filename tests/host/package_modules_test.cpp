@@ -2,7 +2,10 @@
 // registration records, with a registry of test modules.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "foundation/host_component.h"
+#include "host/describe.h"
 #include "host/package.h"
 #include "support/temp_dir.h"
 
@@ -100,6 +103,57 @@ TEST(PackageModules, CameraCallbacksRunEveryFrame) {
   l.fx->frame(0.1);
   l.fx->frame(0.1);
   EXPECT_EQ(l.probe->cameraCalls, (std::vector<int>{0, 0}));
+}
+
+}  // namespace
+}  // namespace fxkit
+
+namespace fxkit {
+namespace {
+
+// A class with both declaration forms, as the authoring tool lists them.
+class Declared : public Controller {
+ public:
+  Declared() : Controller(Hook::Start) {}
+  static const ClassInfo& classInfo() {
+    static const ClassInfo info{
+        "GaussianBlurLayerScript",
+        {{"INTENSITY", 0.0, 0.0, 1.0}},
+        FormBClass{kScriptComponentType,
+                   {{"blurTex", "Texture", true, {}, false, {}, {}, {}},
+                    {"shadow", "number", false, std::pair{-1.0, 1.0}, true, 1, "shadow", {}},
+                    {"direction", "string", false, {}, false, {}, {}, {"x", "y", "xy"}}},
+                   {{"reRender", "ReRender"}}}};
+    return info;
+  }
+};
+
+TEST(Describe, ListsBothDeclarationFormsAndRegistrations) {
+  test::TempDir dir;
+  dir.write("package.json", R"({
+    "modules": {"scripts/Blur.lua": "test/declared"},
+    "entities": [{"name": "Blur", "components": [
+      {"type": "host", "module": "scripts/Blur", "class": "GaussianBlurLayerScript",
+       "properties": {"INTENSITY": 0.5}}]}],
+    "registrations": [{"__typename": "GaussianBlurLayerScript", "__supername": "ScriptComponent",
+                       "__scriptname": "", "__scriptpath": ""}]
+  })");
+  ModuleRegistry reg;
+  reg.add(classModule<Declared>("test/declared", "GaussianBlurLayerScript"));
+  std::ostringstream out;
+  describePackage(dir.path(), out, false, &reg);
+  const std::string text = out.str();
+  for (const char* want :
+       {"controller GaussianBlurLayerScript on entity \"Blur\" (module scripts/Blur = test/declared)",
+        "float INTENSITY = 0.0 {\"max\":1.0,\"min\":0.0,\"widget\":\"slider\"}",
+        "class GaussianBlurLayerScript : ScriptComponent",
+        "field {\"Type\":\"Texture\",\"name\":\"blurTex\",\"type\":\"Texture\"}",
+        "field {\"Display\":\"shadow\",\"Drag\":1,\"Range\":[-1.0,1.0],\"Slider\":true,\"name\":\"shadow\",\"type\":\"number\"}",
+        "field {\"Option\":[\"x\",\"y\",\"xy\"],\"name\":\"direction\",\"type\":\"string\"}",
+        "button {\"Button\":\"ReRender\",\"method\":\"reRender\"}", "stored INTENSITY = 0.5",
+        "registration {\"__scriptname\":\"\",\"__scriptpath\":\"\",\"__supername\":\"ScriptComponent\","
+        "\"__typename\":\"GaussianBlurLayerScript\"}"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
 }
 
 }  // namespace
