@@ -58,39 +58,34 @@ void snapshot(ScenarioContext& c, const std::string& file) {
   scene.trace().emit(r);
 }
 
+// A step that hands the canvas one touch point.
+StepParser pointStep(const char* key, void (StrokeCanvas::*act)(Vec2)) {
+  return [key, act](const JsonAt& step, EffectInstance& fx) -> StepAction {
+    step.onlyKeys({key});
+    StrokeCanvas* canvas = &canvasOf(step, fx);
+    Vec2 p = pointOf(step[key]);
+    return [canvas, act, p](ScenarioContext&) { (canvas->*act)(p); };
+  };
+}
+
+// A step written `{key: true}` that asks the canvas for one thing.
+StepParser requestStep(const char* key, void (StrokeCanvas::*act)()) {
+  return [key, act](const JsonAt& step, EffectInstance& fx) -> StepAction {
+    step.onlyKeys({key});
+    StrokeCanvas* canvas = &canvasOf(step, fx);
+    requireTrue(step[key]);
+    return [canvas, act](ScenarioContext&) { (canvas->*act)(); };
+  };
+}
+
 }  // namespace
 
 void addBrushSteps(StepRegistry& reg) {
-  reg.add("strokeBegin", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
-    step.onlyKeys({"strokeBegin"});
-    StrokeCanvas* canvas = &canvasOf(step, fx);
-    Vec2 p = pointOf(step["strokeBegin"]);
-    return [canvas, p](ScenarioContext&) { canvas->begin(p); };
-  });
-  reg.add("strokeMove", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
-    step.onlyKeys({"strokeMove"});
-    StrokeCanvas* canvas = &canvasOf(step, fx);
-    Vec2 p = pointOf(step["strokeMove"]);
-    return [canvas, p](ScenarioContext&) { canvas->move(p); };
-  });
-  reg.add("strokeEnd", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
-    step.onlyKeys({"strokeEnd"});
-    StrokeCanvas* canvas = &canvasOf(step, fx);
-    requireTrue(step["strokeEnd"]);
-    return [canvas](ScenarioContext&) { canvas->end(); };
-  });
-  reg.add("undo", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
-    step.onlyKeys({"undo"});
-    StrokeCanvas* canvas = &canvasOf(step, fx);
-    requireTrue(step["undo"]);
-    return [canvas](ScenarioContext&) { canvas->undo(); };
-  });
-  reg.add("redo", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
-    step.onlyKeys({"redo"});
-    StrokeCanvas* canvas = &canvasOf(step, fx);
-    requireTrue(step["redo"]);
-    return [canvas](ScenarioContext&) { canvas->redo(); };
-  });
+  reg.add("strokeBegin", pointStep("strokeBegin", &StrokeCanvas::begin));
+  reg.add("strokeMove", pointStep("strokeMove", &StrokeCanvas::move));
+  reg.add("strokeEnd", requestStep("strokeEnd", &StrokeCanvas::end));
+  reg.add("undo", requestStep("undo", &StrokeCanvas::undo));
+  reg.add("redo", requestStep("redo", &StrokeCanvas::redo));
   reg.add("snapshot", [](const JsonAt& step, EffectInstance&) -> StepAction {
     step.onlyKeys({"snapshot"});
     JsonAt s = step["snapshot"];
