@@ -1,5 +1,8 @@
 #include "host/scenario.h"
 
+#include <tuple>
+#include <utility>
+
 #include "host/catalog.h"
 #include "host/package.h"
 
@@ -34,6 +37,14 @@ int eventKind(const JsonAt& at) {
   if (k == "set-intensity") return event_kind::SetIntensity;
   if (k == "node-update") return event_kind::NodeUpdate;
   at.fail("\"set-intensity\", \"node-update\" or an event kind number");
+}
+
+// {"width", "height"} of the input image, in pixels.
+std::pair<int, int> inputSize(const JsonAt& in) {
+  in.onlyKeys({"width", "height"});
+  const int w = in["width"].integer(), h = in["height"].integer();
+  if (w < 0 || h < 0 || w > 16384 || h > 16384) in.fail("a size from 0 to 16384 pixels a side");
+  return {w, h};
 }
 
 double duration(const JsonAt& at) {
@@ -75,10 +86,7 @@ void addCoreSteps(StepRegistry& reg) {
   });
   reg.add("input", [](const JsonAt& step, EffectInstance&) -> StepAction {
     step.onlyKeys({"input"});
-    JsonAt in = step["input"];
-    in.onlyKeys({"width", "height"});
-    int w = in["width"].integer(), h = in["height"].integer();
-    if (w < 0 || h < 0 || w > 16384 || h > 16384) in.fail("a size from 0 to 16384 pixels a side");
+    auto [w, h] = inputSize(step["input"]);
     return [w, h](ScenarioContext& c) { c.fx.setInputSize(w, h); };
   });
 }
@@ -91,11 +99,7 @@ Scenario loadScenario(const fs::path& file) {
   s.dir = file.parent_path();
   LoadOptions opts;
   if (auto in = top.opt("input")) {
-    in->onlyKeys({"width", "height"});
-    opts.inputWidth = (*in)["width"].integer();
-    opts.inputHeight = (*in)["height"].integer();
-    if (opts.inputWidth < 0 || opts.inputHeight < 0 || opts.inputWidth > 16384 || opts.inputHeight > 16384)
-      in->fail("a size from 0 to 16384 pixels a side");
+    std::tie(opts.inputWidth, opts.inputHeight) = inputSize(*in);
   }
   if (auto a = top.opt("authoring")) opts.authoring = a->boolean();
   JsonAt pkg = top["package"];
