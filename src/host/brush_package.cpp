@@ -10,7 +10,7 @@ namespace fxkit {
 
 namespace {
 
-constexpr double kMaxPixels = 16384;
+constexpr double kMaxPixels = kMaxImageSide;
 
 class StrokeHookAdapter : public StrokeHooks {
  public:

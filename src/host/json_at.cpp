@@ -157,7 +157,7 @@ Value typedValue(const std::string& tag, const JsonAt& v) {
     img->width = v["width"].integer();
     img->height = v["height"].integer();
     img->channels = v.opt("channels") ? v["channels"].integer() : 4;
-    if (img->width < 0 || img->height < 0 || img->width > 16384 || img->height > 16384 ||
+    if (img->width < 0 || img->height < 0 || img->width > kMaxImageSide || img->height > kMaxImageSide ||
         img->channels < 1 || img->channels > 4)
       v.fail("an image of at most 16384 × 16384 pixels and 1 to 4 channels");
     std::vector<std::uint8_t> px(img->channels, 0);

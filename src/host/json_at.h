@@ -14,6 +14,9 @@ namespace fxkit {
 
 using Json = nlohmann::json;
 
+// The largest side, in pixels, of any image or texture that outside input may ask for.
+inline constexpr int kMaxImageSide = 16384;
+
 // Parses a whole file; a syntax error names its line and column.
 Json parseJsonFile(const std::filesystem::path& file);
 Json parseJsonText(const std::string& text, const std::string& fileName);

@@ -43,7 +43,7 @@ int eventKind(const JsonAt& at) {
 std::pair<int, int> inputSize(const JsonAt& in) {
   in.onlyKeys({"width", "height"});
   const int w = in["width"].integer(), h = in["height"].integer();
-  if (w < 0 || h < 0 || w > 16384 || h > 16384) in.fail("a size from 0 to 16384 pixels a side");
+  if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide) in.fail("a size from 0 to 16384 pixels a side");
   return {w, h};
 }
 
