@@ -100,25 +100,10 @@ void loadCanvas(const JsonAt& at, EffectInstance& fx, const ModuleRegistry& modu
 
   JsonAt strokeAt = at["stroke"];
   strokeAt.onlyKeys({"module", "class", "properties"});
-  JsonAt modAt = strokeAt["module"];
-  std::string module = std::filesystem::path(modAt.text()).replace_extension().generic_string();
-  auto id = fx.moduleIds.find(module);
-  const ModuleDef* def = id == fx.moduleIds.end() ? nullptr : modules.find(id->second);
-  if (!def) modAt.fail("a module path listed under \"modules\"");
-  JsonAt clsAt = strokeAt["class"];
-  const ClassEntry* cls = def->findClass(clsAt.text());
-  if (!cls) clsAt.fail("a class that module \"" + module + "\" exports");
-  auto probe = cls->make();
-  if (!dynamic_cast<StrokeController*>(probe.get())) clsAt.fail("a stroke controller class");
+  auto [module, cls] = resolveClass(strokeAt["module"], strokeAt["class"], fx, modules);
+  if (!dynamic_cast<StrokeController*>(cls->make().get())) strokeAt["class"].fail("a stroke controller class");
   ValueMap props;
-  if (auto p = strokeAt.opt("properties"))
-    for (const auto& [name, v] : p->object()) {
-      JsonAt vAt = (*p)[name.c_str()];
-      Value value = jsonToValue(vAt);
-      if (probe->hasField(name) && !probe->setField(name, value))
-        vAt.fail("a value of the type of field \"" + name + "\" (now " + kindName(value.kind()) + ")");
-      props.emplace(name, std::move(value));
-    }
+  if (auto p = strokeAt.opt("properties")) props = storedProperties(*p, *cls);
 
   // Materials that no renderer holds are traced under the canvas entity.
   for (Material* m : {setup.blitMaterial, setup.brush.material})

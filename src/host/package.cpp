@@ -166,30 +166,14 @@ struct Loader {
 
   void loadHost(const JsonAt& c, Entity& e) {
     c.onlyKeys({"type", "module", "class", "properties"});
-    JsonAt modAt = c["module"];
-    std::string module = stripExtension(modAt.text());
-    auto it = modules.find(module);
-    if (it == modules.end()) modAt.fail("a module path listed under \"modules\"");
-    JsonAt clsAt = c["class"];
-    const ClassEntry* cls = it->second->findClass(clsAt.text());
-    if (!cls) clsAt.fail("a class that module \"" + module + "\" exports");
+    auto [module, cls] = resolveClass(c["module"], c["class"], fx, registry);
     auto* hc = e.add(std::make_unique<HostComponent>());
     auto script = std::make_unique<Script>();
     script->module = module;
     script->className = cls->name;
     hc->setScript(std::move(script));
-    if (auto props = c.opt("properties")) {
-      // A probe instance tells whether each stored value fits its field, so that a package
-      // with a mistyped value is refused before any controller runs.
-      auto probe = cls->make();
-      for (const auto& [name, v] : props->object()) {
-        JsonAt at = (*props)[name.c_str()];
-        Value value = jsonToValue(at);
-        if (probe->hasField(name) && !probe->setField(name, value))
-          at.fail("a value of the type of field \"" + name + "\" (now " + kindName(value.kind()) + ")");
-        hc->properties().set(name, std::move(value));
-      }
-    }
+    if (auto props = c.opt("properties"))
+      for (auto& [name, value] : storedProperties(*props, *cls)) hc->properties().set(name, std::move(value));
     fx.addController(hc, cls);
   }
 
@@ -206,6 +190,30 @@ struct Loader {
 }  // namespace
 
 std::string modulePathKey(std::string path) { return stripExtension(std::move(path)); }
+
+ResolvedClass resolveClass(const JsonAt& moduleAt, const JsonAt& classAt, const EffectInstance& fx,
+                           const ModuleRegistry& modules) {
+  std::string module = stripExtension(moduleAt.text());
+  auto id = fx.moduleIds.find(module);
+  const ModuleDef* def = id == fx.moduleIds.end() ? nullptr : modules.find(id->second);
+  if (!def) moduleAt.fail("a module path listed under \"modules\"");
+  const ClassEntry* cls = def->findClass(classAt.text());
+  if (!cls) classAt.fail("a class that module \"" + module + "\" exports");
+  return {std::move(module), cls};
+}
+
+ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls) {
+  auto probe = cls.make();
+  ValueMap out;
+  for (const auto& [name, v] : props.object()) {
+    JsonAt at = props[name.c_str()];
+    Value value = jsonToValue(at);
+    if (probe->hasField(name) && !probe->setField(name, value))
+      at.fail("a value of the type of field \"" + name + "\" (now " + kindName(value.kind()) + ")");
+    out.insert_or_assign(name, std::move(value));
+  }
+  return out;
+}
 
 std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleRegistry& modules,
                                             const PackageExtensions& extensions,

@@ -28,6 +28,19 @@ struct PackageExtensions {
 // EffectInstance::moduleIds.
 std::string modulePathKey(std::string path);
 
+// The class a package names by module path and class name, resolved among the package's own
+// modules (as listed in fx.moduleIds); fails on either JSON place.
+struct ResolvedClass {
+  std::string module;  // the module path without its script extension
+  const ClassEntry* cls;
+};
+ResolvedClass resolveClass(const JsonAt& moduleAt, const JsonAt& classAt, const EffectInstance& fx,
+                           const ModuleRegistry& modules);
+
+// Stored property values for a class; a value whose type does not fit the same-named field
+// (tried on a probe instance) fails, so that a mistyped package is refused before anything runs.
+ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls);
+
 // Loads and validates the whole package; throws LoadError before anything runs. The returned
 // instance is not started.
 struct LoadOptions {
