@@ -1,11 +1,14 @@
 // fxkit: replays what the app would send an effect package and shows what its controllers
 // send back to the engine.
 #include <CLI/CLI.hpp>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "host/describe.h"
 #include "host/load_error.h"
 #include "host/scenario.h"
+#include "host/trace_expect.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"fxkit: run effect controllers headless and show the render state they produce"};
@@ -16,6 +19,9 @@ int main(int argc, char** argv) {
   auto* run = app.add_subcommand("run", "Replay a scenario and print every value the controllers send");
   run->add_option("SCENARIO", scenarioFile, "scenario file (JSON)")->required();
   run->add_flag("--json", json, "print JSON Lines, one object per write");
+  std::string expectFile;
+  run->add_option("--expect", expectFile,
+                  "compare the JSON Lines trace with FILE instead of printing it; exit 1 at the first difference");
 
   std::string packageDir;
   bool describeJson = false;
@@ -28,7 +34,25 @@ int main(int argc, char** argv) {
   try {
     if (*run) {
       fxkit::Scenario s = fxkit::loadScenario(scenarioFile);
-      fxkit::runScenario(s, std::cout, json);
+      if (expectFile.empty()) {
+        fxkit::runScenario(s, std::cout, json);
+      } else {
+        std::ifstream expected(expectFile);
+        if (!expected) {
+          std::cerr << "fxkit: --expect: cannot read " << expectFile << "\n";
+          return 2;
+        }
+        std::ostringstream produced;
+        fxkit::runScenario(s, produced, true);
+        std::istringstream actual(produced.str());
+        if (auto m = fxkit::firstMismatch(expected, actual)) {
+          std::cout << "trace differs from " << expectFile << " at line " << m->line << "\n"
+                    << "  expected: " << (m->expected.empty() ? "(end of trace)" : m->expected) << "\n"
+                    << "  actual:   " << (m->actual.empty() ? "(end of trace)" : m->actual) << "\n";
+          return 1;
+        }
+        std::cout << "trace matches " << expectFile << "\n";
+      }
     } else if (*describe) {
       fxkit::describePackage(packageDir, std::cout, describeJson);
     }

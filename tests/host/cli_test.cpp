@@ -62,6 +62,21 @@ TEST(Cli, InvalidInputStopsWithStatusTwoAndOneMessage) {
   EXPECT_EQ(r.out, "fxkit: " + file.string() + ": at steps[1].seek: a number, not string\n");
 }
 
+TEST(Cli, ExpectComparesWithAGoldenTrace) {
+  const std::string golden = std::string(FXKIT_SOURCE_DIR) + "/examples/splendor.trace.jsonl";
+  CliRun same = fxkit("run " + example("splendor.json") + " --expect " + golden);
+  EXPECT_EQ(same.status, 0) << same.out;
+  test::TempDir dir;
+  auto changed = dir.write("g.jsonl",
+                           "{\"step\":0,\"op\":\"material\",\"entity\":\"Pass0\",\"material\":\"brilliance\","
+                           "\"param\":\"ins\",\"type\":\"float\",\"value\":0.6}\n{\"step\":1}\n");
+  CliRun diff = fxkit("run " + example("splendor.json") + " --expect " + changed.string());
+  EXPECT_EQ(diff.status, 1);
+  EXPECT_NE(diff.out.find("at line 2\n  expected: {\"step\":1}\n  actual:   {\"step\":1,\"op\""), std::string::npos)
+      << diff.out;
+  EXPECT_EQ(fxkit("run " + example("splendor.json") + " --expect /nonexistent.jsonl").status, 2);
+}
+
 TEST(Cli, DescribeListsDeclarations) {
   CliRun r = fxkit("describe " + std::string(FXKIT_SOURCE_DIR) + "/packages/splendor");
   ASSERT_EQ(r.status, 0) << r.out;
