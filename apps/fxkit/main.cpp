@@ -1,6 +1,7 @@
 // fxkit: replays what the app would send an effect package and shows what its controllers
 // send back to the engine.
 #include <CLI/CLI.hpp>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -9,6 +10,56 @@
 #include "host/load_error.h"
 #include "host/scenario.h"
 #include "host/trace_expect.h"
+
+namespace {
+
+// Exit statuses: 0 done, 1 a failure while running (a write that failed, a trace that
+// differs, any other error), 2 input that is not valid (the command line, a scenario, a
+// package).
+constexpr int kFailed = 1;
+constexpr int kInvalid = 2;
+
+// What the run could not do goes to stderr; failures make it fail.
+int reportRun(const fxkit::RunReport& report) {
+  for (const auto& n : report.notices) std::cerr << "fxkit: note: " << n << "\n";
+  for (const auto& f : report.failures) std::cerr << "fxkit: " << f << "\n";
+  return report.failures.empty() ? 0 : kFailed;
+}
+
+// A trace that did not reach its reader (a full disk, a closed stdout) is a failed run.
+int checkWritten(std::ostream& out, int status) {
+  out.flush();
+  if (out) return status;
+  std::cerr << "fxkit: cannot write the trace to standard output\n";
+  return kFailed;
+}
+
+int runScenarioCommand(const std::string& scenarioFile, bool json, const std::string& expectFile) {
+  fxkit::Scenario s = fxkit::loadScenario(scenarioFile);
+  if (expectFile.empty()) {
+    const int status = reportRun(fxkit::runScenario(s, std::cout, json));
+    return checkWritten(std::cout, status);
+  }
+  std::ifstream expected(expectFile);
+  if (!expected) {
+    std::cerr << "fxkit: --expect: cannot read " << expectFile << "\n";
+    return kInvalid;
+  }
+  std::ostringstream produced;
+  int status = reportRun(fxkit::runScenario(s, produced, true));
+  std::istringstream actual(produced.str());
+  if (auto m = fxkit::firstMismatch(expected, actual)) {
+    std::cout << "trace differs from " << expectFile << " at line " << m->line << "\n"
+              << "  expected: " << (m->expected.empty() ? "(end of trace)" : m->expected) << "\n"
+              << "  actual:   " << (m->actual.empty() ? "(end of trace)" : m->actual) << "\n";
+    status = kFailed;
+  } else {
+    std::cout << "trace matches " << expectFile << "\n";
+  }
+  return checkWritten(std::cout, status);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"fxkit: run effect controllers headless and show the render state they produce"};
@@ -29,36 +80,28 @@ int main(int argc, char** argv) {
   describe->add_option("PACKAGE", packageDir, "package folder (holding package.json)")->required();
   describe->add_flag("--json", describeJson, "print JSON");
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help and version requests are successes; every usage error is invalid input.
+    return app.exit(e) == 0 ? 0 : kInvalid;
+  }
 
   try {
-    if (*run) {
-      fxkit::Scenario s = fxkit::loadScenario(scenarioFile);
-      if (expectFile.empty()) {
-        fxkit::runScenario(s, std::cout, json);
-      } else {
-        std::ifstream expected(expectFile);
-        if (!expected) {
-          std::cerr << "fxkit: --expect: cannot read " << expectFile << "\n";
-          return 2;
-        }
-        std::ostringstream produced;
-        fxkit::runScenario(s, produced, true);
-        std::istringstream actual(produced.str());
-        if (auto m = fxkit::firstMismatch(expected, actual)) {
-          std::cout << "trace differs from " << expectFile << " at line " << m->line << "\n"
-                    << "  expected: " << (m->expected.empty() ? "(end of trace)" : m->expected) << "\n"
-                    << "  actual:   " << (m->actual.empty() ? "(end of trace)" : m->actual) << "\n";
-          return 1;
-        }
-        std::cout << "trace matches " << expectFile << "\n";
-      }
-    } else if (*describe) {
+    if (*run) return runScenarioCommand(scenarioFile, json, expectFile);
+    if (*describe) {
       fxkit::describePackage(packageDir, std::cout, describeJson);
+      return checkWritten(std::cout, 0);
     }
   } catch (const fxkit::LoadError& e) {
     std::cerr << "fxkit: " << e.what() << "\n";
-    return 2;
+    return kInvalid;
+  } catch (const std::exception& e) {
+    std::cerr << "fxkit: " << e.what() << "\n";
+    return kFailed;
+  } catch (...) {
+    std::cerr << "fxkit: an unknown error\n";
+    return kFailed;
   }
   return 0;
 }

@@ -103,7 +103,7 @@ void loadCanvas(const JsonAt& at, EffectInstance& fx, const ModuleRegistry& modu
   auto [module, cls] = resolveClass(strokeAt["module"], strokeAt["class"], fx, modules);
   if (!dynamic_cast<StrokeController*>(cls->make().get())) strokeAt["class"].fail("a stroke controller class");
   ValueMap props;
-  if (auto p = strokeAt.opt("properties")) props = storedProperties(*p, *cls);
+  if (auto p = strokeAt.opt("properties")) props = storedProperties(*p, *cls, fx.imageBytes);
 
   // Materials that no renderer holds are traced under the canvas entity.
   for (Material* m : {setup.blitMaterial, setup.brush.material})

@@ -68,6 +68,13 @@ void EffectInstance::seek(double time) {
   eachDefining(Hook::SeekToTime, [&](HostComponent& hc, Controller& c) { c.seekToTime(hc, time); });
 }
 
+std::vector<std::string> EffectInstance::leftUndone() const {
+  std::vector<std::string> out;
+  for (const auto& check : endChecks_)
+    if (std::string s = check(); !s.empty()) out.push_back(std::move(s));
+  return out;
+}
+
 void EffectInstance::setInputSize(int width, int height) { scene_.setInputSize(width, height); }
 
 void EffectInstance::destroy() {

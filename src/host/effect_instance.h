@@ -29,6 +29,8 @@ class EffectInstance {
   std::string name;
   std::vector<TypeRecord> registrations;
   std::map<std::string, std::string> moduleIds;  // package module path to module id
+  // Pixel bytes of the images that the package and its scenario ask for (kMaxImageBytes).
+  std::size_t imageBytes = 0;
 
   // A host component of the scene that runs `cls` (resolved by the loader).
   void addController(HostComponent* hc, const ClassEntry* cls);
@@ -57,6 +59,12 @@ class EffectInstance {
     (phase == FramePhase::Timers ? timerStages_ : renderStages_).push_back(std::move(stage));
   }
 
+  // What engine services have left undone when a run ends (requests still waiting, say),
+  // each a sentence for the user, or empty when all is done.
+  using EndCheck = std::function<std::string()>;
+  void addEndCheck(EndCheck check) { endChecks_.push_back(std::move(check)); }
+  std::vector<std::string> leftUndone() const;
+
   // State that host-side extensions keep per instance (a legacy controller, say).
   template <class T>
   T* extension() const {
@@ -82,6 +90,7 @@ class EffectInstance {
   std::vector<Slot> slots_;
   std::vector<FrameStage> timerStages_;
   std::vector<FrameStage> renderStages_;
+  std::vector<EndCheck> endChecks_;
   std::unordered_map<std::type_index, std::any> extensions_;
   std::unique_ptr<ModuleIncluder> includer_;
   bool started_ = false;

@@ -1,6 +1,8 @@
 #include "host/package.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/raster.h"
 
@@ -137,7 +139,7 @@ struct Loader {
       c.onlyKeys({"type", "renderOrder", "layerMask", "clear", "orthographicScale", "target"});
       auto* cam = e.add(std::make_unique<Camera>());
       if (auto v = c.opt("renderOrder")) cam->renderOrder = v->integer();
-      if (auto v = c.opt("layerMask")) cam->layerMask = static_cast<std::uint64_t>(v->number());
+      if (auto v = c.opt("layerMask")) cam->layerMask = v->unsigned64();
       if (auto v = c.opt("clear")) cam->clear = v->boolean();
       if (auto v = c.opt("orthographicScale")) cam->orthographicScale = v->number();
       if (auto v = c.opt("target"))
@@ -152,7 +154,8 @@ struct Loader {
       c.onlyKeys({"type", "entries"});
       auto* t = e.add(std::make_unique<KeyValueTable>());
       if (auto v = c.opt("entries"))
-        for (const auto& [k, val] : v->object()) t->set(k, jsonToValue((*v)[k.c_str()]));
+        for (const auto& [k, val] : v->object())
+          t->set(k, jsonToValue((*v)[k.c_str()], &fx.imageBytes));
     } else if (type == "host") {
       loadHost(c, e);
     } else if (auto it = ext.components.find(type); it != ext.components.end()) {
@@ -173,7 +176,8 @@ struct Loader {
     script->className = cls->name;
     hc->setScript(std::move(script));
     if (auto props = c.opt("properties"))
-      for (auto& [name, value] : storedProperties(*props, *cls)) hc->properties().set(name, std::move(value));
+      for (auto& [name, value] : storedProperties(*props, *cls, fx.imageBytes))
+        hc->properties().set(name, std::move(value));
     fx.addController(hc, cls);
   }
 
@@ -202,12 +206,24 @@ ResolvedClass resolveClass(const JsonAt& moduleAt, const JsonAt& classAt, const 
   return {std::move(module), cls};
 }
 
-ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls) {
+namespace {
+bool allFinite(const Value& v) {
+  if (auto d = v.asNumber()) return std::isfinite(*d);
+  if (const ValueList* l = v.asList()) return std::all_of(l->begin(), l->end(), allFinite);
+  if (const ValueMap* m = v.asMap())
+    return std::all_of(m->begin(), m->end(), [](const auto& kv) { return allFinite(kv.second); });
+  return true;  // vectors and colours come from JSON numbers, which are finite
+}
+}  // namespace
+
+ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, std::size_t& imageBytes) {
   auto probe = cls.make();
   ValueMap out;
   for (const auto& [name, v] : props.object()) {
     JsonAt at = props[name.c_str()];
-    Value value = jsonToValue(at);
+    Value value = jsonToValue(at, &imageBytes);
+    // A stored NaN or infinity would poison every formula that reads the field.
+    if (!allFinite(value)) at.fail("finite numbers (a stored property cannot be NaN or infinite)");
     if (probe->hasField(name) && !probe->setField(name, value))
       at.fail("a value of the type of field \"" + name + "\" (now " + kindName(value.kind()) + ")");
     out.insert_or_assign(name, std::move(value));
@@ -218,9 +234,18 @@ ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls) {
 std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleRegistry& modules,
                                             const PackageExtensions& extensions,
                                             const LoadOptions& options) {
-  const fs::path file = dir / "package.json";
-  Json j = parseJsonFile(file);
-  JsonAt top(j, file.string());
+  return loadPackage(AssetRoot(dir), modules, extensions, options);
+}
+
+std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleRegistry& modules,
+                                            const PackageExtensions& extensions,
+                                            const LoadOptions& options) {
+  const std::string file = (root.root() / "package.json").string();
+  std::string error;
+  auto text = root.readText("package.json", &error);
+  if (!text) throw LoadError(file, "", "a readable JSON file (" + error + ")");
+  Json j = parseJsonText(*text, file);
+  JsonAt top(j, file);
   top.object();
   for (const auto& [k, v] : top.object()) {
     static constexpr std::array base{"name", "modules", "registrations", "materials", "entities"};
@@ -228,11 +253,11 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
       top[k.c_str()].fail("a known package section (\"" + k + "\" is not one)");
   }
   auto fx = std::make_unique<EffectInstance>();
-  fx->scene().assets() = AssetRoot(dir);
+  fx->scene().assets() = root;
   fx->scene().setBackend(std::make_unique<CpuBackend>(extensions.shaders));
   fx->setInputSize(options.inputWidth, options.inputHeight);
   fx->scene().authoring = options.authoring;
-  fx->name = top.opt("name") ? top["name"].text() : dir.filename().string();
+  fx->name = top.opt("name") ? top["name"].text() : root.root().filename().string();
   fx->scene().effectName = fx->name;
   Loader loader{modules, extensions, *fx, {}};
   if (auto m = top.opt("modules")) loader.loadModules(*m);

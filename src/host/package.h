@@ -39,7 +39,8 @@ ResolvedClass resolveClass(const JsonAt& moduleAt, const JsonAt& classAt, const 
 
 // Stored property values for a class; a value whose type does not fit the same-named field
 // (tried on a probe instance) fails, so that a mistyped package is refused before anything runs.
-ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls);
+// Stored values must be finite; their images count into imageBytes.
+ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, std::size_t& imageBytes);
 
 // Loads and validates the whole package; throws LoadError before anything runs. The returned
 // instance is not started.
@@ -50,6 +51,10 @@ struct LoadOptions {
 };
 std::unique_ptr<EffectInstance> loadPackage(const std::filesystem::path& dir,
                                             const ModuleRegistry& modules,
+                                            const PackageExtensions& extensions,
+                                            const LoadOptions& options = {});
+// The same from any asset root (one held in memory, say).
+std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleRegistry& modules,
                                             const PackageExtensions& extensions,
                                             const LoadOptions& options = {});
 

@@ -56,14 +56,18 @@ double duration(const JsonAt& at) {
 }  // namespace
 
 void addCoreSteps(StepRegistry& reg) {
-  reg.add("event", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("event", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
     step.onlyKeys({"event", "kind"});
-    JsonAt args = step["event"];
-    args.arraySize();
-    Event e;
-    e.kind = step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity;
-    e.args = *jsonToValue(args).asList();
-    return [e](ScenarioContext& c) { c.fx.sendEvent(e); };
+    JsonAt argsAt = step["event"];
+    argsAt.arraySize();
+    const int kind = step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity;
+    DeferredValue args(argsAt, fx.imageBytes);
+    return [kind, args = std::move(args)](ScenarioContext& c) {
+      Event e;
+      e.kind = kind;
+      e.args = *args.make().asList();
+      c.fx.sendEvent(e);
+    };
   });
   reg.add("frame", [](const JsonAt& step, EffectInstance&) -> StepAction {
     step.onlyKeys({"frame"});
@@ -92,7 +96,8 @@ void addCoreSteps(StepRegistry& reg) {
 }
 
 Scenario loadScenario(const fs::path& file) {
-  Json j = parseJsonFile(file);
+  FilesRead read;
+  Json j = parseJsonFile(file, &read);
   JsonAt top(j, file.string());
   top.onlyKeys({"package", "input", "authoring", "steps", "description"});
   Scenario s;
@@ -107,6 +112,7 @@ Scenario loadScenario(const fs::path& file) {
   if (!fs::is_regular_file(pkgDir / "package.json"))
     pkg.fail("the path of a package folder holding package.json (\"" + pkg.text() + "\" is not one)");
   s.fx = loadPackage(pkgDir, catalogModules(), catalogPackageExtensions(), opts);
+  s.fx->scene().assets().filesRead().add(read);
   const StepRegistry& reg = catalogSteps();
   JsonAt steps = top["steps"];
   for (std::size_t i = 0, n = steps.arraySize(); i < n; ++i) {
@@ -117,21 +123,32 @@ Scenario loadScenario(const fs::path& file) {
   return s;
 }
 
-void runScenario(Scenario& s, std::ostream& out, bool json) {
+RunReport runScenario(Scenario& s, std::ostream& out, bool json) {
   TraceWriter trace(out, json);
   Scene& scene = s.fx->scene();
-  scene.trace().setSink(&trace);
-  scene.logger().addSink(&trace);
-  ScenarioContext ctx{*s.fx, trace, s.dir};
+  // The writer goes out of scope with this call, whatever a step throws.
+  struct Attached {
+    Scene& scene;
+    TraceWriter& trace;
+    Attached(Scene& sc, TraceWriter& t) : scene(sc), trace(t) {
+      scene.trace().setSink(&trace);
+      scene.logger().addSink(&trace);
+    }
+    ~Attached() {
+      scene.logger().removeSink(&trace);
+      scene.trace().setSink(nullptr);
+    }
+  } attached(scene, trace);
+  ScenarioContext ctx{*s.fx, trace, s.dir, {}};
   s.fx->start();  // writes made while starting carry step -1
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
     trace.setStep(static_cast<int>(i));
     s.steps[i].action(ctx);
   }
+  RunReport report{std::move(ctx.failures), s.fx->leftUndone()};
   trace.setStep(static_cast<int>(s.steps.size()));
   s.fx->destroy();
-  scene.logger().removeSink(&trace);
-  scene.trace().setSink(nullptr);
+  return report;
 }
 
 }  // namespace fxkit

@@ -18,7 +18,8 @@ namespace fxkit {
 struct ScenarioContext {
   EffectInstance& fx;
   TraceWriter& trace;
-  std::filesystem::path dir;  // the scenario's folder: relative output paths start here
+  std::filesystem::path dir;          // the scenario's folder: relative output paths start here
+  std::vector<std::string> failures;  // writes that failed (a snapshot, say), for the user
 };
 
 using StepAction = std::function<void(ScenarioContext&)>;
@@ -47,8 +48,14 @@ struct Scenario {
 };
 
 Scenario loadScenario(const std::filesystem::path& file);
+// What a run could not do: failures (a write that failed: the run did not succeed) and
+// notices (requests the effect never got to, with no frame after them).
+struct RunReport {
+  std::vector<std::string> failures;
+  std::vector<std::string> notices;
+};
 // Starts the effect and runs every step, writing the trace; the effect is destroyed at the end.
-void runScenario(Scenario& s, std::ostream& out, bool json);
+RunReport runScenario(Scenario& s, std::ostream& out, bool json);
 
 // The steps every package understands: event, frame, frames, seek, input.
 void addCoreSteps(StepRegistry& reg);

@@ -1,10 +1,13 @@
 // The fxkit command as a user runs it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "support/temp_dir.h"
 
@@ -75,6 +78,39 @@ TEST(Cli, ExpectComparesWithAGoldenTrace) {
   EXPECT_NE(diff.out.find("at line 2\n  expected: {\"step\":1}\n  actual:   {\"step\":1,\"op\""), std::string::npos)
       << diff.out;
   EXPECT_EQ(fxkit("run " + example("splendor.json") + " --expect /nonexistent.jsonl").status, 2);
+}
+
+TEST(Cli, UsageErrorsAndHostileInputExitWithStatusTwo) {
+  for (const char* args : {"", "run", "run a.json b.json", "run --frobnicate x.json", "describe"})
+    EXPECT_EQ(fxkit(args).status, 2) << args;
+  test::TempDir dir;
+  dir.write("pkg/package.json", R"({"entities": []})");
+  for (const std::string& step :
+       {std::string(R"({"seek": 1e400})"),
+        "{\"event\": [" + std::string(20000, '[') + std::string(20000, ']') + "]}"}) {
+    auto file = dir.write("s.json", R"({"package": "pkg", "steps": [)" + step + "]}");
+    CliRun r = fxkit("run " + file.string());
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(r.out.find(file.string() + ": at "), 7u) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  }
+  CliRun folder = fxkit("run " + dir.path().string());
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_NE(folder.out.find("a folder, not a file"), std::string::npos) << folder.out;
+}
+
+TEST(Cli, ATraceThatCannotBeWrittenFailsTheRun) {
+  EXPECT_EQ(fxkit("run " + example("splendor.json") + " >/dev/full").status, 1);
+  test::TempDir dir;
+  const auto err = dir.path() / "err.txt";
+  const std::string cmd =
+      std::string(FXKIT_BINARY) + " run " + example("splendor.json") + " >&- 2>" + err.string();
+  const int st = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
+  std::ifstream in(err);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "fxkit: cannot write the trace to standard output");
 }
 
 TEST(Cli, DescribeListsDeclarations) {
