@@ -1,6 +1,7 @@
 // fxkit: replays what the app would send an effect package and shows what its controllers
 // send back to the engine.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
   describe->add_option("PACKAGE", packageDir, "package folder (holding package.json)")->required();
   describe->add_flag("--json", describeJson, "print JSON");
 
+  // Past the file-size limit a write then fails (and is reported) instead of killing the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -61,8 +61,7 @@ AssetRoot AssetRoot::inMemory(fs::path root, std::map<std::string, std::string> 
   return r;
 }
 
-std::optional<std::string> AssetRoot::checkRelative(std::string_view relative) const {
-  if (root_.empty()) return "no package root";
+std::optional<std::string> relativePathProblem(std::string_view relative) {
   if (relative.empty()) return "empty path";
   if (relative.find('\0') != std::string_view::npos)
     return "paths with a NUL character are refused";
@@ -70,7 +69,7 @@ std::optional<std::string> AssetRoot::checkRelative(std::string_view relative) c
   if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory())
     return "absolute paths are refused";
   for (const auto& part : rel)
-    if (part == "..") return "paths that leave the package root are refused";
+    if (part == "..") return "paths with \"..\" are refused";
   return std::nullopt;
 }
 
@@ -79,7 +78,8 @@ std::optional<fs::path> AssetRoot::resolve(std::string_view relative, std::strin
     if (error) *error = "asset \"" + std::string(relative) + "\": " + why;
     return std::nullopt;
   };
-  if (auto why = checkRelative(relative)) return fail(*why);
+  if (root_.empty()) return fail("no package root");
+  if (auto why = relativePathProblem(relative)) return fail(*why);
   if (memory_) return (root_ / relative).lexically_normal();
   std::error_code ec;
   fs::path full = fs::weakly_canonical(root_ / fs::path(relative), ec);

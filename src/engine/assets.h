@@ -44,6 +44,10 @@ class FilesRead {
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
                                            std::string* error, FileId* id = nullptr);
 
+// Why a path may not be used below a root (empty, absolute, with "..", with a NUL), or
+// nothing when it may.
+std::optional<std::string> relativePathProblem(std::string_view relative);
+
 class AssetRoot {
  public:
   AssetRoot() = default;
@@ -65,8 +69,6 @@ class AssetRoot {
   FilesRead& filesRead() const { return *read_; }
 
  private:
-  std::optional<std::string> checkRelative(std::string_view relative) const;
-
   std::filesystem::path root_;
   std::shared_ptr<const std::map<std::string, std::string>> memory_;
   std::shared_ptr<FilesRead> read_ = std::make_shared<FilesRead>();

@@ -1,14 +1,10 @@
 #include "host/brush_steps.h"
 
-#include <filesystem>
-
 #include "engine/assets.h"
 #include "engine/brush_system.h"
 #include "engine/png_file.h"
 
 namespace fxkit {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,23 +29,14 @@ void requireTrue(const JsonAt& at) {
   if (!at.boolean()) at.fail("true");
 }
 
-// The file a snapshot writes, relative to the scenario's folder and inside it.
-std::optional<fs::path> snapshotPath(const fs::path& dir, const std::string& file, std::string* error) {
-  return AssetRoot(dir.empty() ? fs::path(".") : dir).resolve(file, error);
-}
-
-void snapshot(ScenarioContext& c, const std::string& file) {
+// `place` names the step in messages: a failed write fails the run.
+void snapshot(ScenarioContext& c, const std::string& file, const std::string& place) {
   Scene& scene = c.fx.scene();
   auto* brush = scene.service<BrushSystem>();
   const TexturePtr& tex = brush && brush->canvas() ? brush->canvas()->layer() : scene.output();
   std::string error;
-  if (!file.empty()) {
-    if (auto full = snapshotPath(c.dir, file, &error)) {
-      std::error_code ec;
-      fs::create_directories(full->parent_path(), ec);
-      writePng(*tex, *full, &error);
-    }
-  }
+  if (!file.empty() && !writePngUnder(c.dir, file, *tex, &scene.assets().filesRead(), &error))
+    c.failures.push_back(place + ": " + error);
   if (!scene.trace().active()) return;
   TraceRecord r{"snapshot", {}};
   r.add("texture", tex->name()).add("width", tex->width()).add("height", tex->height()).add("digest", tex->digest());
@@ -93,11 +80,10 @@ void addBrushSteps(StepRegistry& reg) {
     std::string file;
     if (auto f = s.opt("file")) {
       file = f->text();
-      std::string error;
-      if (!snapshotPath(fs::path(step.file()).parent_path(), file, &error))
-        f->fail("a path relative to the scenario's folder that stays inside it (" + error + ")");
+      if (auto problem = relativePathProblem(file))
+        f->fail("a path relative to the scenario's folder that stays inside it (" + *problem + ")");
     }
-    return [file](ScenarioContext& c) { snapshot(c, file); };
+    return [file, place = step.file() + ": at " + step.path()](ScenarioContext& c) { snapshot(c, file, place); };
   });
 }
 
