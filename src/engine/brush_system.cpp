@@ -1,5 +1,6 @@
 #include "engine/brush_system.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -25,11 +26,22 @@ StrokeCanvas::~StrokeCanvas() {
   for (auto& s : strokes_) s->hooks_.reset();
 }
 
-void StrokeCanvas::begin(Vec2 point) { request({Op::Begin, point}); }
+bool StrokeCanvas::begin(Vec2 point) {
+  if (begunSinceFrame_ >= kMaxPendingStrokes) return false;
+  ++begunSinceFrame_;
+  request({Op::Begin, point});
+  return true;
+}
 void StrokeCanvas::move(Vec2 point) { request({Op::Move, point}); }
 void StrokeCanvas::end() { request({Op::End, {}}); }
 void StrokeCanvas::undo() { request({Op::Undo, {}}); }
 void StrokeCanvas::redo() { request({Op::Redo, {}}); }
+
+std::size_t StrokeCanvas::waitingHistoryRequests() const {
+  return static_cast<std::size_t>(
+      std::count_if(waiting_.begin(), waiting_.end(),
+                    [](const Request& r) { return r.op == Op::Undo || r.op == Op::Redo; }));
+}
 
 bool StrokeCanvas::finishing() const {
   for (const auto& s : strokes_)
@@ -135,6 +147,26 @@ void StrokeCanvas::finishStrokes() {
     }
   // What was delivered has been drawn: the next request may go at once.
   historyDelivered_ = false;
+  begunSinceFrame_ = 0;
+  dropOldStrokes();
+}
+
+// Only strokes whose finish has run (their crops stored) and that are applied may go: their
+// paint is in the layer, only the way back is lost.
+void StrokeCanvas::dropOldStrokes() {
+  std::size_t drop = 0;
+  while (strokes_.size() - drop > kMaxHistory && drop < applied_ && strokes_[drop]->finishCalled_)
+    ++drop;
+  for (std::size_t i = 0; i < drop; ++i) {
+    Stroke& s = *strokes_[i];
+    s.hooks_.reset();
+    // The samples and meshes too: a long session would keep every stroke's.
+    for (Component* c : {static_cast<Component*>(s.entity_->get<BrushInputProcessor>()),
+                         static_cast<Component*>(s.entity_->get<BrushMeshGenerator>())})
+      if (c) s.entity_->remove(c);
+  }
+  strokes_.erase(strokes_.begin(), strokes_.begin() + static_cast<std::ptrdiff_t>(drop));
+  applied_ -= drop;
 }
 
 StrokeCanvas& BrushSystem::addCanvas(CanvasSetup setup, StrokeHooksFactory factory) {

@@ -96,6 +96,12 @@ struct CanvasSetup {
 
 class StrokeCanvas {
  public:
+  // Strokes that may begin between two frames: each holds textures until a frame draws it.
+  static constexpr std::size_t kMaxPendingStrokes = 64;
+  // Finished strokes kept for undo and redo; the oldest beyond it are dropped with their crops
+  // (their paint stays in the layer).
+  static constexpr std::size_t kMaxHistory = 32;
+
   StrokeCanvas(Scene& scene, CanvasSetup setup, StrokeHooksFactory factory);
   ~StrokeCanvas();
 
@@ -109,7 +115,8 @@ class StrokeCanvas {
   // an undo or redo waits while a stroke is in its finishing frame, and only one of them is
   // delivered until a frame has drawn it; a new stroke also waits for a delivered undo or
   // redo to be drawn. The waiting ones keep their order and go at the next frame's start.
-  void begin(Vec2 point);
+  // begin refuses (false) a stroke beyond kMaxPendingStrokes since the last frame.
+  bool begin(Vec2 point);
   void move(Vec2 point);
   void end();
   void undo();
@@ -120,6 +127,8 @@ class StrokeCanvas {
   // How many of them are applied (the rest are undone).
   std::size_t applied() const { return applied_; }
   Stroke* activeStroke() const { return active_; }
+  // Undo and redo requests still waiting for a frame.
+  std::size_t waitingHistoryRequests() const;
 
   // Frame steps, in the order BrushSystem runs them.
   void startFrame();
@@ -139,6 +148,7 @@ class StrokeCanvas {
   void apply(const Request& r);
   void startStroke(Vec2 point);
   bool finishing() const;
+  void dropOldStrokes();
 
   Scene& scene_;
   CanvasSetup setup_;
@@ -149,6 +159,7 @@ class StrokeCanvas {
   std::deque<Request> waiting_;
   bool historyDelivered_ = false;
   int made_ = 0;
+  std::size_t begunSinceFrame_ = 0;
 };
 
 // The scene's brush system: its canvases, driven once a frame.

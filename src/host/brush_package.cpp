@@ -115,7 +115,15 @@ void loadCanvas(const JsonAt& at, EffectInstance& fx, const ModuleRegistry& modu
     brush = &scene.addService(std::make_unique<BrushSystem>(scene));
     fx.addFrameStage(EffectInstance::FramePhase::Render, [brush](double dt) { brush->frame(dt); });
   }
-  brush->addCanvas(std::move(setup), strokeHooksFactory(*cls, module, std::move(props), fx.includer()));
+  StrokeCanvas& canvas = brush->addCanvas(
+      std::move(setup), strokeHooksFactory(*cls, module, std::move(props), fx.includer()));
+  fx.addEndCheck([&canvas]() -> std::string {
+    const std::size_t n = canvas.waitingHistoryRequests();
+    if (n == 0) return "";
+    return std::to_string(n) + " undo or redo request" + (n == 1 ? " was" : "s were") +
+           " still waiting for a frame when the run ended and " + (n == 1 ? "was" : "were") +
+           " not applied";
+  });
 }
 
 }  // namespace

@@ -68,7 +68,19 @@ StepParser requestStep(const char* key, void (StrokeCanvas::*act)()) {
 }  // namespace
 
 void addBrushSteps(StepRegistry& reg) {
-  reg.add("strokeBegin", pointStep("strokeBegin", &StrokeCanvas::begin));
+  reg.add("strokeBegin", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
+    step.onlyKeys({"strokeBegin"});
+    StrokeCanvas* canvas = &canvasOf(step, fx);
+    Vec2 p = pointOf(step["strokeBegin"]);
+    // Only known when it runs: how many strokes began since the last frame.
+    return [canvas, p, file = step.file(), place = step.path()](ScenarioContext&) {
+      if (!canvas->begin(p))
+        throw LoadError(
+            file, place,
+            "at most " + std::to_string(StrokeCanvas::kMaxPendingStrokes) +
+                " strokes begun between two frames (a frame draws them and frees what they hold)");
+    };
+  });
   reg.add("strokeMove", pointStep("strokeMove", &StrokeCanvas::move));
   reg.add("strokeEnd", requestStep("strokeEnd", &StrokeCanvas::end));
   reg.add("undo", requestStep("undo", &StrokeCanvas::undo));

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sstream>
+
+#include "engine/brush_system.h"
 #include "host/catalog.h"
 #include "host/load_error.h"
 #include "host/package.h"
@@ -128,6 +131,40 @@ TEST(ScenarioLoader, ImagesAreCountedAtLoadAndBuiltWhenTheirStepRuns) {
   const std::string msg = loadError([&] { loadScenario(file); });
   EXPECT_NE(msg.find("steps[1].event[1].$image"), std::string::npos) << msg;
   EXPECT_NE(msg.find("images of at most 256 MiB in all"), std::string::npos) << msg;
+}
+
+// The cutout-brush sample package beside a scenario of these steps.
+std::filesystem::path brushScenario(const test::TempDir& dir, const std::string& steps) {
+  std::filesystem::create_directories(dir.path() / "pkg");
+  std::filesystem::copy_file(
+      std::filesystem::path(FXKIT_SOURCE_DIR) / "packages/cutout-brush/package.json",
+      dir.path() / "pkg/package.json", std::filesystem::copy_options::overwrite_existing);
+  return dir.write(
+      "s.json",
+      R"({"package": "pkg", "input": {"width": 8, "height": 8}, "steps": [)" + steps + "]}");
+}
+
+TEST(ScenarioRun, StrokesWithoutAFrameStopAtTheLimitAndWaitingRequestsAreReported) {
+  test::TempDir dir;
+  std::string steps;
+  for (std::size_t i = 0; i <= StrokeCanvas::kMaxPendingStrokes; ++i)
+    steps += std::string(i ? ", " : "") + R"({"strokeBegin": [0.5, 0.5]})";
+  Scenario many = loadScenario(brushScenario(dir, steps));
+  std::ostringstream out;
+  const std::string msg = loadError([&] { runScenario(many, out, true); });
+  EXPECT_NE(msg.find("s.json: at steps[64]: at most 64 strokes begun between two frames"),
+            std::string::npos)
+      << msg;
+
+  // The stroke is still finishing without a frame: both undos wait, and the run says so.
+  Scenario waiting = loadScenario(brushScenario(
+      dir, R"({"strokeBegin": [0.5, 0.5]}, {"strokeEnd": true}, {"undo": true}, {"undo": true})"));
+  RunReport r = runScenario(waiting, out, true);
+  EXPECT_TRUE(r.failures.empty());
+  ASSERT_EQ(r.notices.size(), 1u);
+  EXPECT_EQ(r.notices[0],
+            "2 undo or redo requests were still waiting for a frame when the run ended and were "
+            "not applied");
 }
 
 }  // namespace
