@@ -57,7 +57,17 @@ std::optional<TraceRecord> Feature::call(const char* name) {
   return r;
 }
 
+bool Feature::finite(std::string_view name, std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) {
+      if (hub_) hub_->droppedNonFinite("feature \"" + path_ + "\"", name, numberForMessage(v));
+      return false;
+    }
+  return true;
+}
+
 void Feature::setIntensity(std::string_view key, double value) {
+  if (!finite(key, {value})) return;
   keepIntensity(key, value);
   if (auto r = call("setIntensity")) emit(r->add("key", key).add("value", value));
 }
@@ -85,6 +95,7 @@ std::optional<bool> Feature::status(int code) const {
 
 void GeneralEffectFeature::setUniform(std::string_view pass, int uniformType, std::string_view name,
                                       double value) {
+  if (!finite(name, {value})) return;
   keep(uniforms_, joined(pass, name), Uniform{uniformType, value});
   if (auto r = call("setUniform"))
     emit(
@@ -99,6 +110,8 @@ std::optional<GeneralEffectFeature::Uniform> GeneralEffectFeature::uniform(
 }
 
 void FaceMakeupFeature::setOpacity(std::string_view key, const FloatVector& perFace) {
+  for (double v : perFace)
+    if (!finite(key, {v})) return;
   keep(opacities_, key, perFace);
   if (auto r = call("setOpacity")) {
     ValueList values(perFace.begin(), perFace.end());
@@ -107,6 +120,7 @@ void FaceMakeupFeature::setOpacity(std::string_view key, const FloatVector& perF
 }
 
 void FaceMakeupFeature::setUniform(std::string_view key, std::string_view name, double value) {
+  if (!finite(name, {value})) return;
   keep(uniforms_, joined(key, name), value);
   if (auto r = call("setUniform")) emit(r->add("key", key).add("name", name).add("value", value));
 }
@@ -144,6 +158,7 @@ std::optional<double> ReshapeFeature::faceIntensity(int faceId, std::string_view
 }
 
 void LiquefyFeature::setTouchSegment(FeaturePoint from, FeaturePoint to) {
+  if (!finite("touchSegment", {from.x, from.y, to.x, to.y})) return;
   segments_.push_back({from, to});
   if (auto r = call("setTouchSegment"))
     emit(r->add("from", pointValue(from)).add("to", pointValue(to)));

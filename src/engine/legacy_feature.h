@@ -5,6 +5,7 @@
 // (op "feature") and kept as state, so that tests and integrators can read what a feature
 // was last told.
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,6 +74,8 @@ class Feature {
   // Counts the call; returns a record to fill when the trace is on, else nothing.
   std::optional<TraceRecord> call(const char* name);
   void emit(const TraceRecord& r) { hub_->emit(r); }
+  // False, with the drop reported, when a value is NaN or infinite: it is not sent.
+  bool finite(std::string_view name, std::initializer_list<double> values);
   // Where an intensity is kept; a reshape feature also keeps it per face.
   virtual void keepIntensity(std::string_view key, double value);
 

@@ -6,7 +6,9 @@ namespace fxkit {
 
 Scene::Scene()
     : output_(makeRenderTexture("outputTex", 720, 1280)),
-      backend_(std::make_unique<CpuBackend>(std::make_shared<const ShaderRegistry>())) {}
+      backend_(std::make_unique<CpuBackend>(std::make_shared<const ShaderRegistry>())) {
+  trace_.setLogger(&logger_);
+}
 Scene::~Scene() = default;
 
 Entity* Scene::createEntity(std::string name, Entity* parent) {

@@ -14,16 +14,32 @@ constexpr double kMaxPixels = kMaxImageSide;
 
 class StrokeHookAdapter : public StrokeHooks {
  public:
-  StrokeHookAdapter(HostComponent& hc, StrokeController& ctl) : hc_(hc), ctl_(ctl) {}
+  StrokeHookAdapter(HostComponent& hc, StrokeController& ctl, std::string className)
+      : hc_(hc), ctl_(ctl), className_(std::move(className)) {}
   ~StrokeHookAdapter() override { hc_.entity()->remove(&hc_); }
-  void strokeStart(Stroke& stroke, StrokeCanvas& canvas) override { ctl_.onStrokeStart(hc_, stroke, canvas); }
-  void strokeUpdate(double deltaTime) override { ctl_.onStrokeUpdate(hc_, deltaTime); }
-  void strokeRender(const TexturePtr& target) override { ctl_.onStrokeRender(hc_, target); }
-  void strokeFinish() override { ctl_.onStrokeFinish(); }
+  void strokeStart(Stroke& stroke, StrokeCanvas& canvas) override {
+    ActorScope a = actor();
+    ctl_.onStrokeStart(hc_, stroke, canvas);
+  }
+  void strokeUpdate(double deltaTime) override {
+    ActorScope a = actor();
+    ctl_.onStrokeUpdate(hc_, deltaTime);
+  }
+  void strokeRender(const TexturePtr& target) override {
+    ActorScope a = actor();
+    ctl_.onStrokeRender(hc_, target);
+  }
+  void strokeFinish() override {
+    ActorScope a = actor();
+    ctl_.onStrokeFinish();
+  }
 
  private:
+  ActorScope actor() const { return ActorScope(hc_.entity()->scene()->trace(), className_); }
+
   HostComponent& hc_;
   StrokeController& ctl_;
+  std::string className_;
 };
 
 double numberIn(const JsonAt& at, double lo, double hi, const char* what) {
@@ -146,7 +162,7 @@ StrokeHooksFactory strokeHooksFactory(const ClassEntry& cls, std::string module,
       ctl->setField(k, v);
     }
     hc->setScript(std::move(script));
-    return std::make_unique<StrokeHookAdapter>(*hc, *ctl);
+    return std::make_unique<StrokeHookAdapter>(*hc, *ctl, cls.name);
   };
 }
 

@@ -18,7 +18,10 @@ template <class F>
 void EffectInstance::eachDefining(Hook h, F&& f) {
   if (!started_ || destroyed_) return;
   for (const Slot& s : slots_)
-    if (Controller* c = s.host->controller(); c && c->defines(h)) f(*s.host, *c);
+    if (Controller* c = s.host->controller(); c && c->defines(h)) {
+      ActorScope actor(scene_.trace(), s.cls->name);
+      f(*s.host, *c);
+    }
 }
 
 void EffectInstance::start() {

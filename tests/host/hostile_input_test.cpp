@@ -167,5 +167,36 @@ TEST(ScenarioRun, StrokesWithoutAFrameStopAtTheLimitAndWaitingRequestsAreReporte
             "not applied");
 }
 
+TEST(ScenarioRun, SlidersFarOutOfRangeSendNoNonFiniteValue) {
+  struct Case {
+    const char* package;
+    const char* event;
+  };
+  const Case cases[] = {
+      {"combined-adjustment", R"(["contrast_intensity", 200])"},
+      {"combined-adjustment", R"(["contrast_intensity", 2147483648])"},
+      {"saturation", R"(["intensity", 1e308])"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    auto file = dir.write("s.json", std::string(R"({"package": ")") + FXKIT_SOURCE_DIR +
+                                        "/packages/" + c.package + R"(", "steps": [{"event": )" +
+                                        c.event + R"(}, {"frames": 2}]})");
+    Scenario s = loadScenario(file);
+    std::ostringstream out;
+    runScenario(s, out, true);
+    std::istringstream lines(out.str());
+    int warnings = 0;
+    for (std::string line; std::getline(lines, line);) {
+      Json j = Json::parse(line);
+      if (j["op"] == "material") {
+        EXPECT_EQ(line.find("null"), std::string::npos) << c.event << ": " << line;
+      }
+      if (j["op"] == "log" && j["tag"] == "engine") ++warnings;
+    }
+    EXPECT_GT(warnings, 0) << c.event;
+  }
+}
+
 }  // namespace
 }  // namespace fxkit
