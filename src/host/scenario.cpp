@@ -98,6 +98,12 @@ void addCoreSteps(StepRegistry& reg) {
 Scenario loadScenario(const fs::path& file) {
   FilesRead read;
   Json j = parseJsonFile(file, &read);
+  Scenario s = loadScenario(j, file);
+  s.fx->scene().assets().filesRead().add(read);
+  return s;
+}
+
+Scenario loadScenario(const Json& j, const fs::path& file) {
   JsonAt top(j, file.string());
   top.onlyKeys({"package", "input", "authoring", "steps", "description"});
   Scenario s;
@@ -112,7 +118,6 @@ Scenario loadScenario(const fs::path& file) {
   if (!fs::is_regular_file(pkgDir / "package.json"))
     pkg.fail("the path of a package folder holding package.json (\"" + pkg.text() + "\" is not one)");
   s.fx = loadPackage(pkgDir, catalogModules(), catalogPackageExtensions(), opts);
-  s.fx->scene().assets().filesRead().add(read);
   const StepRegistry& reg = catalogSteps();
   JsonAt steps = top["steps"];
   for (std::size_t i = 0, n = steps.arraySize(); i < n; ++i) {

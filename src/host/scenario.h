@@ -48,6 +48,9 @@ struct Scenario {
 };
 
 Scenario loadScenario(const std::filesystem::path& file);
+// The same from a scenario already parsed; `file` names it and its folder is where the
+// package path starts.
+Scenario loadScenario(const Json& scenario, const std::filesystem::path& file);
 // What a run could not do: failures (a write that failed: the run did not succeed) and
 // notices (requests the effect never got to, with no frame after them).
 struct RunReport {
