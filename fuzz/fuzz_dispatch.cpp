@@ -67,8 +67,8 @@ Json value(FuzzedDataProvider& in, int depth) {
   }
 }
 
-Json step(FuzzedDataProvider& in) {
-  const std::string key = in.PickValueInArray(kStepKeys);
+Json step(FuzzedDataProvider& in, std::string& key) {
+  key = in.PickValueInArray(kStepKeys);
   Json s = Json::object();
   if (key == "event") {
     Json args = Json::array({text(in)});
@@ -119,9 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fx->start();
   const StepRegistry& steps = catalogSteps();
   for (int i = 0; i < 64 && in.remaining_bytes() > 0; ++i) {
-    const Json s = step(in);
+    std::string key;
+    const Json s = step(in, key);
     try {
-      const std::string key = s.begin().key();
       StepAction action = (*steps.find(key))(JsonAt(s, "fuzz.json", "steps[" + std::to_string(i) + "]"), *fx);
       action(ctx);
     } catch (const LoadError&) {

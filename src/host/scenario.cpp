@@ -90,8 +90,8 @@ void addCoreSteps(StepRegistry& reg) {
   });
   reg.add("input", [](const JsonAt& step, EffectInstance&) -> StepAction {
     step.onlyKeys({"input"});
-    auto [w, h] = inputSize(step["input"]);
-    return [w, h](ScenarioContext& c) { c.fx.setInputSize(w, h); };
+    const std::pair<int, int> size = inputSize(step["input"]);
+    return [size](ScenarioContext& c) { c.fx.setInputSize(size.first, size.second); };
   });
 }
 
