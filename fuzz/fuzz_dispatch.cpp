@@ -20,34 +20,47 @@ using namespace fxkit;
 
 namespace {
 
-const char* const kStepKeys[] = {"event", "frame", "frames", "seek", "input", "effectEvent", "nodeUpdate",
-                                 "faceInfo", "gender", "faces", "camera", "maleMakeup", "touch", "drag",
-                                 "strokeBegin", "strokeMove", "strokeEnd", "undo", "redo", "snapshot"};
+const char* const kStepKeys[] = {"event",       "frame",      "frames",   "seek",   "input",
+                                 "effectEvent", "nodeUpdate", "faceInfo", "gender", "faces",
+                                 "camera",      "maleMakeup", "touch",    "drag",   "strokeBegin",
+                                 "strokeMove",  "strokeEnd",  "undo",     "redo",   "snapshot"};
 
 double number(FuzzedDataProvider& in) {
   switch (in.ConsumeIntegralInRange(0, 5)) {
-    case 0: return in.ConsumeFloatingPointInRange(-1.0, 1.0);
-    case 1: return in.ConsumeFloatingPointInRange(0.0, 1.0);
-    case 2: return in.ConsumeIntegralInRange(-8, 64);
-    case 3: return in.ConsumeFloatingPoint<double>();
-    case 4: return in.PickValueInArray({1e308, -1e308, 2147483648.0, 200.0, 1e-308});
-    default: return in.ConsumeIntegral<std::int32_t>();
+    case 0:
+      return in.ConsumeFloatingPointInRange(-1.0, 1.0);
+    case 1:
+      return in.ConsumeFloatingPointInRange(0.0, 1.0);
+    case 2:
+      return in.ConsumeIntegralInRange(-8, 64);
+    case 3:
+      return in.ConsumeFloatingPoint<double>();
+    case 4:
+      return in.PickValueInArray({1e308, -1e308, 2147483648.0, 200.0, 1e-308});
+    default:
+      return in.ConsumeIntegral<std::int32_t>();
   }
 }
 
 std::string text(FuzzedDataProvider& in) {
   const auto& keys = fuzz::exampleKeys();
-  if (!keys.empty() && in.ConsumeBool()) return keys[in.ConsumeIntegralInRange<std::size_t>(0, keys.size() - 1)];
+  if (!keys.empty() && in.ConsumeBool())
+    return keys[in.ConsumeIntegralInRange<std::size_t>(0, keys.size() - 1)];
   return in.ConsumeRandomLengthString(16);
 }
 
 Json value(FuzzedDataProvider& in, int depth) {
   switch (in.ConsumeIntegralInRange(0, depth > 2 ? 4 : 7)) {
-    case 0: return number(in);
-    case 1: return text(in);
-    case 2: return in.ConsumeBool();
-    case 3: return nullptr;
-    case 4: return {{"$number", in.PickValueInArray({"nan", "inf", "-inf"})}};
+    case 0:
+      return number(in);
+    case 1:
+      return text(in);
+    case 2:
+      return in.ConsumeBool();
+    case 3:
+      return nullptr;
+    case 4:
+      return {{"$number", in.PickValueInArray({"nan", "inf", "-inf"})}};
     case 5: {
       Json a = Json::array();
       for (int i = in.ConsumeIntegralInRange(0, 5); i > 0; --i) a.push_back(value(in, depth + 1));
@@ -74,7 +87,8 @@ Json step(FuzzedDataProvider& in, std::string& key) {
     Json args = Json::array({text(in)});
     for (int i = in.ConsumeIntegralInRange(0, 3); i > 0; --i) args.push_back(value(in, 1));
     s[key] = args;
-    if (in.ConsumeBool()) s["kind"] = in.ConsumeBool() ? Json("node-update") : Json(in.ConsumeIntegralInRange(-2, 40));
+    if (in.ConsumeBool())
+      s["kind"] = in.ConsumeBool() ? Json("node-update") : Json(in.ConsumeIntegralInRange(-2, 40));
   } else if (key == "frame") {
     s[key] = in.ConsumeFloatingPointInRange(0.0, 1.0);
   } else if (key == "frames") {
@@ -106,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   opts.inputHeight = in.ConsumeIntegralInRange(1, 48);
   std::unique_ptr<EffectInstance> fx;
   try {
-    fx = loadPackage(AssetRoot::inMemory(pkg.name, pkg.files), catalogModules(), catalogPackageExtensions(), opts);
+    fx = loadPackage(AssetRoot::inMemory(pkg.name, pkg.files), catalogModules(),
+                     catalogPackageExtensions(), opts);
   } catch (const LoadError&) {
     std::abort();  // the sample packages are valid
   }
@@ -122,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string key;
     const Json s = step(in, key);
     try {
-      StepAction action = (*steps.find(key))(JsonAt(s, "fuzz.json", "steps[" + std::to_string(i) + "]"), *fx);
+      StepAction action =
+          (*steps.find(key))(JsonAt(s, "fuzz.json", "steps[" + std::to_string(i) + "]"), *fx);
       action(ctx);
     } catch (const LoadError&) {
     }

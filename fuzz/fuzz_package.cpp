@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t nameEnd = input.find('\0', end + 1);
     if (nameEnd == std::string::npos) break;
     const std::size_t next = input.find('\0', nameEnd + 1);
-    files[input.substr(end + 1, nameEnd - end - 1)] =
-        input.substr(nameEnd + 1, next == std::string::npos ? std::string::npos : next - nameEnd - 1);
+    files[input.substr(end + 1, nameEnd - end - 1)] = input.substr(
+        nameEnd + 1, next == std::string::npos ? std::string::npos : next - nameEnd - 1);
     end = next;
   }
   try {

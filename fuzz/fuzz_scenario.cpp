@@ -17,7 +17,8 @@ namespace {
 // links to the sample packages.
 fs::path scenarioFile() {
   static const fs::path file = [] {
-    fs::path dir = fs::temp_directory_path() / ("fxkit-fuzz-scenario-" + std::to_string(::getpid()));
+    fs::path dir =
+        fs::temp_directory_path() / ("fxkit-fuzz-scenario-" + std::to_string(::getpid()));
     fs::create_directories(dir / "examples");
     std::error_code ec;
     fs::create_directory_symlink(fs::path(FXKIT_SOURCE_DIR) / "packages", dir / "packages", ec);

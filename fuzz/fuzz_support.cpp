@@ -39,7 +39,8 @@ bool finiteValue(const Value& v) {
 }
 
 void collectTexts(const Json& j, std::set<std::string>& out) {
-  if (j.is_string() && j.get_ref<const std::string&>().size() < 64) out.insert(j.get<std::string>());
+  if (j.is_string() && j.get_ref<const std::string&>().size() < 64)
+    out.insert(j.get<std::string>());
   if (j.is_array() || j.is_object())
     for (const auto& e : j) collectTexts(e, out);
   if (j.is_object())
@@ -88,7 +89,9 @@ struct CheckingSink::Impl {
 };
 
 CheckingSink::CheckingSink() : impl_(new Impl) {}
-CheckingSink::~CheckingSink() { delete impl_; }
+CheckingSink::~CheckingSink() {
+  delete impl_;
+}
 
 void CheckingSink::record(const TraceRecord& r) {
   if (r.op == "material" || r.op == "feature")
@@ -97,14 +100,17 @@ void CheckingSink::record(const TraceRecord& r) {
   impl_->writer.record(r);
 }
 
-void CheckingSink::write(const LogRecord& r) { impl_->writer.write(r); }
+void CheckingSink::write(const LogRecord& r) {
+  impl_->writer.write(r);
+}
 
 bool smallSizes(const Json& j) {
   if (j.is_object())
     for (const auto& [k, v] : j.items()) {
       if (v.is_number()) {
         const double d = v.get<double>();
-        if ((k == "width" || k == "height" || k == "baseResolution") && d > kMaxRunSide) return false;
+        if ((k == "width" || k == "height" || k == "baseResolution") && d > kMaxRunSide)
+          return false;
         if (k == "strokeSize" && d > 1) return false;
       }
       if (!smallSizes(v)) return false;
@@ -133,7 +139,9 @@ bool cheapToRun(const Json& scenario) {
       if (step.contains("frame")) ++frames;
       if (step.contains("frames")) {
         const Json& n = step["frames"];
-        frames += n.is_number() && n.get<double>() > 0 ? static_cast<long>(std::fmin(n.get<double>(), 1e9)) : 0;
+        frames += n.is_number() && n.get<double>() > 0
+                      ? static_cast<long>(std::fmin(n.get<double>(), 1e9))
+                      : 0;
       }
     }
   return frames <= kMaxRunFrames;

@@ -13,7 +13,8 @@ using namespace fxkit;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const ModuleDef* def = catalogModules().find(kWhiteBalanceDataModule);
   AssetRoot root = AssetRoot::inMemory(
-      "fuzz-package", {{"scripts/extraData.json", std::string(reinterpret_cast<const char*>(data), size)}});
+      "fuzz-package",
+      {{"scripts/extraData.json", std::string(reinterpret_cast<const char*>(data), size)}});
   try {
     std::any obj = def->object(root, "scripts/extraData");
     const auto& wb = std::any_cast<const WhiteBalance&>(obj);
