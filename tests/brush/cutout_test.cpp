@@ -204,6 +204,14 @@ TEST(CutoutStroke, StartResetsTheSharedMattingStateOnlyWhereTheTableExists) {
       f.canvas->begin({0.5, 0.5});
       EXPECT_EQ(f.logged(LogLevel::Trace, tool.tag, "onStrokeStart()"), tool.tracesStart);
       EXPECT_EQ(table->get(matting::kStepCount), Value(-1));
+      // The write is in the trace, before the matting parameter.
+      ASSERT_GE(f.trace.records.size(), 2u);
+      const TraceRecord& write = f.trace.records[f.trace.records.size() - 2];
+      EXPECT_EQ(write.op, "table");
+      EXPECT_EQ(write.fields,
+                (std::vector<std::pair<std::string, Value>>{{"entity", Value("Canvas")},
+                                                            {"key", Value(matting::kStepCount)},
+                                                            {"value", Value(-1)}}));
       EXPECT_EQ(algorithmGraph(f.fx->scene()).nodeInt(matting::kGraph, matting::kNode, matting::kReinit), 1);
     }
     {
