@@ -40,7 +40,8 @@ class EffectInstance {
 
   // Creates every controller and starts it. Called once; later calls do nothing.
   void start();
-  void sendEvent(const Event& e);
+  // Returns how many controllers received it.
+  int sendEvent(const Event& e);
   // Update hooks in scene order, then the timer stages, the camera callbacks and the render
   // stages.
   void frame(double deltaTime);

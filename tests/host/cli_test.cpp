@@ -62,6 +62,23 @@ TEST(Cli, InvalidInputStopsWithStatusTwoAndOneMessage) {
   EXPECT_EQ(r.out, "fxkit: " + file.string() + ": at steps[1].seek: a number, not string\n");
 }
 
+TEST(Cli, AnEventNoControllerReceivesIsOneWarningOnStandardError) {
+  test::TempDir dir;
+  const std::string pkg = std::string(FXKIT_SOURCE_DIR) + "/packages/wheels-log";
+  auto file = dir.write("s.json", R"({"package": ")" + pkg + R"(", "steps": [
+    {"event": ["ShadowR", 0.5], "kind": 7}, {"event": ["ShadowR", 0.5]},
+    {"event": ["ShadowR", 0, 0.5], "kind": "node-update"}, {"event": ["ShadowR", 0.5], "kind": 9}]})");
+  EXPECT_EQ(fxkit("run --json " + file.string()).status, 0);
+  CliRun r =
+      fxkit("run --json " + file.string() + " 2>&1 >/dev/null | cat");  // standard error only
+  EXPECT_EQ(r.out, "fxkit: warning: " + file.string() +
+                       ": at steps[0]: no controller receives events of kind 7\n"
+                       "fxkit: warning: " +
+                       file.string() + ": at steps[3]: no controller receives events of kind 9\n");
+  CliRun trace = fxkit("run --json " + file.string() + " 2>/dev/null | cat");
+  EXPECT_EQ(trace.out.find("warning"), std::string::npos);
+}
+
 TEST(Cli, ExpectComparesWithAGoldenTrace) {
   const std::string golden = std::string(FXKIT_SOURCE_DIR) + "/examples/splendor.trace.jsonl";
   CliRun same = fxkit("run " + example("splendor.json") + " --expect " + golden);
