@@ -138,10 +138,15 @@ Scenario loadScenario(const fs::path& file) {
   return s;
 }
 
+namespace {
+void printWarning(std::ostream* out, const std::string& warning) {
+  if (out) *out << "fxkit: warning: " << warning << "\n";
+}
+}  // namespace
+
 void ScenarioContext::warn(const std::string& message) const {
-  if (warnings)
-    *warnings << "fxkit: warning: " << file.string() << ": at steps[" << step << "]: " << message
-              << "\n";
+  printWarning(warnings,
+               loadPlace(file.string(), "steps[" + std::to_string(step) + "]") + ": " + message);
 }
 
 void runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings) {
@@ -149,6 +154,7 @@ void runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnin
   Scene& scene = s.fx->scene();
   scene.trace().setSink(&trace);
   scene.logger().addSink(&trace);
+  for (const std::string& w : s.fx->warnings) printWarning(warnings, w);
   ScenarioContext ctx{*s.fx, trace, s.dir, s.file, warnings};
   s.fx->start();  // writes made while starting carry step -1
   for (std::size_t i = 0; i < s.steps.size(); ++i) {

@@ -1,10 +1,12 @@
 // The fxkit command as a user runs it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
-#include <sys/wait.h>
 
 #include "support/temp_dir.h"
 
@@ -77,6 +79,19 @@ TEST(Cli, AnEventNoControllerReceivesIsOneWarningOnStandardError) {
                        file.string() + ": at steps[3]: no controller receives events of kind 9\n");
   CliRun trace = fxkit("run --json " + file.string() + " 2>/dev/null | cat");
   EXPECT_EQ(trace.out.find("warning"), std::string::npos);
+}
+
+TEST(Cli, RunPrintsThePackagesWarningsOnStandardError) {
+  test::TempDir dir;
+  std::ifstream in(std::string(FXKIT_SOURCE_DIR) + "/packages/tone-temperature-v3/package.json");
+  std::string pkg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  pkg.replace(pkg.find("\"__scriptname\": \"\""), 18, "\"__scriptname\": \"L\"");
+  auto pkgFile = dir.write("pkg/package.json", pkg);
+  auto file = dir.write("s.json", R"({"package": "pkg", "steps": [{"frame": 0.1}]})");
+  CliRun r = fxkit("run --json " + file.string() + " 2>&1 >/dev/null | cat");
+  EXPECT_EQ(r.out, "fxkit: warning: " + pkgFile.string() +
+                       ": at registrations[0].__scriptname: \"L\" where an empty text was expected "
+                       "(accepted)\n");
 }
 
 TEST(Cli, ExpectComparesWithAGoldenTrace) {
