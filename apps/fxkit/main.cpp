@@ -38,7 +38,7 @@ int checkWritten(std::ostream& out, int status) {
 int runScenarioCommand(const std::string& scenarioFile, bool json, const std::string& expectFile) {
   fxkit::Scenario s = fxkit::loadScenario(scenarioFile);
   if (expectFile.empty()) {
-    const int status = reportRun(fxkit::runScenario(s, std::cout, json));
+    const int status = reportRun(fxkit::runScenario(s, std::cout, json, &std::cerr));
     return checkWritten(std::cout, status);
   }
   std::ifstream expected(expectFile);
@@ -47,7 +47,7 @@ int runScenarioCommand(const std::string& scenarioFile, bool json, const std::st
     return kInvalid;
   }
   std::ostringstream produced;
-  int status = reportRun(fxkit::runScenario(s, produced, true));
+  int status = reportRun(fxkit::runScenario(s, produced, true, &std::cerr));
   std::istringstream actual(produced.str());
   if (auto m = fxkit::firstMismatch(expected, actual)) {
     std::cout << "trace differs from " << expectFile << " at line " << m->line << "\n"

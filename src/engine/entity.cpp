@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene.h"
+
 namespace fxkit {
 
 const char* componentKindName(ComponentKind k) {
@@ -10,6 +12,16 @@ const char* componentKindName(ComponentKind k) {
                                           "text",          "faceReshape",    "animator",
                                           "brushInputProcessor", "brushMeshGenerator"};
   return names[static_cast<int>(k)];
+}
+
+void KeyValueTable::set(std::string_view key, Value v) {
+  TraceHub* hub = entity() && entity()->scene() ? &entity()->scene()->trace() : nullptr;
+  if (hub && hub->active()) {
+    TraceRecord r{"table", {}};
+    r.add("entity", entity()->name()).add("key", key).add("value", v);
+    hub->emit(r);
+  }
+  entries.insert_or_assign(std::string(key), std::move(v));
 }
 
 Component* Entity::get(ComponentKind kind) const {

@@ -4,10 +4,12 @@
 #include "brush/removal_pen_modules.h"
 #include "colour/modules.h"
 #include "colour/tone_temperature_modules.h"
+#include "deformation/modules.h"
 #include "face/modules.h"
 #include "foundation/modules.h"
 #include "host/brush_package.h"
 #include "host/brush_steps.h"
+#include "host/face_package.h"
 #include "host/legacy_host.h"
 #include "host/white_balance_data.h"
 #include "tone/modules.h"
@@ -25,6 +27,7 @@ const ModuleRegistry& catalogModules() {
     registerToneTemperatureModules(r);
     addWhiteBalanceDataModule(r);
     registerBrushModules(r);
+    registerDeformationModules(r);
     return r;
   }();
   return reg;
@@ -35,6 +38,7 @@ const PackageExtensions& catalogPackageExtensions() {
     PackageExtensions e;
     addLegacyPackageSection(e, catalogModules());
     addBrushPackageExtensions(e, catalogModules());
+    addFaceReshapeComponent(e);
     return e;
   }();
   return ext;

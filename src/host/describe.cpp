@@ -54,6 +54,7 @@ Json describeJson(const EffectInstance& fx) {
                     {"__scriptname", r.scriptName}, {"__scriptpath", r.scriptPath}});
   Json d{{"package", fx.name}, {"controllers", controllers}, {"registrations", regs}};
   if (Json legacy = describeLegacy(fx); !legacy.is_null()) d["legacy"] = legacy;
+  if (!fx.warnings.empty()) d["warnings"] = fx.warnings;
   return d;
 }
 
@@ -85,6 +86,7 @@ void describePackage(const std::filesystem::path& dir, std::ostream& out, bool j
   }
   for (const auto& r : d["registrations"]) out << "  registration " << r.dump() << "\n";
   if (d.contains("legacy")) printLegacy(d["legacy"], out);
+  for (const std::string& w : fx->warnings) out << "  warning " << w << "\n";
 }
 
 }  // namespace fxkit

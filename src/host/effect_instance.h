@@ -28,6 +28,8 @@ class EffectInstance {
   Scene& scene() { return scene_; }
   std::string name;
   std::vector<TypeRecord> registrations;
+  // What the loader accepted with a warning, each naming the file and the place.
+  std::vector<std::string> warnings;
   std::map<std::string, std::string> moduleIds;  // package module path to module id
   // Pixel bytes of the images that the package and its scenario ask for (kMaxImageBytes).
   std::size_t imageBytes = 0;
@@ -42,7 +44,8 @@ class EffectInstance {
 
   // Creates every controller and starts it. Called once; later calls do nothing.
   void start();
-  void sendEvent(const Event& e);
+  // Returns how many controllers received it.
+  int sendEvent(const Event& e);
   // Update hooks in scene order, then the timer stages, the camera callbacks and the render
   // stages.
   void frame(double deltaTime);

@@ -31,6 +31,21 @@ std::string mainKey(const JsonAt& step, const StepRegistry& reg) {
   step.fail("a step: an object with one of the keys " + reg.keys());
 }
 
+// Event and seek steps reach component-style controllers only; a package without any would
+// drop them unseen.
+void requireControllers(const JsonAt& step, const EffectInstance& fx) {
+  if (fx.controllers().empty())
+    step.fail("a step for a package with component-style controllers (this one has none)");
+}
+
+std::string unreceivedEvent(int kind) {
+  if (kind == event_kind::SetIntensity || kind == event_kind::NodeUpdate)
+    return std::string("no controller receives ") +
+           (kind == event_kind::SetIntensity ? "set-intensity" : "node-update") +
+           " events (none has an event hook)";
+  return "no controller receives events of kind " + std::to_string(kind);
+}
+
 int eventKind(const JsonAt& at) {
   if (at.json().is_number()) return at.integer();
   const std::string k = at.text();
@@ -62,11 +77,13 @@ void addCoreSteps(StepRegistry& reg) {
     argsAt.arraySize();
     const int kind = step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity;
     DeferredValue args(argsAt, fx.imageBytes);
+    requireControllers(step, fx);
+    // Whether a kind is received is known only once the controllers have subscribed.
     return [kind, args = std::move(args)](ScenarioContext& c) {
       Event e;
       e.kind = kind;
       e.args = *args.make().asList();
-      c.fx.sendEvent(e);
+      if (c.fx.sendEvent(e) == 0) c.warn(unreceivedEvent(e.kind));
     };
   });
   reg.add("frame", [](const JsonAt& step, EffectInstance&) -> StepAction {
@@ -83,9 +100,10 @@ void addCoreSteps(StepRegistry& reg) {
       for (int i = 0; i < n; ++i) c.fx.frame(dt);
     };
   });
-  reg.add("seek", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("seek", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
     step.onlyKeys({"seek"});
     double t = step["seek"].number();
+    requireControllers(step, fx);
     return [t](ScenarioContext& c) { c.fx.seek(t); };
   });
   reg.add("input", [](const JsonAt& step, EffectInstance&) -> StepAction {
@@ -107,6 +125,7 @@ Scenario loadScenario(const Json& j, const fs::path& file) {
   JsonAt top(j, file.string());
   top.onlyKeys({"package", "input", "authoring", "steps", "description"});
   Scenario s;
+  s.file = file;
   s.dir = file.parent_path();
   LoadOptions opts;
   if (auto in = top.opt("input")) {
@@ -128,7 +147,18 @@ Scenario loadScenario(const Json& j, const fs::path& file) {
   return s;
 }
 
-RunReport runScenario(Scenario& s, std::ostream& out, bool json) {
+namespace {
+void printWarning(std::ostream* out, const std::string& warning) {
+  if (out) *out << "fxkit: warning: " << warning << "\n";
+}
+}  // namespace
+
+void ScenarioContext::warn(const std::string& message) const {
+  printWarning(warnings,
+               loadPlace(file.string(), "steps[" + std::to_string(step) + "]") + ": " + message);
+}
+
+RunReport runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings) {
   TraceWriter trace(out, json);
   Scene& scene = s.fx->scene();
   // The writer goes out of scope with this call, whatever a step throws.
@@ -144,10 +174,12 @@ RunReport runScenario(Scenario& s, std::ostream& out, bool json) {
       scene.trace().setSink(nullptr);
     }
   } attached(scene, trace);
-  ScenarioContext ctx{*s.fx, trace, s.dir, {}};
+  for (const std::string& w : s.fx->warnings) printWarning(warnings, w);
+  ScenarioContext ctx{*s.fx, trace, s.dir, s.file, warnings, 0, {}};
   s.fx->start();  // writes made while starting carry step -1
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
     trace.setStep(static_cast<int>(i));
+    ctx.step = i;
     s.steps[i].action(ctx);
   }
   RunReport report{std::move(ctx.failures), s.fx->leftUndone()};

@@ -18,8 +18,13 @@ namespace fxkit {
 struct ScenarioContext {
   EffectInstance& fx;
   TraceWriter& trace;
-  std::filesystem::path dir;          // the scenario's folder: relative output paths start here
+  std::filesystem::path dir;  // the scenario's folder: relative output paths start here
+  std::filesystem::path file;
+  std::ostream* warnings = nullptr;
+  std::size_t step = 0;
   std::vector<std::string> failures;  // writes that failed (a snapshot, say), for the user
+  // A warning about the running step, naming the file and the step; not part of the trace.
+  void warn(const std::string& message) const;
 };
 
 using StepAction = std::function<void(ScenarioContext&)>;
@@ -39,6 +44,7 @@ class StepRegistry {
 
 struct Scenario {
   std::unique_ptr<EffectInstance> fx;
+  std::filesystem::path file;
   std::filesystem::path dir;
   struct Step {
     std::string key;
@@ -58,7 +64,8 @@ struct RunReport {
   std::vector<std::string> notices;
 };
 // Starts the effect and runs every step, writing the trace; the effect is destroyed at the end.
-RunReport runScenario(Scenario& s, std::ostream& out, bool json);
+// Warnings (the package's, then the steps') go to `warnings`, one line each, when given.
+RunReport runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings = nullptr);
 
 // The steps every package understands: event, frame, frames, seek, input.
 void addCoreSteps(StepRegistry& reg);

@@ -1,0 +1,17 @@
+#include "host/face_package.h"
+
+#include "engine/face_reshape.h"
+
+namespace fxkit {
+
+void addFaceReshapeComponent(PackageExtensions& ext) {
+  ext.components["faceReshape"] = [](const JsonAt& c, Entity& e, EffectInstance&) {
+    c.onlyKeys({"type", "degrees"});
+    JsonAt at = c["degrees"];
+    std::vector<double> degrees;
+    for (std::size_t i = 0, n = at.arraySize(); i < n; ++i) degrees.push_back(at.at(i).number());
+    e.add(std::make_unique<FaceReshape>(std::move(degrees)));
+  };
+}
+
+}  // namespace fxkit
