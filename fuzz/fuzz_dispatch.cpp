@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -122,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     fx = loadPackage(AssetRoot::inMemory(pkg.name, pkg.files), catalogModules(),
                      catalogPackageExtensions(), opts);
-  } catch (const LoadError&) {
+  } catch (const LoadError& e) {
+    std::fprintf(stderr, "sample package %s: %s\n", pkg.name.c_str(), e.what());
     std::abort();  // the sample packages are valid
   }
   fuzz::CheckingSink sink;
@@ -130,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fx->scene().logger().addSink(&sink);
   std::ostringstream out;
   TraceWriter trace(out, true);
-  ScenarioContext ctx{*fx, trace, {}, {}};
+  ScenarioContext ctx{*fx, trace, {}, "fuzz.json", nullptr, 0, {}};
   fx->start();
   const StepRegistry& steps = catalogSteps();
   for (int i = 0; i < 64 && in.remaining_bytes() > 0; ++i) {
