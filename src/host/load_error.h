@@ -1,25 +1,3 @@
 #pragma once
-// The one error that loaders of outside input report: the file, the place in it (a key path
-// or a line) and what was expected there.
-#include <stdexcept>
-#include <string>
-
-namespace fxkit {
-
-class LoadError : public std::runtime_error {
- public:
-  LoadError(std::string file, std::string place, std::string expected)
-      : std::runtime_error(file + ": at " + (place.empty() ? std::string("top level") : place) +
-                           ": " + expected),
-        file_(std::move(file)),
-        place_(std::move(place)),
-        expected_(std::move(expected)) {}
-  const std::string& file() const { return file_; }
-  const std::string& place() const { return place_; }
-  const std::string& expected() const { return expected_; }
-
- private:
-  std::string file_, place_, expected_;
-};
-
-}  // namespace fxkit
+// Moved below the families; this name stays until every includer is updated.
+#include "foundation/load_error.h"
