@@ -23,7 +23,9 @@ class PropertyMap {
     auto it = values_.find(name);
     return it == values_.end() ? Value::absent() : it->second;
   }
-  void set(std::string_view name, Value v) { values_.insert_or_assign(std::string(name), std::move(v)); }
+  void set(std::string_view name, Value v) {
+    values_.insert_or_assign(std::string(name), std::move(v));
+  }
   const ValueMap& all() const { return values_; }
 
  private:
@@ -90,5 +92,7 @@ Controller* controllerOf(const Entity* e);
 Material* rendererMaterial(const Entity* e);
 // The material of the entity's mesh renderer only, or null.
 Material* meshMaterial(const Entity* e);
+// The material of the entity's sprite renderer only, or null.
+Material* spriteMaterial(const Entity* e);
 
 }  // namespace fxkit

@@ -1,11 +1,13 @@
 #pragma once
 // Loading an effect package folder (its package.json) into an EffectInstance.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "engine/random_source.h"
 #include "engine/shader_registry.h"
 #include "foundation/module.h"
 #include "host/effect_instance.h"
@@ -47,6 +49,7 @@ struct LoadOptions {
   int inputWidth = 720;
   int inputHeight = 1280;
   bool authoring = false;
+  std::uint64_t seed = RandomSource::kDefaultSeed;  // of the engine's random source
 };
 std::unique_ptr<EffectInstance> loadPackage(const std::filesystem::path& dir,
                                             const ModuleRegistry& modules,
