@@ -36,12 +36,8 @@ Material* materialOf(const Entity* e, ComponentKind kind) {
 }
 }  // namespace
 
-Material* meshMaterial(const Entity* e) {
-  return materialOf(e, ComponentKind::MeshRenderer);
-}
+Material* meshMaterial(const Entity* e) { return materialOf(e, ComponentKind::MeshRenderer); }
 
-Material* spriteMaterial(const Entity* e) {
-  return materialOf(e, ComponentKind::SpriteRenderer);
-}
+Material* spriteMaterial(const Entity* e) { return materialOf(e, ComponentKind::SpriteRenderer); }
 
 }  // namespace fxkit

@@ -23,9 +23,7 @@ class PropertyMap {
     auto it = values_.find(name);
     return it == values_.end() ? Value::absent() : it->second;
   }
-  void set(std::string_view name, Value v) {
-    values_.insert_or_assign(std::string(name), std::move(v));
-  }
+  void set(std::string_view name, Value v) { values_.insert_or_assign(std::string(name), std::move(v)); }
   const ValueMap& all() const { return values_; }
 
  private:

@@ -26,8 +26,7 @@ class PackageIncluder : public ModuleIncluder {
       : modules_(std::move(modules)), assets_(assets) {}
 
   const std::any* include(std::string_view fromModule, std::string_view relative) const override {
-    fs::path target = (fs::path(std::string(fromModule)).parent_path() / std::string(relative))
-                          .lexically_normal();
+    fs::path target = (fs::path(std::string(fromModule)).parent_path() / std::string(relative)).lexically_normal();
     std::string key = stripExtension(target.generic_string());
     auto it = modules_.find(key);
     if (it == modules_.end()) return nullptr;
@@ -45,7 +44,8 @@ class PackageIncluder : public ModuleIncluder {
   const std::any* build(const std::string& key, const ModuleDef& def) const {
     if (!def.object) return nullptr;
     auto cached = objects_.find(key);
-    if (cached == objects_.end()) cached = objects_.emplace(key, def.object(*assets_, key)).first;
+    if (cached == objects_.end())
+      cached = objects_.emplace(key, def.object(*assets_, key)).first;
     return &cached->second;
   }
 
@@ -83,28 +83,21 @@ struct Loader {
         mat->setPassCount(passes);
       }
       if (auto params = m.opt("params"))
-        for (const auto& [pname, v] : params->object())
-          initialParam(*mat, pname, (*params)[pname.c_str()]);
+        for (const auto& [pname, v] : params->object()) initialParam(*mat, pname, (*params)[pname.c_str()]);
       if (auto macros = m.opt("macros"))
-        for (const auto& [mname, v] : macros->object())
-          mat->setMacro(mname, (*macros)[mname.c_str()].integer());
+        for (const auto& [mname, v] : macros->object()) mat->setMacro(mname, (*macros)[mname.c_str()].integer());
     }
   }
 
   static void initialParam(Material& mat, const std::string& name, const JsonAt& v) {
     if (v.json().is_number()) return mat.setFloat(name, v.number());
-    if (v.json().is_string())
-      return mat.setTexture(name, std::make_shared<Texture>(v.text(), 1, 1));
+    if (v.json().is_string()) return mat.setTexture(name, std::make_shared<Texture>(v.text(), 1, 1));
     switch (v.arraySize()) {
-      case 2:
-        return mat.setVec2(name, {v.at(0).number(), v.at(1).number()});
-      case 3:
-        return mat.setVec3(name, {v.at(0).number(), v.at(1).number(), v.at(2).number()});
+      case 2: return mat.setVec2(name, {v.at(0).number(), v.at(1).number()});
+      case 3: return mat.setVec3(name, {v.at(0).number(), v.at(1).number(), v.at(2).number()});
       case 4:
-        return mat.setVec4(
-            name, {v.at(0).number(), v.at(1).number(), v.at(2).number(), v.at(3).number()});
-      default:
-        v.fail("a number, a texture name or an array of 2, 3 or 4 numbers");
+        return mat.setVec4(name, {v.at(0).number(), v.at(1).number(), v.at(2).number(), v.at(3).number()});
+      default: v.fail("a number, a texture name or an array of 2, 3 or 4 numbers");
     }
   }
 
@@ -116,8 +109,7 @@ struct Loader {
       if (auto v = e.opt("visible")) entity->visible = v->boolean();
       if (auto l = e.opt("layer")) entity->layer = l->integer();
       if (auto cs = e.opt("components"))
-        for (std::size_t c = 0, nc = cs->arraySize(); c < nc; ++c)
-          loadComponent(cs->at(c), *entity);
+        for (std::size_t c = 0, nc = cs->arraySize(); c < nc; ++c) loadComponent(cs->at(c), *entity);
       if (auto ch = e.opt("children")) loadEntities(*ch, entity);
     }
   }
@@ -137,12 +129,10 @@ struct Loader {
     std::string type = c["type"].text();
     if (type == "meshRenderer" || type == "spriteRenderer") {
       c.onlyKeys({"type", "materials"});
-      Renderer* r = type == "meshRenderer"
-                        ? static_cast<Renderer*>(e.add(std::make_unique<MeshRenderer>()))
-                        : e.add(std::make_unique<SpriteRenderer>());
+      Renderer* r = type == "meshRenderer" ? static_cast<Renderer*>(e.add(std::make_unique<MeshRenderer>()))
+                                           : e.add(std::make_unique<SpriteRenderer>());
       if (auto ms = c.opt("materials"))
-        for (std::size_t i = 0, n = ms->arraySize(); i < n; ++i)
-          fx.scene().attach(r, materialNamed(ms->at(i)));
+        for (std::size_t i = 0, n = ms->arraySize(); i < n; ++i) fx.scene().attach(r, materialNamed(ms->at(i)));
     } else if (type == "camera") {
       c.onlyKeys({"type", "renderOrder", "layerMask", "clear", "orthographicScale", "target"});
       auto* cam = e.add(std::make_unique<Camera>());
@@ -151,8 +141,7 @@ struct Loader {
       if (auto v = c.opt("clear")) cam->clear = v->boolean();
       if (auto v = c.opt("orthographicScale")) cam->orthographicScale = v->number();
       if (auto v = c.opt("target"))
-        cam->renderTarget =
-            makeRenderTexture(v->text(), fx.scene().inputWidth(), fx.scene().inputHeight());
+        cam->renderTarget = makeRenderTexture(v->text(), fx.scene().inputWidth(), fx.scene().inputHeight());
     } else if (type == "transform") {
       c.onlyKeys({"type", "position", "rotation", "scale"});
       auto* t = e.add(std::make_unique<Transform>());
@@ -169,9 +158,7 @@ struct Loader {
     } else if (auto it = ext.components.find(type); it != ext.components.end()) {
       it->second(c, e, fx);
     } else {
-      std::string known =
-          "\"meshRenderer\", \"spriteRenderer\", \"camera\", \"transform\", \"keyValueTable\", "
-          "\"host\"";
+      std::string known = "\"meshRenderer\", \"spriteRenderer\", \"camera\", \"transform\", \"keyValueTable\", \"host\"";
       for (const auto& [k, f] : ext.components) known += ", \"" + k + "\"";
       c["type"].fail("a component type: one of " + known);
     }
@@ -186,8 +173,7 @@ struct Loader {
     script->className = cls->name;
     hc->setScript(std::move(script));
     if (auto props = c.opt("properties"))
-      for (auto& [name, value] : storedProperties(*props, *cls))
-        hc->properties().set(name, std::move(value));
+      for (auto& [name, value] : storedProperties(*props, *cls)) hc->properties().set(name, std::move(value));
     fx.addController(hc, cls);
   }
 
@@ -195,17 +181,15 @@ struct Loader {
     for (std::size_t i = 0, n = at.arraySize(); i < n; ++i) {
       JsonAt r = at.at(i);
       r.onlyKeys({"__typename", "__supername", "__scriptname", "__scriptpath"});
-      fx.registrations.push_back({r["__typename"].text(), r["__supername"].text(),
-                                  r["__scriptname"].text(), r["__scriptpath"].text()});
+      fx.registrations.push_back(
+          {r["__typename"].text(), r["__supername"].text(), r["__scriptname"].text(), r["__scriptpath"].text()});
     }
   }
 };
 
 }  // namespace
 
-std::string modulePathKey(std::string path) {
-  return stripExtension(std::move(path));
-}
+std::string modulePathKey(std::string path) { return stripExtension(std::move(path)); }
 
 ResolvedClass resolveClass(const JsonAt& moduleAt, const JsonAt& classAt, const EffectInstance& fx,
                            const ModuleRegistry& modules) {
@@ -262,8 +246,7 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
   for (const auto& [k, load] : extensions.sections)
     if (auto s = top.opt(k.c_str())) load(*s, *fx);
   // Command buffers submitted during a frame run last in its render phase.
-  fx->addFrameStage(EffectInstance::FramePhase::Render,
-                    [scene = &fx->scene()](double) { scene->runCommandBuffers(); });
+  fx->addFrameStage(EffectInstance::FramePhase::Render, [scene = &fx->scene()](double) { scene->runCommandBuffers(); });
   return fx;
 }
 

@@ -45,8 +45,7 @@ int eventKind(const JsonAt& at) {
 std::pair<int, int> inputSize(const JsonAt& in) {
   in.onlyKeys({"width", "height"});
   const int w = in["width"].integer(), h = in["height"].integer();
-  if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide)
-    in.fail("a size from 0 to 16384 pixels a side");
+  if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide) in.fail("a size from 0 to 16384 pixels a side");
   return {w, h};
 }
 
@@ -116,8 +115,7 @@ Scenario loadScenario(const fs::path& file) {
   JsonAt pkg = top["package"];
   fs::path pkgDir = s.dir / pkg.text();
   if (!fs::is_regular_file(pkgDir / "package.json"))
-    pkg.fail("the path of a package folder holding package.json (\"" + pkg.text() +
-             "\" is not one)");
+    pkg.fail("the path of a package folder holding package.json (\"" + pkg.text() + "\" is not one)");
   s.fx = loadPackage(pkgDir, catalogModules(), catalogPackageExtensions(), opts);
   const StepRegistry& reg = catalogSteps();
   JsonAt steps = top["steps"];
