@@ -11,7 +11,7 @@
 #include "engine/shader_registry.h"
 #include "foundation/module.h"
 #include "host/effect_instance.h"
-#include "host/json_at.h"
+#include "foundation/json_at.h"
 
 namespace fxkit {
 
@@ -46,8 +46,8 @@ ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls);
 // Loads and validates the whole package; throws LoadError before anything runs. The returned
 // instance is not started.
 struct LoadOptions {
-  int inputWidth = 720;
-  int inputHeight = 1280;
+  int inputWidth = kDefaultInputWidth;
+  int inputHeight = kDefaultInputHeight;
   bool authoring = false;
   std::uint64_t seed = RandomSource::kDefaultSeed;  // of the engine's random source
 };
