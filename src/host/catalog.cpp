@@ -6,6 +6,7 @@
 #include "colour/tone_temperature_modules.h"
 #include "face/modules.h"
 #include "foundation/modules.h"
+#include "host/algorithm_steps.h"
 #include "host/brush_package.h"
 #include "host/brush_steps.h"
 #include "host/legacy_host.h"
@@ -46,6 +47,7 @@ const StepRegistry& catalogSteps() {
     addCoreSteps(r);
     addLegacySteps(r);
     addBrushSteps(r);
+    addAlgorithmSteps(r);
     return r;
   }();
   return reg;
