@@ -1,4 +1,4 @@
-#include "host/algorithm_steps.h"
+#include "tone/algorithm_result_step.h"
 
 #include <memory>
 
@@ -6,10 +6,10 @@
 
 namespace fxkit {
 
-void addAlgorithmSteps(StepRegistry& reg) {
+void addAlgorithmResultStep(StepRegistry& reg) {
   // {"algorithmResult": {"node": "structqk_0", "images": {"StereoH_image": {"$image": ...}}}}:
   // from this step on, entry 0 of the node's result for this effect holds these images.
-  reg.add("algorithmResult", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("algorithmResult", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"algorithmResult"});
     JsonAt at = step["algorithmResult"];
     at.onlyKeys({"node", "images"});
@@ -25,7 +25,7 @@ void addAlgorithmSteps(StepRegistry& reg) {
       Value v = jsonToValue(imageAt);
       result.images.emplace(name, std::make_shared<const ImageBuffer>(*v.asImage()));
     }
-    return [node, result](ScenarioContext& c) {
+    return [node, result](StepContext& c) {
       Scene& scene = c.fx.scene();
       algorithmGraph(scene).setResult(scene.effectName, node, 0, result);
     };
