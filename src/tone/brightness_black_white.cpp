@@ -13,7 +13,7 @@ constexpr std::string_view kScriptName = "scriptComp";
 }  // namespace
 
 const ClassInfo& BrightnessV1::classInfo() {
-  static const ClassInfo info{"Transform", {}, {}};
+  static const ClassInfo info{"Transform", {}, {}, {std::string(kIntensityKey)}};
   return info;
 }
 
@@ -33,7 +33,8 @@ const ClassInfo& BlackWhiteLevels::classInfo() {
       FormBClass{kScriptComponentType,
                  {FormBField{"white", "number", false, {}, false, {}, {}, {}},
                   FormBField{"black", "number", false, {}, false, {}, {}, {}}},
-                 {}}};
+                 {}},
+      {std::string(kWhiteKey), std::string(kBlackKey), std::string(kResetKey)}};
   return info;
 }
 

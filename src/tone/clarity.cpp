@@ -29,12 +29,15 @@ int clarityLevels(int width, int height) {
 
 const ClassInfo& Clarity::classInfo() {
   static const ClassInfo info{
-      "SeekModeScript", {}, [] {
+      "SeekModeScript",
+      {},
+      [] {
         FormBClass c;
         for (const char* n : {"fact", "sigma", "sat_ratio", "intensity", "resOffset"})
           c.fields.push_back(FormBField{n, "number", false, {}, false, {}, {}, {}});
         return c;
-      }()};
+      }(),
+      {std::string(kSliderKey)}};
   return info;
 }
 

@@ -24,7 +24,7 @@ Material* noiseMaterial(HostComponent& hc) {
 }  // namespace
 
 const ClassInfo& FilmGrain::classInfo() {
-  static const ClassInfo info{"Transform", {}, {}};
+  static const ClassInfo info{"Transform", {}, {}, {std::string(kIntensityKey)}};
   return info;
 }
 
@@ -49,7 +49,7 @@ void FilmGrain::onEvent(HostComponent&, const Event& e) {
 }
 
 const ClassInfo& NoiseV1::classInfo() {
-  static const ClassInfo info{"SeekModeScript", {}, {}};
+  static const ClassInfo info{"SeekModeScript", {}, {}, {std::string(kIntensityKey)}};
   return info;
 }
 
@@ -91,7 +91,7 @@ void NoiseV1::onEvent(HostComponent&, const Event& e) {
 }
 
 const ClassInfo& NoiseV2::classInfo() {
-  static const ClassInfo info{"SeekModeScript", {}, {}};
+  static const ClassInfo info{"SeekModeScript", {}, {}, {std::string(kIntensityKey)}};
   return info;
 }
 

@@ -12,7 +12,7 @@ constexpr int kEntry = 0;
 }  // namespace
 
 const ClassInfo& Structure::classInfo() {
-  static const ClassInfo info{"SeekModeScript", {}, {}};
+  static const ClassInfo info{"SeekModeScript", {}, {}, {std::string(kSliderKey)}};
   return info;
 }
 

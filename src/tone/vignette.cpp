@@ -48,7 +48,8 @@ const ClassInfo& Vignette::classInfo() {
            FormBField{"huagan", "number", false, std::pair{-1.0, 1.0}, true, {}, {}, {}},
            FormBField{"blendMode", "number", false, std::pair{0.0, 26.0}, true, 1, {}, {}},
            FormBField{"alphaFactor", "number", false, std::pair{0.0, 1.0}, true, {}, {}, {}}},
-          {}}};
+          {}},
+      {std::string(kIntensityKey)}};
   return info;
 }
 
