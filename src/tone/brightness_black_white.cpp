@@ -22,8 +22,8 @@ void BrightnessV1::onStart(HostComponent& hc) {
 }
 
 void BrightnessV1::onEvent(HostComponent&, const Event& e) {
-  if (!material_ || !e.isSetIntensity() || !e.keyIs(kIntensityKey)) return;
-  if (auto v = e.finite(1)) material_->setFloat("intensity", *v);
+  if (!material_) return;
+  if (auto v = setIntensityValue(e, kIntensityKey)) material_->setFloat("intensity", *v);
 }
 
 const ClassInfo& BlackWhiteLevels::classInfo() {

@@ -77,8 +77,7 @@ void Clarity::onStart(HostComponent& hc) {
 }
 
 void Clarity::onEvent(HostComponent&, const Event& e) {
-  if (!e.isSetIntensity() || !e.keyIs(kSliderKey)) return;
-  if (auto v = e.finite(1)) sharpIntensity = *v;
+  if (auto v = setIntensityValue(e, kSliderKey)) sharpIntensity = *v;
 }
 
 void Clarity::shrink(Scene& scene, ShrunkCamera& c, Vec2 scale) {

@@ -12,12 +12,6 @@ constexpr std::string_view kIntensityKey = "intensity";
 constexpr std::string_view kNoiseEntity = "noise";
 constexpr double kGray = 0.5;
 
-// A set-intensity "intensity" event's finite value, or nothing.
-std::optional<double> intensityOf(const Event& e) {
-  if (!e.isSetIntensity() || !e.keyIs(kIntensityKey)) return std::nullopt;
-  return e.finite(1);
-}
-
 Material* noiseMaterial(HostComponent& hc) {
   return meshMaterial(hc.scene().find(kNoiseEntity));
 }
@@ -45,7 +39,7 @@ void FilmGrain::onStart(HostComponent& hc) {
 
 void FilmGrain::onEvent(HostComponent&, const Event& e) {
   if (!material_) return;
-  if (auto v = intensityOf(e)) material_->setFloat("ratio", *v);
+  if (auto v = setIntensityValue(e, kIntensityKey)) material_->setFloat("ratio", *v);
 }
 
 const ClassInfo& NoiseV1::classInfo() {
@@ -84,7 +78,7 @@ void NoiseV1::seekToTime(HostComponent& hc, double) {
 
 void NoiseV1::onEvent(HostComponent&, const Event& e) {
   if (!material_) return;
-  const auto v = intensityOf(e);
+  const auto v = setIntensityValue(e, kIntensityKey);
   if (!v) return;
   material_->setInt("lightNoise", floorToInt(1 + *v * lightNoise));
   material_->setInt("darkNoise", floorToInt(1 + *v * darkNoise));
@@ -124,7 +118,7 @@ void NoiseV2::onUpdate(HostComponent& hc, double) {
 }
 
 void NoiseV2::onEvent(HostComponent&, const Event& e) {
-  if (auto v = intensityOf(e)) intensity = *v;
+  if (auto v = setIntensityValue(e, kIntensityKey)) intensity = *v;
 }
 
 }  // namespace fxkit

@@ -72,8 +72,7 @@ void Vignette::onStart(HostComponent& hc) {
 }
 
 void Vignette::onEvent(HostComponent&, const Event& e) {
-  if (!e.isSetIntensity() || !e.keyIs(kIntensityKey)) return;
-  if (auto v = e.finite(1)) huagan = *v;
+  if (auto v = setIntensityValue(e, kIntensityKey)) huagan = *v;
 }
 
 void Vignette::onUpdate(HostComponent& hc, double) {
