@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/value.h"
+#include "engine/driver.h"
 #include "engine/texture.h"
 #include "engine/trace.h"
 
@@ -12,10 +13,11 @@ namespace fxkit {
 // {"op": "textureSize", "texture", "width", "height"}.
 void resizeTexture(TraceHub& hub, Texture& texture, int width, int height);
 
-// Stores an image in the texture, first sized to the image when their sizes differ (as
-// resizeTexture). Images of 1 or 2 channels are grey (with alpha), 3 channels opaque. When the
-// trace is on, records {"op": "textureCopy", "texture", "source", "width", "height", "digest"};
-// `source` names where the image came from.
-void storeImage(TraceHub& hub, Texture& texture, const ImageBuffer& image, std::string_view source);
+// Uploads an image to the texture through the driver, the texture first sized to the image
+// when their sizes differ (as resizeTexture). Images of 1 or 2 channels are grey (with alpha),
+// 3 channels opaque. When the trace is on, records {"op": "textureCopy", "texture", "source",
+// "width", "height", "digest"}; `source` names where the image came from.
+void storeImage(Driver& driver, TraceHub& hub, Texture& texture, const ImageBuffer& image,
+                std::string_view source);
 
 }  // namespace fxkit

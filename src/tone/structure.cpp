@@ -30,6 +30,8 @@ void Structure::onStart(HostComponent& hc) {
   Scene& scene = hc.scene();
   h_ = std::make_shared<Texture>("stereoH", 0, 0);
   s_ = std::make_shared<Texture>("stereoS", 0, 0);
+  scene.render().driver().createTexture(*h_);
+  scene.render().driver().createTexture(*s_);
   material_ = meshMaterial(scene.find("structure"));
   if (!material_) return;
   material_->setInt("imageWidth", scene.inputWidth());
@@ -48,11 +50,19 @@ void Structure::onUpdate(HostComponent& hc, double) {
   const ImageBuffer* s = r->image(kSImage);
   // Both or nothing: the textures keep their last content until a whole result arrives.
   if (!h || !s) return;
-  storeImage(scene.trace(), *h_, *h, kHImage);
+  Driver& driver = scene.render().driver();
+  storeImage(driver, scene.trace(), *h_, *h, kHImage);
   material_->setTexture(stereoH_, h_);
-  storeImage(scene.trace(), *s_, *s, kSImage);
+  storeImage(driver, scene.trace(), *s_, *s, kSImage);
   material_->setTexture(stereoS_, s_);
   material_->setInt(histWidth_, h->width);
+}
+
+void Structure::onDestroy(HostComponent& hc) {
+  if (!h_) return;  // never started
+  Driver& driver = hc.scene().render().driver();
+  driver.destroyTexture(*h_);
+  driver.destroyTexture(*s_);
 }
 
 void Structure::onEvent(HostComponent&, const Event& e) {

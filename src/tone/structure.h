@@ -18,7 +18,8 @@ class Structure : public Controller {
   static constexpr std::string_view kHImage = "StereoH_image";
   static constexpr std::string_view kSImage = "StereoS_image";
 
-  Structure() : Controller(Hook::Start | Hook::Update | Hook::Event | Hook::Constructor) {}
+  Structure()
+      : Controller(Hook::Start | Hook::Update | Hook::Event | Hook::Destroy | Hook::Constructor) {}
 
   std::string name;
 
@@ -26,6 +27,7 @@ class Structure : public Controller {
   void onStart(HostComponent& hc) override;
   void onUpdate(HostComponent& hc, double deltaTime) override;
   void onEvent(HostComponent& hc, const Event& e) override;
+  void onDestroy(HostComponent& hc) override;
   void bindFields(FieldBinder& b) override;
 
   static const ClassInfo& classInfo();

@@ -35,10 +35,10 @@ std::string errorPlace(const TempDir& dir, const std::string& steps, Scenario* l
 
 TEST(AlgorithmResultStep, DeliversItsImagesAsEntryZeroOfTheNode) {
   TempDir dir;
-  Texture png("h", 3, 2);
-  png.fill({1, 0, 0, 1});
+  std::vector<std::uint8_t> red;
+  for (int i = 0; i < 3 * 2; ++i) red.insert(red.end(), {255, 0, 0, 255});
   std::filesystem::create_directories(dir.path() / "masks");
-  ASSERT_TRUE(writePng(png, dir.path() / "masks" / "h.png"));
+  ASSERT_TRUE(writePng(3, 2, red, dir.path() / "masks" / "h.png"));
   Scenario s;
   ASSERT_EQ(errorPlace(dir, R"([{"algorithmResult": {"node": "structqk_0", "images": {
       "StereoH_image": {"$image": {"png": "masks/h.png"}},
