@@ -1,5 +1,8 @@
 #include "foundation/json_at.h"
 
+#include "engine/assets.h"
+#include "engine/png_file.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +129,18 @@ std::array<double, N> numbersOf(const JsonAt& at) {
   return out;
 }
 
+// {"png": "path"}: a PNG file relative to the JSON file's folder and inside it, read as RGBA.
+Value pngImage(const JsonAt& v) {
+  v.onlyKeys({"png"});
+  JsonAt file = v["png"];
+  std::string error;
+  auto path = folderRoot(std::filesystem::path(v.file()).parent_path()).resolve(file.text(), &error);
+  if (!path) file.fail("a path relative to the file's folder that stays inside it (" + error + ")");
+  auto img = readPng(*path, &error);
+  if (!img) file.fail("a readable PNG file (" + error + ")");
+  return std::make_shared<const ImageBuffer>(std::move(*img));
+}
+
 Value typedValue(const std::string& tag, const JsonAt& v) {
   if (tag == "$vec2") {
     auto n = numbersOf<2>(v);
@@ -151,6 +166,7 @@ Value typedValue(const std::string& tag, const JsonAt& v) {
     if (s == "-inf") return -std::numeric_limits<double>::infinity();
     v.fail("\"nan\", \"inf\" or \"-inf\"");
   }
+  if (tag == "$image" && v.has("png")) return pngImage(v);
   if (tag == "$image") {
     v.onlyKeys({"width", "height", "channels", "fill"});
     auto img = std::make_shared<ImageBuffer>();

@@ -59,7 +59,8 @@ class JsonAt {
 // A host value from JSON: numbers, texts, bools, null (absent), lists and maps, and the
 // typed forms {"$vec2": [x, y]}, {"$vec3": ...}, {"$vec4": ...}, {"$color": [r, g, b, a]},
 // {"$texture": "name"}, {"$number": "nan" | "inf" | "-inf"} and
-// {"$image": {"width", "height", "channels", "fill": [..]}}.
+// {"$image": {"width", "height", "channels", "fill": [..]}} or {"$image": {"png": "path"}}, a PNG
+// file relative to the JSON file's folder that stays inside it.
 Value jsonToValue(const JsonAt& at);
 // The other way, for the trace: integral numbers print without a fraction.
 Json valueToJson(const Value& v);

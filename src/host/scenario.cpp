@@ -1,5 +1,7 @@
 #include "host/scenario.h"
 
+#include <cmath>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 
@@ -49,6 +51,13 @@ std::pair<int, int> inputSize(const JsonAt& in) {
   const int w = in["width"].integer(), h = in["height"].integer();
   if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide) in.fail("a size from 0 to 16384 pixels a side");
   return {w, h};
+}
+
+// The random source's seed: a whole number that a double holds exactly, as JSON readers do.
+std::uint64_t seedOf(const JsonAt& at) {
+  const double d = at.number();
+  if (!(d >= 0 && d <= 0x1.0p53) || d != std::floor(d)) at.fail("a whole number from 0 to 2^53");
+  return static_cast<std::uint64_t>(d);
 }
 
 double duration(const JsonAt& at) {
@@ -103,7 +112,7 @@ void addCoreSteps(StepRegistry& reg) {
 Scenario loadScenario(const fs::path& file) {
   Json j = parseJsonFile(file);
   JsonAt top(j, file.string());
-  top.onlyKeys({"package", "input", "authoring", "steps", "description"});
+  top.onlyKeys({"package", "input", "authoring", "seed", "steps", "description"});
   Scenario s;
   s.file = file;
   s.dir = file.parent_path();
@@ -112,6 +121,7 @@ Scenario loadScenario(const fs::path& file) {
     std::tie(opts.inputWidth, opts.inputHeight) = inputSize(*in);
   }
   if (auto a = top.opt("authoring")) opts.authoring = a->boolean();
+  if (auto seed = top.opt("seed")) opts.seed = seedOf(*seed);
   JsonAt pkg = top["package"];
   fs::path pkgDir = s.dir / pkg.text();
   if (!fs::is_regular_file(pkgDir / "package.json"))
