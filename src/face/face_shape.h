@@ -78,6 +78,16 @@ class FaceShapePreset : public LegacyController {
   // Per item (index 1 to 24): the small-item and basic-face parts of the face being written.
   std::array<double, kItems + 1> organParamSpecific_{};
   std::array<double, kItems + 1> organParamCurrent_{};
+
+  // The item keys and the face-id key as ids of the feature they were resolved on: a re-send
+  // writes dozens of items, by id.
+  struct FeatureKeys {
+    const Feature* feature = nullptr;
+    IntensityId faceId = 0;
+    std::array<IntensityId, kItems + 1> items{};
+  };
+  const FeatureKeys& keysOf(Feature& f);
+  FeatureKeys keys_;
 };
 
 void addFaceShapeModules(ModuleRegistry& reg);
