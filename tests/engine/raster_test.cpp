@@ -132,6 +132,74 @@ TEST(Rasteriser, BlitOverABoxTouchesOnlyItsPixels) {
     }
 }
 
+// The row pointer is a shortcut only: where it is given, every texel of the span is the one
+// the per-pixel path reads; texture-for-pixel mappings get it, anything doubtful does not.
+TEST(Sampler, RowPointerOnlyWhereEveryTexelFollowsInOneRow) {
+  Texture t("t", 64, 8);
+  const Sampler s(&t);
+  const auto follows = [&](const FragmentSpan& f) {
+    const std::uint8_t* row = s.row(f);
+    for (int k = 0; row && k < f.count; ++k)
+      if (s.at(f, k) != row + k * 4) return false;
+    return true;
+  };
+  const double nan = std::nan("");
+  struct Case {
+    FragmentSpan span;
+    bool fast;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{0.5 / 64, 0.3, 1.0 / 64, 0, 64, nullptr}, true},           // pixel for pixel
+           {{10.5 / 64, 0.9, 1.0 / 64, 0, 20, nullptr}, true},          // part of a row
+           {{0.5 / 64, 0.3, 1.0 / 64, 1e-9, 64, nullptr}, false},       // not one row
+           {{0.5 / 64, 0.3, 1.0 / 64, 0, 65, nullptr}, false},          // past the edge: clamped
+           {{-0.5 / 64, 0.3, 1.0 / 64, 0, 4, nullptr}, false},          // before the edge
+           {{3.0 / 64, 0.3, 1.0 / 64, 0, 4, nullptr}, false},           // on texel boundaries
+           {{0.5 / 64, 0.3, 1.01 / 64, 0, 60, nullptr}, false},         // drifts half a texel
+           {{0.5 / 64, 0.3, 0.5 / 64, 0, 10, nullptr}, false},          // two pixels a texel
+           {{63.5 / 64, 0.3, -1.0 / 64, 0, 10, nullptr}, false},        // mirrored
+           {{nan, 0.3, 1.0 / 64, 0, 4, nullptr}, false},
+       }) {
+    EXPECT_EQ(s.row(c.span) != nullptr, c.fast) << c.span.u * 64 << " " << c.span.du * 64;
+    EXPECT_TRUE(follows(c.span));
+  }
+  // Spans from many boxes mapped onto textures of many sizes, with steps a hair off.
+  for (int w : {1, 3, 7, 64, 207, 1080, 16384}) {
+    Texture big("b", w, 1);
+    const Sampler b(&big);
+    for (int x0 = 0; x0 < std::min(w, 40); ++x0)
+      for (double off : {0.0, 1e-12, -1e-12, 1e-7}) {
+        const FragmentSpan f{(x0 + 0.5) / w, 0.5, (1 + off) / w, 0, w - x0, nullptr};
+        const std::uint8_t* row = b.row(f);
+        if (off != 1e-7 || w < 1000) {
+          EXPECT_NE(row, nullptr) << w << " " << x0 << " " << off;
+        }
+        for (int k = 0; row && k < f.count; ++k) ASSERT_EQ(b.at(f, k), row + k * 4) << w << " " << k;
+      }
+  }
+}
+
+// A texture blitted onto itself, shifted by a pixel, reads pixel after pixel as the span
+// runs (the first pixel spreads), as it always has.
+TEST(Rasteriser, BlitOntoItselfReadsPixelByPixel) {
+  RasterFixture f;
+  Material* blit = f.scene.createMaterial("blit", "blit");
+  auto t = makeRenderTexture("t", 8, 1);
+  for (int x = 0; x < 8; ++x) t->pixel(x, 0)[0] = static_cast<std::uint8_t>(10 * x);
+  auto quad = std::make_shared<Mesh>("quad");
+  // One triangle over pixels 1 to 7 of the row, pixel x reading texel x - 1.
+  quad->positions = {{-0.75, -1, 0}, {2.75, -1, 0}, {-0.75, 3, 0}};
+  quad->uvs = {{0, 0}, {1.75, 0}, {0, 1}};
+  quad->addSubMesh({0, 1, 2});
+  PropertyBlock block;
+  block.setTexture("_MainTex", t);
+  CommandBuffer b;
+  b.setRenderTarget(t);
+  b.drawMesh(quad, Mat4::identity(), blit, 0, 0, &block);
+  f.run(b);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(t->pixel(x, 0)[0], 0) << x;
+}
+
 TEST(Rasteriser, TexturesComeFromTheBlockThenTheMaterialThenGlobals) {
   RasterFixture f;
   Material* blit = f.scene.createMaterial("blit", "blit");
