@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace fxkit {
 
@@ -21,11 +22,29 @@ void Texture::resize(int width, int height) {
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+  solid_ = 0;
 }
 
 void Texture::fill(const Color& c) {
   const std::uint8_t px[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
-  for (std::size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, &pixels_[i]);
+  std::uint32_t value;
+  std::memcpy(&value, px, 4);
+  if (solid_ == value) return;
+  solid_ = value;
+  std::uint8_t* d = pixels_.data();
+  const std::size_t n = pixels_.size();
+  if (n == 0) return;
+  if (px[0] == px[1] && px[0] == px[2] && px[0] == px[3]) {
+    std::memset(d, px[0], n);
+    return;
+  }
+  // The pattern, then the filled part copied after itself: memcpy-speed writes.
+  std::memcpy(d, px, 4);
+  for (std::size_t done = 4; done < n;) {
+    const std::size_t chunk = std::min(done, n - done);
+    std::memcpy(d + done, d, chunk);
+    done += chunk;
+  }
 }
 
 std::string Texture::digest() const {
