@@ -87,38 +87,42 @@ void TraceWriter::humanText(std::string_view s) {
 
 void TraceWriter::humanValue(const Value& v) {
   if (const std::string* s = v.asText()) return humanText(*s);
+  humanJson(v);
+}
+
+void TraceWriter::humanJson(const Value& v) {
   // Nested texts are JSON-escaped already; what JSON leaves raw (DEL, C1) is escaped here.
   scratch_.clear();
   appendJsonValue(scratch_, v);
   appendPrintable(line_, scratch_);
 }
 
-void TraceWriter::field(std::string_view key, const Value& v) {
+void TraceWriter::key(std::string_view k) {
   if (opt_.json) {
     line_ += ',';
-    appendJsonString(line_, key);
+    appendJsonString(line_, k);
     line_ += ':';
-    appendJsonValue(line_, v);
-    return;
+  } else {
+    line_ += ' ';
+    humanText(k);
+    line_ += '=';
   }
-  line_ += ' ';
-  humanText(key);
-  line_ += '=';
-  humanValue(v);
 }
 
-void TraceWriter::textField(std::string_view key, std::string_view text) {
-  if (opt_.json) {
-    line_ += ',';
-    appendJsonString(line_, key);
-    line_ += ':';
+void TraceWriter::field(std::string_view k, const Value& v) {
+  key(k);
+  if (opt_.json)
+    appendJsonValue(line_, v);
+  else
+    humanValue(v);
+}
+
+void TraceWriter::textField(std::string_view k, std::string_view text) {
+  key(k);
+  if (opt_.json)
     appendJsonString(line_, text);
-    return;
-  }
-  line_ += ' ';
-  humanText(key);
-  line_ += '=';
-  humanText(text);
+  else
+    humanText(text);
 }
 
 void TraceWriter::end() {
@@ -162,9 +166,7 @@ void TraceWriter::record(const TraceRecord& r) {
     line_ += ' ';
     text(3);
     line_ += " = ";
-    scratch_.clear();
-    appendJsonValue(scratch_, r.fields[4].second);
-    appendPrintable(line_, scratch_);
+    humanJson(r.fields[4].second);
     end();
     return;
   }

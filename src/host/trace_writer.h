@@ -31,11 +31,13 @@ class TraceWriter : public TraceSink, public LogSink {
 
  private:
   void begin(std::string_view op, const char* color = nullptr);
-  void field(std::string_view key, const Value& v);
-  void textField(std::string_view key, std::string_view text);
+  void key(std::string_view k);
+  void field(std::string_view k, const Value& v);
+  void textField(std::string_view k, std::string_view text);
   void end();
   void humanText(std::string_view s);
-  void humanValue(const Value& v);
+  void humanValue(const Value& v);  // a text as humanText, anything else as JSON
+  void humanJson(const Value& v);
 
   std::ostream& out_;
   TraceOptions opt_;

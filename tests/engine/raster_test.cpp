@@ -37,6 +37,15 @@ struct RasterFixture {
     scene.submit(b);
     scene.runCommandBuffers();
   }
+  // Draws sub-mesh 0 of `mesh` into `dst` with the engine's blit of `src`.
+  void blit(const std::shared_ptr<Mesh>& mesh, const TexturePtr& src, const TexturePtr& dst) {
+    PropertyBlock block;
+    block.setTexture("_MainTex", src);
+    CommandBuffer b;
+    b.setRenderTarget(dst);
+    b.drawMesh(mesh, Mat4::identity(), scene.createMaterial("blit", "blit"), 0, 0, &block);
+    run(b);
+  }
   Scene scene;
 };
 
@@ -109,7 +118,6 @@ TEST(Rasteriser, TrianglesSharingEdgesCoverEveryPixelOnce) {
 
 TEST(Rasteriser, BlitOverABoxTouchesOnlyItsPixels) {
   RasterFixture f;
-  Material* blit = f.scene.createMaterial("blit", "blit");
   auto src = makeRenderTexture("src", 20, 10);
   for (std::size_t i = 0; i < src->pixels().size(); ++i) src->pixels()[i] = static_cast<std::uint8_t>(i);
   auto dst = makeRenderTexture("dst", 20, 10);
@@ -117,12 +125,7 @@ TEST(Rasteriser, BlitOverABoxTouchesOnlyItsPixels) {
   auto quad = std::make_shared<Mesh>("quad");
   // Pixels 5..14 by 2..6, texture coordinates over the same box.
   buildBoxMesh(*quad, {{-0.5, -0.6, 0}, {0.5, 0.4, 0}}, BoxCover::Box, BoxCover::Box);
-  PropertyBlock block;
-  block.setTexture("_MainTex", src);
-  CommandBuffer b;
-  b.setRenderTarget(dst);
-  b.drawMesh(quad, Mat4::identity(), blit, 0, 0, &block);
-  f.run(b);
+  f.blit(quad, src, dst);
   const std::array<std::uint8_t, 4> untouched{0, 0, 255, 255};
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 20; ++x) {
@@ -183,7 +186,6 @@ TEST(Sampler, RowPointerOnlyWhereEveryTexelFollowsInOneRow) {
 // runs (the first pixel spreads), as it always has.
 TEST(Rasteriser, BlitOntoItselfReadsPixelByPixel) {
   RasterFixture f;
-  Material* blit = f.scene.createMaterial("blit", "blit");
   auto t = makeRenderTexture("t", 8, 1);
   for (int x = 0; x < 8; ++x) t->pixel(x, 0)[0] = static_cast<std::uint8_t>(10 * x);
   auto quad = std::make_shared<Mesh>("quad");
@@ -191,12 +193,7 @@ TEST(Rasteriser, BlitOntoItselfReadsPixelByPixel) {
   quad->positions = {{-0.75, -1, 0}, {2.75, -1, 0}, {-0.75, 3, 0}};
   quad->uvs = {{0, 0}, {1.75, 0}, {0, 1}};
   quad->addSubMesh({0, 1, 2});
-  PropertyBlock block;
-  block.setTexture("_MainTex", t);
-  CommandBuffer b;
-  b.setRenderTarget(t);
-  b.drawMesh(quad, Mat4::identity(), blit, 0, 0, &block);
-  f.run(b);
+  f.blit(quad, t, t);
   for (int x = 0; x < 8; ++x) EXPECT_EQ(t->pixel(x, 0)[0], 0) << x;
 }
 
