@@ -13,12 +13,14 @@ namespace fxkit {
 namespace {
 
 // Pixels whose coordinates lie in the disc become opaque white; the others keep what they
-// hold. Written as a mask or-ed into every byte, so that the loop vectorises.
+// hold. Written as a select of whole pixels, without a branch, so that the loop vectorises.
 void coverRow(std::uint8_t* d, double u0, double v0, double du, double dv, int count) {
   for (int k = 0; k < count; ++k) {
     const double u = u0 + k * du, v = v0 + k * dv;
-    const std::uint8_t mask = u * u + v * v <= 1 ? 255 : 0;
-    for (int i = 0; i < 4; ++i) d[k * 4 + i] |= mask;
+    std::uint32_t px;
+    std::memcpy(&px, d + k * 4, 4);
+    px = u * u + v * v <= 1 ? 0xffffffffu : px;
+    std::memcpy(d + k * 4, &px, 4);
   }
 }
 
