@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "brush/modules.h"
+#include "brush/canvas_section.h"
+#include "brush/family.h"
 #include "engine/brush_system.h"
-#include "engine/raster.h"
-#include "host/brush_package.h"
+#include "engine/cpu_driver.h"
 #include "host/catalog.h"
 
 namespace {
@@ -27,7 +27,7 @@ struct CutoutCanvas {
   CutoutCanvas(int width, int height, double brushPx) {
     auto shaders = std::make_shared<ShaderRegistry>();
     registerBrushShaders(*shaders);
-    scene.setBackend(std::make_unique<CpuBackend>(shaders));
+    scene.setDriver(std::make_unique<CpuDriver>(shaders));
     CanvasSetup setup;
     setup.entity = scene.createEntity("Canvas");
     setup.layer = makeRenderTexture("layer", width, height);

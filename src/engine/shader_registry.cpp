@@ -21,8 +21,8 @@ std::optional<double> ShaderInputs::number(std::string_view name) const {
 }
 
 Sampler::Sampler(const Texture* t) {
-  if (!t || t->width() <= 0 || t->height() <= 0) return;
-  data_ = t->pixels().data();
+  if (!t || t->width() <= 0 || t->height() <= 0 || !t->data()) return;
+  data_ = t->data();
   w_ = t->width();
   h_ = t->height();
 }
@@ -38,7 +38,11 @@ const std::uint8_t* Sampler::at(double u, double v) const {
 }
 
 const std::uint8_t* Sampler::row(const FragmentSpan& s) const {
-  if (!valid() || s.count <= 0 || s.dv != 0) return nullptr;
+  // A texture without pixels reads transparent black wherever it is sampled.
+  static constexpr int kZeroRowPixels = 16384;
+  static constexpr std::uint8_t kZeroRow[kZeroRowPixels * 4] = {};
+  if (!valid()) return s.count <= kZeroRowPixels ? kZeroRow : nullptr;
+  if (s.count <= 0 || s.dv != 0) return nullptr;
   // at(s, k) takes floor((u + k du) w). With the first texel coordinate's fraction kept
   // away from whole numbers by more than the drift of k steps of du w from 1 (and the
   // rounding of the products, far below the margin for any texture size allowed), every

@@ -67,7 +67,8 @@ class Sampler {
   const std::uint8_t* at(const FragmentSpan& s, int k) const { return at(s.u + k * s.du, s.v + k * s.dv); }
   // When the texels under the span's pixels are consecutive in one row (at(s, k) is the
   // first plus k texels for every k, which holds for a texture mapped pixel for pixel), the
-  // first of them; else null, and the span is read through at(s, k).
+  // first of them; for a texture without pixels, a row of transparent black; else null, and
+  // the span is read through at(s, k).
   const std::uint8_t* row(const FragmentSpan& s) const;
   bool valid() const { return w_ > 0 && h_ > 0; }
 

@@ -2,9 +2,6 @@
 
 namespace fxkit {
 
-// The camera event kind passed to callbacks run before the cameras render.
-constexpr int kCameraBeforeRender = 0;
-
 EffectInstance::EffectInstance() = default;
 
 EffectInstance::~EffectInstance() { destroy(); }
@@ -60,12 +57,19 @@ void EffectInstance::frame(double deltaTime) {
   scene_.advanceTime(deltaTime);
   eachDefining(Hook::Update, [&](HostComponent& hc, Controller& c) { c.onUpdate(hc, deltaTime); });
   for (auto& stage : timerStages_) stage(deltaTime);
-  scene_.runCameraCallbacks(kCameraBeforeRender);
+  scene_.renderViews();
   for (auto& stage : renderStages_) stage(deltaTime);
 }
 
 void EffectInstance::seek(double time) {
   eachDefining(Hook::SeekToTime, [&](HostComponent& hc, Controller& c) { c.seekToTime(hc, time); });
+}
+
+const ModuleDef& EffectInstance::moduleNamed(const JsonAt& at) const {
+  auto id = moduleIds.find(modulePathKey(at.text()));
+  const ModuleDef* def = id == moduleIds.end() || !modules_ ? nullptr : modules_->find(id->second);
+  if (!def) at.fail("a module path listed under \"modules\"");
+  return *def;
 }
 
 void EffectInstance::setInputSize(int width, int height) { scene_.setInputSize(width, height); }

@@ -1,11 +1,14 @@
+#include "engine/raster.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 
 #include "engine/box_util.h"
-#include "engine/raster.h"
+#include "engine/cpu_driver.h"
 #include "engine/scene.h"
 
 namespace fxkit {
@@ -31,7 +34,7 @@ struct RasterFixture {
     auto reg = std::make_shared<ShaderRegistry>();
     reg->add({"count", {countPass}});
     reg->add({"value", {valuePass, valuePass}});
-    scene.setBackend(std::make_unique<CpuBackend>(reg));
+    scene.setDriver(std::make_unique<CpuDriver>(reg));
   }
   void run(const CommandBuffer& b) {
     scene.submit(b);
@@ -139,6 +142,7 @@ TEST(Rasteriser, BlitOverABoxTouchesOnlyItsPixels) {
 // the per-pixel path reads; texture-for-pixel mappings get it, anything doubtful does not.
 TEST(Sampler, RowPointerOnlyWhereEveryTexelFollowsInOneRow) {
   Texture t("t", 64, 8);
+  t.fill({0.5, 0.5, 0.5, 0.5});
   const Sampler s(&t);
   const auto follows = [&](const FragmentSpan& f) {
     const std::uint8_t* row = s.row(f);
@@ -169,6 +173,7 @@ TEST(Sampler, RowPointerOnlyWhereEveryTexelFollowsInOneRow) {
   // Spans from many boxes mapped onto textures of many sizes, with steps a hair off.
   for (int w : {1, 3, 7, 64, 207, 1080, 16384}) {
     Texture big("b", w, 1);
+    big.fill({1, 1, 1, 1});
     const Sampler b(&big);
     for (int x0 = 0; x0 < std::min(w, 40); ++x0)
       for (double off : {0.0, 1e-12, -1e-12, 1e-7}) {
@@ -180,6 +185,11 @@ TEST(Sampler, RowPointerOnlyWhereEveryTexelFollowsInOneRow) {
         for (int k = 0; row && k < f.count; ++k) ASSERT_EQ(b.at(f, k), row + k * 4) << w << " " << k;
       }
   }
+  // Without pixels: transparent black, as at() reads it.
+  const Texture empty("e", 64, 8);
+  const std::uint8_t* zeros = Sampler(&empty).row({0.3, 0.1, 0.7, 0.2, 64, nullptr});
+  ASSERT_NE(zeros, nullptr);
+  EXPECT_TRUE(std::all_of(zeros, zeros + 64 * 4, [](std::uint8_t b) { return b == 0; }));
 }
 
 // A texture blitted onto itself, shifted by a pixel, reads pixel after pixel as the span

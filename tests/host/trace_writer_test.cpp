@@ -9,8 +9,8 @@
 #include <memory>
 #include <sstream>
 
-#include "host/json_at.h"
-#include "host/json_text.h"
+#include "foundation/json_at.h"
+#include "foundation/json_text.h"
 
 namespace fxkit {
 namespace {
