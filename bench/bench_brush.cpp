@@ -166,13 +166,14 @@ void BM_StrokeStart(benchmark::State& state) {
 }
 BENCHMARK(BM_StrokeStart)->Unit(benchmark::kMicrosecond);
 
-// The floor of a stroke's start: two layer-sized textures allocated cleared, the layer copied
-// into one of them, and the segment's floor (a 207 × 100 box).
+// The floor of a stroke's start: a layer-sized coverage image cleared, the layer copied into
+// a layer-sized cache, and the segment's floor (a 207 × 100 box). The buffers are made once:
+// the floor leaves out what allocation costs.
 void BM_StrokeStartFloor(benchmark::State& state) {
   const std::size_t n = static_cast<std::size_t>(kWidth) * kHeight * 4;
-  std::vector<std::uint8_t> layer(n, 7);
+  std::vector<std::uint8_t> layer(n, 7), cache(n, 1), output(n, 1);
   for (auto _ : state) {
-    std::vector<std::uint8_t> cache(n, 0), output(n, 0);
+    std::memset(output.data(), 0, n);
     std::memcpy(cache.data(), layer.data(), n);
     for (int y = 0; y < 100; ++y) {
       std::uint8_t* d = &layer[(static_cast<std::size_t>(y + 900) * kWidth + 400) * 4];

@@ -1,11 +1,12 @@
-// Fills: every pixel gets the colour, whatever the size, and skipping a fill to the colour a
-// texture already holds never skips one after a write.
+// Fills: every pixel gets the colour, whatever the size and whatever was written before;
+// storage that one texture released and another took over starts transparent black.
 #include "engine/texture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace fxkit {
 namespace {
@@ -35,6 +36,25 @@ TEST(TextureFill, EveryPixelGetsTheColourAfterAnyWrite) {
     t.resize(w, h);
     t.fill({0, 0, 0, 0});
     EXPECT_TRUE(allPixels(t, {0, 0, 0, 0}));
+  }
+}
+
+TEST(TextureStorage, ReusedStorageStartsClearAndAssignWritesEverything) {
+  for (int round = 0; round < 3; ++round) {
+    {
+      Texture used("used", 16, 16);
+      used.fill({1, 0, 1, 1});
+      Texture other("other", 16, 16);
+      other.pixel(3, 3)[0] = 200;
+    }
+    Texture fresh("fresh", 16, 16);
+    fresh.pixel(0, 0)[1] = 1;  // takes storage: the rest must read clear
+    fresh.pixel(0, 0)[1] = 0;
+    EXPECT_TRUE(allPixels(fresh, {0, 0, 0, 0}));
+    std::vector<std::uint8_t> rgba(16 * 16 * 4, 77);
+    Texture copied("copied", 16, 16);
+    copied.assign(rgba.data());
+    EXPECT_TRUE(allPixels(copied, {77, 77, 77, 77}));
   }
 }
 
