@@ -185,24 +185,25 @@ const FaceShapePreset::FeatureKeys& FaceShapePreset::keysOf(Feature& f) {
   return keys_;
 }
 
-void FaceShapePreset::writeItem(Feature& f, int item) {
+void FaceShapePreset::writeItem(Feature& f, const FeatureKeys& keys, int item) {
   const std::size_t i = static_cast<std::size_t>(item);
   double v = organParamSpecific_[i] + organParamCurrent_[i];
   if (member_.rule != ShapeRule::WholeFace)
     v = std::clamp(v, -row(item).engineMax, row(item).engineMax);
-  f.setIntensity(keysOf(f).items[i], v);
+  f.setIntensity(keys.items[i], v);
 }
 
 void FaceShapePreset::smallUpdate(Feature& f, int item, double p) {
   organParamSpecific_[static_cast<std::size_t>(item)] = smallPart(item, p);
-  writeItem(f, item);
+  writeItem(f, keysOf(f), item);
 }
 
 void FaceShapePreset::basicUpdate(Feature& f, double p) {
+  const FeatureKeys& keys = keysOf(f);
   for (int item = 1; item <= kLastBasicItem; ++item) {
     if (item == kEyeTypeItem) continue;
     organParamCurrent_[static_cast<std::size_t>(item)] = basicPart(item, p);
-    writeItem(f, item);
+    writeItem(f, keys, item);
   }
 }
 

@@ -64,7 +64,8 @@ class FaceShapePreset : public LegacyController {
 
   double smallPart(int item, double p) const;
   double basicPart(int item, double p) const;
-  void writeItem(Feature& f, int item);
+  struct FeatureKeys;
+  void writeItem(Feature& f, const FeatureKeys& keys, int item);
   void smallUpdate(Feature& f, int item, double p);
   void basicUpdate(Feature& f, double p);
   void resend(Feature& f, int id, int slot);
