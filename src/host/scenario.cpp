@@ -138,19 +138,24 @@ Scenario loadScenario(const fs::path& file) {
 }
 
 void runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings) {
-  TraceWriter trace(out, json);
+  runScenario(s, out, TraceOptions{json, false}, warnings);
+}
+
+void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options, std::ostream* warnings) {
+  TraceWriter trace(out, options);
   Scene& scene = s.fx->scene();
   scene.trace().setSink(&trace);
   scene.logger().addSink(&trace);
   for (const std::string& w : s.fx->warnings) printWarning(warnings, w);
   StepContext ctx{*s.fx, s.dir, s.file, warnings};
+  trace.setStep(-1, "start");
   s.fx->start();  // writes made while starting carry step -1
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
-    trace.setStep(static_cast<int>(i));
+    trace.setStep(static_cast<int>(i), s.steps[i].key);
     ctx.step = i;
     s.steps[i].action(ctx);
   }
-  trace.setStep(static_cast<int>(s.steps.size()));
+  trace.setStep(static_cast<int>(s.steps.size()), "destroy");
   s.fx->destroy();
   scene.logger().removeSink(&trace);
   scene.trace().setSink(nullptr);
