@@ -8,14 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <sstream>
 #include <string>
 
 #include "fuzz_support.h"
 #include "host/catalog.h"
 #include "host/package.h"
 #include "host/scenario.h"
-#include "host/trace_writer.h"
+#include "foundation/steps.h"
 
 using namespace fxkit;
 
@@ -130,9 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::CheckingSink sink;
   fx->scene().trace().setSink(&sink);
   fx->scene().logger().addSink(&sink);
-  std::ostringstream out;
-  TraceWriter trace(out, true);
-  ScenarioContext ctx{*fx, trace, {}, "fuzz.json", nullptr, 0, {}};
+  StepContext ctx{*fx, {}, "fuzz.json", nullptr, 0, {}};
   fx->start();
   const StepRegistry& steps = catalogSteps();
   for (int i = 0; i < 64 && in.remaining_bytes() > 0; ++i) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/trace.h"
-#include "host/json_at.h"
+#include "foundation/json_at.h"
 
 namespace fxkit::fuzz {
 

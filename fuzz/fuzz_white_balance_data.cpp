@@ -6,7 +6,7 @@
 #include "foundation/white_balance.h"
 #include "fuzz_support.h"
 #include "host/catalog.h"
-#include "host/white_balance_data.h"
+#include "colour/white_balance_data.h"
 
 using namespace fxkit;
 

@@ -7,8 +7,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "core/printable.h"
+#include "foundation/load_error.h"
 #include "host/describe.h"
-#include "host/load_error.h"
 #include "host/scenario.h"
 #include "host/trace_expect.h"
 
@@ -22,8 +23,8 @@ constexpr int kInvalid = 2;
 
 // What the run could not do goes to stderr; failures make it fail.
 int reportRun(const fxkit::RunReport& report) {
-  for (const auto& n : report.notices) std::cerr << "fxkit: note: " << n << "\n";
-  for (const auto& f : report.failures) std::cerr << "fxkit: " << f << "\n";
+  for (const auto& n : report.notices) std::cerr << "fxkit: note: " << fxkit::printable(n) << "\n";
+  for (const auto& f : report.failures) std::cerr << "fxkit: " << fxkit::printable(f) << "\n";
   return report.failures.empty() ? 0 : kFailed;
 }
 
@@ -38,7 +39,8 @@ int checkWritten(std::ostream& out, int status) {
 int runScenarioCommand(const std::string& scenarioFile, bool json, const std::string& expectFile) {
   fxkit::Scenario s = fxkit::loadScenario(scenarioFile);
   if (expectFile.empty()) {
-    const int status = reportRun(fxkit::runScenario(s, std::cout, json, &std::cerr));
+    const int status = reportRun(fxkit::runScenario(
+        s, std::cout, fxkit::TraceOptions{json, !json && fxkit::colorWanted(1)}, &std::cerr));
     return checkWritten(std::cout, status);
   }
   std::ifstream expected(expectFile);
@@ -97,10 +99,11 @@ int main(int argc, char** argv) {
       return checkWritten(std::cout, 0);
     }
   } catch (const fxkit::LoadError& e) {
-    std::cerr << "fxkit: " << e.what() << "\n";
+    // The message quotes outside text (module ids, keys): it must not reach the terminal raw.
+    std::cerr << "fxkit: " << fxkit::printable(e.what()) << "\n";
     return kInvalid;
   } catch (const std::exception& e) {
-    std::cerr << "fxkit: " << e.what() << "\n";
+    std::cerr << "fxkit: " << fxkit::printable(e.what()) << "\n";
     return kFailed;
   } catch (...) {
     std::cerr << "fxkit: an unknown error\n";

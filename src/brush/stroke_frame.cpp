@@ -212,6 +212,11 @@ void GeneratedStroke::releaseDrawing() {
   block2.reset();
 }
 
+bool GeneratedStroke::atRest() const {
+  return stroke && stroke->finished() && cacheFlag && !cacheTex &&
+         stroke->dirtyState() == DirtyState::Unchanged;
+}
+
 void GeneratedStroke::onStrokeFinish() {
   if (!stroke || !renderCmd || !cacheCmd) return;
   if (entity) {

@@ -110,4 +110,6 @@ std::optional<std::string> AssetRoot::readText(std::string_view relative, std::s
   return text;
 }
 
+AssetRoot folderRoot(const fs::path& dir) { return AssetRoot(dir.empty() ? fs::path(".") : dir); }
+
 }  // namespace fxkit

@@ -14,6 +14,14 @@ const char* componentKindName(ComponentKind k) {
   return names[static_cast<int>(k)];
 }
 
+void Entity::setVisible(bool v) {
+  visible_ = v;
+  if (!scene_ || !scene_->trace().active()) return;
+  TraceRecord r{"visible", {}};
+  r.add("entity", name_).add("value", v);
+  scene_->trace().emit(r);
+}
+
 void KeyValueTable::set(std::string_view key, Value v) {
   TraceHub* hub = entity() && entity()->scene() ? &entity()->scene()->trace() : nullptr;
   if (hub && hub->active()) {

@@ -51,14 +51,15 @@ Fd openFolderIn(int dir, const std::string& name, std::string& why) {
   return fd;
 }
 
-bool encode(const Texture& texture, std::FILE* f, std::string& why) {
+bool encode(int width, int height, const std::vector<std::uint8_t>& rgba, std::FILE* f,
+            std::string& why) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(texture.width());
-  image.height = static_cast<png_uint_32>(texture.height());
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGBA;
-  const bool ok = png_image_write_to_stdio(&image, f, 0, texture.pixels().data(), 0, nullptr) != 0;
+  const bool ok = png_image_write_to_stdio(&image, f, 0, rgba.data(), 0, nullptr) != 0;
   if (!ok) why = image.message;
   png_image_free(&image);
   return ok;
@@ -66,15 +67,16 @@ bool encode(const Texture& texture, std::FILE* f, std::string& why) {
 
 }  // namespace
 
-bool writePngUnder(const fs::path& base, std::string_view relative, const Texture& texture,
-                   const FilesRead* read, std::string* error) {
+bool writePngUnder(const fs::path& base, std::string_view relative, int width, int height,
+                   const std::vector<std::uint8_t>& rgba, const FilesRead* read,
+                   std::string* error) {
   std::string why;
   auto fail = [&](const std::string& reason) {
     if (error) *error = "cannot write \"" + std::string(relative) + "\": " + reason;
     return false;
   };
   if (auto problem = relativePathProblem(relative)) return fail(*problem);
-  if (texture.width() <= 0 || texture.height() <= 0)
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4)
     return fail("a texture without pixels cannot be written as PNG");
   const fs::path rel(relative);
   const std::string name = rel.filename().string();
@@ -110,7 +112,7 @@ bool writePngUnder(const fs::path& base, std::string_view relative, const Textur
     return fail(std::strerror(errno));
   }
   out.release();
-  bool ok = encode(texture, f, why);
+  bool ok = encode(width, height, rgba, f, why);
   if (std::fflush(f) != 0 || std::ferror(f)) {
     ok = false;
     why = std::strerror(errno);
@@ -128,6 +130,44 @@ bool writePngUnder(const fs::path& base, std::string_view relative, const Textur
     return fail(why);
   }
   return true;
+}
+
+std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::string* error,
+                                   bool pixels, FileId* id) {
+  const std::string path = file.string();
+  std::string why;
+  // Through the regular-file reader: a pipe would block, a huge file would fill memory.
+  auto bytes = readRegularFile(file, kMaxFileBytes, &why, id);
+  if (!bytes) {
+    if (error) *error = "cannot read \"" + path + "\": " + why;
+    return std::nullopt;
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  auto fail = [&](const std::string& reason) -> std::optional<ImageBuffer> {
+    if (error) *error = "cannot read \"" + path + "\": " + reason;
+    png_image_free(&image);
+    return std::nullopt;
+  };
+  if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size()))
+    return fail(image.message);
+  if (image.width > static_cast<png_uint_32>(kMaxImageSide) ||
+      image.height > static_cast<png_uint_32>(kMaxImageSide))
+    return fail("larger than " + std::to_string(kMaxImageSide) + " pixels a side");
+  image.format = PNG_FORMAT_RGBA;
+  ImageBuffer out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.channels = 4;
+  if (!pixels) {
+    png_image_free(&image);
+    return out;
+  }
+  out.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr))
+    return fail(image.message);
+  return out;
 }
 
 }  // namespace fxkit

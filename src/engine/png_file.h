@@ -1,21 +1,34 @@
 #pragma once
-// Writing a texture as an 8-bit RGBA PNG, row 0 at the top.
+// Writing a texture as an 8-bit RGBA PNG and reading a PNG as an RGBA image, row 0 at the top.
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/value.h"
 #include "engine/assets.h"
 #include "engine/texture.h"
 
 namespace fxkit {
 
-// Writes the texture to `relative` under the folder `base`, and only there: the path must be
-// relative without "..", no folder on it nor the file may be a link (the folders are opened
-// one by one without following links, and made when missing), a file the run has read
-// (*read) is never replaced, and the image goes to a temporary file in the same folder that
-// is renamed over the name once complete, so that a failed or killed write leaves no half
-// image. False, with the reason in *error, when the file is not written.
-bool writePngUnder(const std::filesystem::path& base, std::string_view relative,
-                   const Texture& texture, const FilesRead* read, std::string* error = nullptr);
+// Writes `rgba` (width × height RGBA8 pixels, as a driver reads them back) to `relative` under
+// the folder `base`, and only there: the path must be relative without "..", no folder on it
+// nor the file may be a link (the folders are opened one by one without following links, and
+// made when missing), a file the run has read (*read) is never replaced, and the image goes to
+// a temporary file in the same folder that is renamed over the name once complete, so that a
+// failed or killed write leaves no half image. False, with the reason in *error, when the file
+// is not written.
+bool writePngUnder(const std::filesystem::path& base, std::string_view relative, int width,
+                   int height, const std::vector<std::uint8_t>& rgba, const FilesRead* read,
+                   std::string* error = nullptr);
+
+// The PNG's pixels as 4 channels (RGBA), or nothing, with the reason in *error, when the
+// file is not a regular file of at most kMaxFileBytes, cannot be decoded or a side exceeds
+// kMaxImageSide. Without `pixels` only the size is read (the buffer holds no pixels). The
+// file's identity goes to *id.
+std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::string* error = nullptr,
+                                   bool pixels = true, FileId* id = nullptr);
 
 }  // namespace fxkit

@@ -2,9 +2,6 @@
 
 namespace fxkit {
 
-// The camera event kind passed to callbacks run before the cameras render.
-constexpr int kCameraBeforeRender = 0;
-
 EffectInstance::EffectInstance() = default;
 
 EffectInstance::~EffectInstance() { destroy(); }
@@ -67,7 +64,7 @@ void EffectInstance::frame(double deltaTime) {
   scene_.advanceTime(deltaTime);
   eachDefining(Hook::Update, [&](HostComponent& hc, Controller& c) { c.onUpdate(hc, deltaTime); });
   for (auto& stage : timerStages_) stage(deltaTime);
-  scene_.runCameraCallbacks(kCameraBeforeRender);
+  scene_.renderViews();
   for (auto& stage : renderStages_) stage(deltaTime);
 }
 
@@ -80,6 +77,13 @@ std::vector<std::string> EffectInstance::leftUndone() const {
   for (const auto& check : endChecks_)
     if (std::string s = check(); !s.empty()) out.push_back(std::move(s));
   return out;
+}
+
+const ModuleDef& EffectInstance::moduleNamed(const JsonAt& at) const {
+  auto id = moduleIds.find(modulePathKey(at.text()));
+  const ModuleDef* def = id == moduleIds.end() || !modules_ ? nullptr : modules_->find(id->second);
+  if (!def) at.fail("a module path listed under \"modules\"");
+  return *def;
 }
 
 void EffectInstance::setInputSize(int width, int height) { scene_.setInputSize(width, height); }

@@ -4,22 +4,13 @@
 #include <array>
 #include <cmath>
 
-#include "engine/raster.h"
+#include "engine/cpu_driver.h"
 
 namespace fxkit {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Script extensions a module path may be written with.
-constexpr std::array kScriptExtensions{".lua", ".js"};
-
-std::string stripExtension(std::string p) {
-  for (std::string_view ext : kScriptExtensions)
-    if (p.size() > ext.size() && p.ends_with(ext)) return p.substr(0, p.size() - ext.size());
-  return p;
-}
 
 // Relative inclusion inside one package: the package's module paths to registry modules.
 class PackageIncluder : public ModuleIncluder {
@@ -29,7 +20,7 @@ class PackageIncluder : public ModuleIncluder {
 
   const std::any* include(std::string_view fromModule, std::string_view relative) const override {
     fs::path target = (fs::path(std::string(fromModule)).parent_path() / std::string(relative)).lexically_normal();
-    std::string key = stripExtension(target.generic_string());
+    std::string key = modulePathKey(target.generic_string());
     auto it = modules_.find(key);
     if (it == modules_.end()) return nullptr;
     const std::any* obj = build(key, *it->second);
@@ -67,8 +58,8 @@ struct Loader {
       JsonAt entry = at[path.c_str()];
       const ModuleDef* def = registry.find(entry.text());
       if (!def) entry.fail("a known module id (\"" + entry.text() + "\" is not one)");
-      modules[stripExtension(path)] = def;
-      fx.moduleIds[stripExtension(path)] = def->id;
+      modules[modulePathKey(path)] = def;
+      fx.moduleIds[modulePathKey(path)] = def->id;
     }
   }
 
@@ -108,7 +99,7 @@ struct Loader {
       JsonAt e = at.at(i);
       e.onlyKeys({"name", "visible", "layer", "components", "children"});
       Entity* entity = fx.scene().createEntity(e["name"].text(), parent);
-      if (auto v = e.opt("visible")) entity->visible = v->boolean();
+      if (auto v = e.opt("visible")) entity->setVisible(v->boolean());
       if (auto l = e.opt("layer")) entity->layer = l->integer();
       if (auto cs = e.opt("components"))
         for (std::size_t c = 0, nc = cs->arraySize(); c < nc; ++c) loadComponent(cs->at(c), *entity);
@@ -142,8 +133,9 @@ struct Loader {
       if (auto v = c.opt("layerMask")) cam->layerMask = v->unsigned64();
       if (auto v = c.opt("clear")) cam->clear = v->boolean();
       if (auto v = c.opt("orthographicScale")) cam->orthographicScale = v->number();
+      // A camera's render texture is sized to the input image until a controller says otherwise.
       if (auto v = c.opt("target"))
-        cam->renderTarget = makeRenderTexture(v->text(), fx.scene().inputWidth(), fx.scene().inputHeight());
+        cam->renderTarget = fx.scene().renderTextures().createRelative({.name = v->text()}, {1, 1});
     } else if (type == "transform") {
       c.onlyKeys({"type", "position", "rotation", "scale"});
       auto* t = e.add(std::make_unique<Transform>());
@@ -169,7 +161,7 @@ struct Loader {
 
   void loadHost(const JsonAt& c, Entity& e) {
     c.onlyKeys({"type", "module", "class", "properties"});
-    auto [module, cls] = resolveClass(c["module"], c["class"], fx, registry);
+    auto [module, cls] = fx.resolveClass(c["module"], c["class"]);
     auto* hc = e.add(std::make_unique<HostComponent>());
     auto script = std::make_unique<Script>();
     script->module = module;
@@ -219,44 +211,6 @@ struct Loader {
 
 }  // namespace
 
-std::string modulePathKey(std::string path) { return stripExtension(std::move(path)); }
-
-ResolvedClass resolveClass(const JsonAt& moduleAt, const JsonAt& classAt, const EffectInstance& fx,
-                           const ModuleRegistry& modules) {
-  std::string module = stripExtension(moduleAt.text());
-  auto id = fx.moduleIds.find(module);
-  const ModuleDef* def = id == fx.moduleIds.end() ? nullptr : modules.find(id->second);
-  if (!def) moduleAt.fail("a module path listed under \"modules\"");
-  const ClassEntry* cls = def->findClass(classAt.text());
-  if (!cls) classAt.fail("a class that module \"" + module + "\" exports");
-  return {std::move(module), cls};
-}
-
-namespace {
-bool allFinite(const Value& v) {
-  if (auto d = v.asNumber()) return std::isfinite(*d);
-  if (const ValueList* l = v.asList()) return std::all_of(l->begin(), l->end(), allFinite);
-  if (const ValueMap* m = v.asMap())
-    return std::all_of(m->begin(), m->end(), [](const auto& kv) { return allFinite(kv.second); });
-  return true;  // vectors and colours come from JSON numbers, which are finite
-}
-}  // namespace
-
-ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, std::size_t& imageBytes) {
-  auto probe = cls.make();
-  ValueMap out;
-  for (const auto& [name, v] : props.object()) {
-    JsonAt at = props[name.c_str()];
-    Value value = jsonToValue(at, &imageBytes);
-    // A stored NaN or infinity would poison every formula that reads the field.
-    if (!allFinite(value)) at.fail("finite numbers (a stored property cannot be NaN or infinite)");
-    if (probe->hasField(name) && !probe->setField(name, value))
-      at.fail("a value of the type of field \"" + name + "\" (now " + kindName(value.kind()) + ")");
-    out.insert_or_assign(name, std::move(value));
-  }
-  return out;
-}
-
 std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleRegistry& modules,
                                             const PackageExtensions& extensions,
                                             const LoadOptions& options) {
@@ -275,14 +229,16 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   top.object();
   for (const auto& [k, v] : top.object()) {
     static constexpr std::array base{"name", "modules", "registrations", "materials", "entities"};
-    if (std::find(base.begin(), base.end(), k) == base.end() && !extensions.sections.count(k))
+    if (std::find(base.begin(), base.end(), k) == base.end() && !extensions.sections.contains(k))
       top[k.c_str()].fail("a known package section (\"" + k + "\" is not one)");
   }
   auto fx = std::make_unique<EffectInstance>();
+  fx->setModules(&modules);
   fx->scene().assets() = root;
-  fx->scene().setBackend(std::make_unique<CpuBackend>(extensions.shaders));
+  fx->scene().setDriver(std::make_unique<CpuDriver>(extensions.shaders));
   fx->setInputSize(options.inputWidth, options.inputHeight);
   fx->scene().authoring = options.authoring;
+  seedRandomSource(fx->scene(), options.seed);
   fx->name = top.opt("name") ? top["name"].text() : root.root().filename().string();
   fx->scene().effectName = fx->name;
   Loader loader{modules, extensions, *fx, {}};
@@ -293,8 +249,8 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   if (auto m = top.opt("materials")) loader.loadMaterials(*m);
   loader.loadEntities(top["entities"], nullptr);
   if (auto r = top.opt("registrations")) loader.loadRegistrations(*r);
-  for (const auto& [k, load] : extensions.sections)
-    if (auto s = top.opt(k.c_str())) load(*s, *fx);
+  for (const auto& [k, section] : extensions.sections)
+    if (auto s = top.opt(k.c_str())) section.load(*s, *fx);
   // Command buffers submitted during a frame run last in its render phase.
   fx->addFrameStage(EffectInstance::FramePhase::Render, [scene = &fx->scene()](double) { scene->runCommandBuffers(); });
   return fx;

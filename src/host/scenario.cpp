@@ -1,5 +1,7 @@
 #include "host/scenario.h"
 
+#include <cmath>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 
@@ -9,17 +11,6 @@
 namespace fxkit {
 
 namespace fs = std::filesystem;
-
-const StepParser* StepRegistry::find(const std::string& key) const {
-  auto it = parsers_.find(key);
-  return it == parsers_.end() ? nullptr : &it->second;
-}
-
-std::string StepRegistry::keys() const {
-  std::string out;
-  for (const auto& [k, p] : parsers_) out += (out.empty() ? "\"" : ", \"") + k + "\"";
-  return out;
-}
 
 namespace {
 
@@ -33,8 +24,8 @@ std::string mainKey(const JsonAt& step, const StepRegistry& reg) {
 
 // Event and seek steps reach component-style controllers only; a package without any would
 // drop them unseen.
-void requireControllers(const JsonAt& step, const EffectInstance& fx) {
-  if (fx.controllers().empty())
+void requireControllers(const JsonAt& step, const EffectContext& fx) {
+  if (!fx.hasControllers())
     step.fail("a step for a package with component-style controllers (this one has none)");
 }
 
@@ -62,6 +53,13 @@ std::pair<int, int> inputSize(const JsonAt& in) {
   return {w, h};
 }
 
+// The random source's seed: a whole number that a double holds exactly, as JSON readers do.
+std::uint64_t seedOf(const JsonAt& at) {
+  const double d = at.number();
+  if (!(d >= 0 && d <= 0x1.0p53) || d != std::floor(d)) at.fail("a whole number from 0 to 2^53");
+  return static_cast<std::uint64_t>(d);
+}
+
 double duration(const JsonAt& at) {
   double d = at.number();
   if (!(d >= 0)) at.fail("a time of 0 seconds or more");
@@ -71,7 +69,7 @@ double duration(const JsonAt& at) {
 }  // namespace
 
 void addCoreSteps(StepRegistry& reg) {
-  reg.add("event", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
+  reg.add("event", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"event", "kind"});
     JsonAt argsAt = step["event"];
     argsAt.arraySize();
@@ -79,37 +77,37 @@ void addCoreSteps(StepRegistry& reg) {
     DeferredValue args(argsAt, fx.imageBytes);
     requireControllers(step, fx);
     // Whether a kind is received is known only once the controllers have subscribed.
-    return [kind, args = std::move(args)](ScenarioContext& c) {
+    return [kind, args = std::move(args)](StepContext& c) {
       Event e;
       e.kind = kind;
       e.args = *args.make().asList();
       if (c.fx.sendEvent(e) == 0) c.warn(unreceivedEvent(e.kind));
     };
   });
-  reg.add("frame", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("frame", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"frame"});
     double dt = duration(step["frame"]);
-    return [dt](ScenarioContext& c) { c.fx.frame(dt); };
+    return [dt](StepContext& c) { c.fx.frame(dt); };
   });
-  reg.add("frames", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("frames", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"frames", "dt"});
     int n = step["frames"].integer();
     if (n < 0 || n > 1000000) step["frames"].fail("a frame count from 0 to 1000000");
     double dt = step.opt("dt") ? duration(step["dt"]) : 1.0 / 30;
-    return [n, dt](ScenarioContext& c) {
+    return [n, dt](StepContext& c) {
       for (int i = 0; i < n; ++i) c.fx.frame(dt);
     };
   });
-  reg.add("seek", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
+  reg.add("seek", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"seek"});
     double t = step["seek"].number();
     requireControllers(step, fx);
-    return [t](ScenarioContext& c) { c.fx.seek(t); };
+    return [t](StepContext& c) { c.fx.seek(t); };
   });
-  reg.add("input", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("input", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"input"});
     const std::pair<int, int> size = inputSize(step["input"]);
-    return [size](ScenarioContext& c) { c.fx.setInputSize(size.first, size.second); };
+    return [size](StepContext& c) { c.fx.setInputSize(size.first, size.second); };
   });
 }
 
@@ -123,7 +121,7 @@ Scenario loadScenario(const fs::path& file) {
 
 Scenario loadScenario(const Json& j, const fs::path& file) {
   JsonAt top(j, file.string());
-  top.onlyKeys({"package", "input", "authoring", "steps", "description"});
+  top.onlyKeys({"package", "input", "authoring", "seed", "steps", "description"});
   Scenario s;
   s.file = file;
   s.dir = file.parent_path();
@@ -132,6 +130,7 @@ Scenario loadScenario(const Json& j, const fs::path& file) {
     std::tie(opts.inputWidth, opts.inputHeight) = inputSize(*in);
   }
   if (auto a = top.opt("authoring")) opts.authoring = a->boolean();
+  if (auto seed = top.opt("seed")) opts.seed = seedOf(*seed);
   JsonAt pkg = top["package"];
   fs::path pkgDir = s.dir / pkg.text();
   if (!fs::is_regular_file(pkgDir / "package.json"))
@@ -147,19 +146,13 @@ Scenario loadScenario(const Json& j, const fs::path& file) {
   return s;
 }
 
-namespace {
-void printWarning(std::ostream* out, const std::string& warning) {
-  if (out) *out << "fxkit: warning: " << warning << "\n";
-}
-}  // namespace
-
-void ScenarioContext::warn(const std::string& message) const {
-  printWarning(warnings,
-               loadPlace(file.string(), "steps[" + std::to_string(step) + "]") + ": " + message);
-}
-
 RunReport runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings) {
-  TraceWriter trace(out, json);
+  return runScenario(s, out, TraceOptions{json, false}, warnings);
+}
+
+RunReport runScenario(Scenario& s, std::ostream& out, const TraceOptions& options,
+                      std::ostream* warnings) {
+  TraceWriter trace(out, options);
   Scene& scene = s.fx->scene();
   // The writer goes out of scope with this call, whatever a step throws.
   struct Attached {
@@ -175,15 +168,16 @@ RunReport runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* w
     }
   } attached(scene, trace);
   for (const std::string& w : s.fx->warnings) printWarning(warnings, w);
-  ScenarioContext ctx{*s.fx, trace, s.dir, s.file, warnings, 0, {}};
+  StepContext ctx{*s.fx, s.dir, s.file, warnings, 0, {}};
+  trace.setStep(-1, "start");
   s.fx->start();  // writes made while starting carry step -1
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
-    trace.setStep(static_cast<int>(i));
+    trace.setStep(static_cast<int>(i), s.steps[i].key);
     ctx.step = i;
     s.steps[i].action(ctx);
   }
   RunReport report{std::move(ctx.failures), s.fx->leftUndone()};
-  trace.setStep(static_cast<int>(s.steps.size()));
+  trace.setStep(static_cast<int>(s.steps.size()), "destroy");
   s.fx->destroy();
   return report;
 }

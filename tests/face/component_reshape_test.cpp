@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/event.h"
-#include "host/load_error.h"
+#include "foundation/load_error.h"
 #include "support/effect_fixture.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/brush_system.h"
 #include "host/catalog.h"
-#include "host/load_error.h"
+#include "foundation/load_error.h"
 #include "host/package.h"
 #include "host/scenario.h"
 #include "support/temp_dir.h"

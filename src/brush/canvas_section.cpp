@@ -1,0 +1,181 @@
+#include "brush/canvas_section.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "brush/stroke_frame.h"
+
+namespace fxkit {
+
+namespace {
+
+constexpr double kMaxPixels = kMaxImageSide;
+
+class StrokeHookAdapter : public StrokeHooks {
+ public:
+  StrokeHookAdapter(HostComponent& hc, StrokeController& ctl, std::string className)
+      : hc_(hc), ctl_(ctl), className_(std::move(className)) {}
+  ~StrokeHookAdapter() override { hc_.entity()->remove(&hc_); }
+  void strokeStart(Stroke& stroke, StrokeCanvas& canvas) override {
+    ActorScope a = actor();
+    ctl_.onStrokeStart(hc_, stroke, canvas);
+  }
+  void strokeUpdate(double deltaTime) override {
+    ActorScope a = actor();
+    ctl_.onStrokeUpdate(hc_, deltaTime);
+  }
+  void strokeRender(const TexturePtr& target) override {
+    ActorScope a = actor();
+    ctl_.onStrokeRender(hc_, target);
+  }
+  void strokeFinish() override {
+    ActorScope a = actor();
+    ctl_.onStrokeFinish();
+  }
+  bool atRest() const override { return ctl_.atRest(); }
+
+ private:
+  ActorScope actor() const { return ActorScope(hc_.entity()->scene()->trace(), className_); }
+
+  HostComponent& hc_;
+  StrokeController& ctl_;
+  std::string className_;
+};
+
+double numberIn(const JsonAt& at, double lo, double hi, const char* what) {
+  double v = at.number();
+  if (!(v >= lo && v <= hi)) at.fail(what);
+  return v;
+}
+
+Material* materialNamed(const JsonAt& at, EffectContext& fx) {
+  Material* m = fx.scene().findMaterial(at.text());
+  if (!m) at.fail("the name of a material of the package (\"" + at.text() + "\" is not one)");
+  return m;
+}
+
+TexturePtr loadLayer(const JsonAt& canvas, EffectContext& fx) {
+  int w = fx.scene().inputWidth(), h = fx.scene().inputHeight();
+  std::string name = "layer";
+  Color fill{0, 0, 0, 0};
+  if (auto l = canvas.opt("layer")) {
+    l->onlyKeys({"name", "width", "height", "fill"});
+    if (auto n = l->opt("name")) name = n->text();
+    for (auto [key, out] : {std::pair{"width", &w}, std::pair{"height", &h}})
+      if (auto v = l->opt(key)) {
+        *out = v->integer();
+        if (*out < 1 || *out > kMaxPixels) v->fail("a size from 1 to 16384 pixels");
+      }
+    if (auto f = l->opt("fill")) {
+      if (f->arraySize() != 4) f->fail("an array of 4 numbers from 0 to 1 (r, g, b, a)");
+      double c[4];
+      for (std::size_t i = 0; i < 4; ++i) c[i] = numberIn(f->at(i), 0, 1, "a number from 0 to 1");
+      fill = {c[0], c[1], c[2], c[3]};
+    }
+  }
+  if (w < 1 || h < 1)
+    canvas.fail(
+        "a layer of at least 1 × 1 pixels (give \"layer\" a size, or run at a non-zero input "
+        "size)");
+  auto layer = makeRenderTexture(name, w, h);
+  layer->fill(fill);
+  return layer;
+}
+
+BrushConfig loadBrush(const JsonAt& at, EffectContext& fx) {
+  at.onlyKeys({"material", "baseResolution", "strokeSize"});
+  BrushConfig b;
+  b.material = materialNamed(at["material"], fx);
+  b.baseResolution =
+      numberIn(at["baseResolution"], 1, kMaxPixels, "a base resolution from 1 to 16384");
+  b.strokeSize.number = numberIn(at["strokeSize"], 0, kMaxPixels, "a stroke size of 0 or more");
+  if (b.width() > kMaxPixels)
+    at["strokeSize"].fail("a brush of at most 16384 pixels (base resolution × stroke size)");
+  return b;
+}
+
+Box loadArea(const JsonAt& at) {
+  if (at.arraySize() != 4)
+    at.fail("an array of 4 numbers: minimum x, minimum y, maximum x, maximum y");
+  double v[4];
+  for (std::size_t i = 0; i < 4; ++i)
+    v[i] = numberIn(at.at(i), -kMaxPixels, kMaxPixels, "a finite number");
+  if (v[0] > v[2] || v[1] > v[3]) at.fail("minimums not above maximums");
+  return {{v[0], v[1], 0}, {v[2], v[3], 0}};
+}
+
+void loadCanvas(const JsonAt& at, EffectContext& fx) {
+  at.onlyKeys({"entity", "layer", "blitMaterial", "brush", "validArea", "caches", "stroke"});
+  CanvasSetup setup;
+  JsonAt entityAt = at["entity"];
+  setup.entity = fx.scene().find(entityAt.text());
+  if (!setup.entity)
+    entityAt.fail("the name of an entity of the package (\"" + entityAt.text() + "\" is not one)");
+  setup.layer = loadLayer(at, fx);
+  setup.blitMaterial = materialNamed(at["blitMaterial"], fx);
+  setup.brush = loadBrush(at["brush"], fx);
+  if (auto a = at.opt("validArea")) setup.validArea = loadArea(*a);
+  if (auto c = at.opt("caches")) {
+    c->onlyKeys({"undo", "redo"});
+    if (auto u = c->opt("undo")) setup.undoCache = u->boolean();
+    if (auto r = c->opt("redo")) setup.redoCache = r->boolean();
+  }
+
+  JsonAt strokeAt = at["stroke"];
+  strokeAt.onlyKeys({"module", "class", "properties"});
+  auto [module, cls] = fx.resolveClass(strokeAt["module"], strokeAt["class"]);
+  if (!dynamic_cast<StrokeController*>(cls->make().get()))
+    strokeAt["class"].fail("a stroke controller class");
+  ValueMap props;
+  if (auto p = strokeAt.opt("properties")) props = storedProperties(*p, *cls, fx.imageBytes);
+
+  // Materials that no renderer holds are traced under the canvas entity.
+  for (Material* m : {setup.blitMaterial, setup.brush.material})
+    if (m->entityName().empty()) m->setEntityName(setup.entity->name());
+
+  Scene& scene = fx.scene();
+  auto* brush = scene.service<BrushSystem>();
+  if (!brush) {
+    brush = &scene.addService(std::make_unique<BrushSystem>(scene));
+    fx.addFrameStage(EffectContext::FramePhase::Render, [brush](double dt) { brush->frame(dt); });
+  }
+  StrokeCanvas& canvas = brush->addCanvas(
+      std::move(setup), strokeHooksFactory(*cls, module, std::move(props), fx.includer()));
+  fx.addEndCheck([&canvas]() -> std::string {
+    const std::size_t n = canvas.waitingHistoryRequests();
+    if (n == 0) return "";
+    return std::to_string(n) + " undo or redo request" + (n == 1 ? " was" : "s were") +
+           " still waiting for a frame when the run ended and " + (n == 1 ? "was" : "were") +
+           " not applied";
+  });
+}
+
+}  // namespace
+
+StrokeHooksFactory strokeHooksFactory(const ClassEntry& cls, std::string module,
+                                      ValueMap properties, const ModuleIncluder* includer) {
+  return [&cls, module = std::move(module), properties = std::move(properties),
+          includer](Stroke& stroke) -> std::unique_ptr<StrokeHooks> {
+    if (!stroke.entity()) return nullptr;
+    auto script = std::make_unique<Script>();
+    script->module = module;
+    script->className = cls.name;
+    script->instance = newInstance(cls, true);
+    auto* ctl = dynamic_cast<StrokeController*>(script->instance.get());
+    if (!ctl) return nullptr;
+    auto* hc = stroke.entity()->add(std::make_unique<HostComponent>());
+    hc->setIncluder(includer);
+    for (const auto& [k, v] : properties) {
+      hc->properties().set(k, v);
+      ctl->setField(k, v);
+    }
+    hc->setScript(std::move(script));
+    return std::make_unique<StrokeHookAdapter>(*hc, *ctl, cls.name);
+  };
+}
+
+void addCanvasSection(Catalog& catalog) {
+  catalog.sections["canvas"] = {loadCanvas, {}, {}};
+}
+
+}  // namespace fxkit

@@ -1,0 +1,107 @@
+#include "brush/canvas_steps.h"
+
+#include "engine/assets.h"
+#include "engine/brush_system.h"
+#include "engine/png_file.h"
+
+namespace fxkit {
+
+namespace {
+
+StrokeCanvas& canvasOf(const JsonAt& at, EffectContext& fx) {
+  auto* brush = fx.scene().service<BrushSystem>();
+  if (!brush || !brush->canvas()) at.fail("a step for a package with a \"canvas\" section");
+  return *brush->canvas();
+}
+
+// A touch point: normalised image coordinates from 0 to 1.
+Vec2 pointOf(const JsonAt& at) {
+  if (at.arraySize() != 2) at.fail("a point [x, y] of numbers from 0 to 1");
+  double v[2];
+  for (std::size_t i = 0; i < 2; ++i) {
+    v[i] = at.at(i).number();
+    if (!(v[i] >= 0 && v[i] <= 1)) at.at(i).fail("a number from 0 to 1");
+  }
+  return {v[0], v[1]};
+}
+
+void requireTrue(const JsonAt& at) {
+  if (!at.boolean()) at.fail("true");
+}
+
+// `place` names the step in messages: a failed write fails the run.
+void snapshot(StepContext& c, const std::string& file, const std::string& place) {
+  Scene& scene = c.fx.scene();
+  auto* brush = scene.service<BrushSystem>();
+  const TexturePtr& tex = brush && brush->canvas() ? brush->canvas()->layer() : scene.output();
+  const std::vector<std::uint8_t> pixels = scene.readPixels(*tex);
+  std::string error;
+  if (!file.empty() && !writePngUnder(c.dir, file, tex->width(), tex->height(), pixels,
+                                      &scene.assets().filesRead(), &error))
+    c.failures.push_back(place + ": " + error);
+  if (!scene.trace().active()) return;
+  TraceRecord r{"snapshot", {}};
+  r.add("texture", tex->name()).add("width", tex->width()).add("height", tex->height());
+  r.add("digest", pixelDigest(tex->width(), tex->height(), pixels));
+  if (!file.empty()) r.add("file", file);
+  if (!error.empty()) r.add("error", error);
+  scene.trace().emit(r);
+}
+
+// A step that hands the canvas one touch point.
+StepParser pointStep(const char* key, void (StrokeCanvas::*act)(Vec2)) {
+  return [key, act](const JsonAt& step, EffectContext& fx) -> StepAction {
+    step.onlyKeys({key});
+    StrokeCanvas* canvas = &canvasOf(step, fx);
+    Vec2 p = pointOf(step[key]);
+    return [canvas, act, p](StepContext&) { (canvas->*act)(p); };
+  };
+}
+
+// A step written `{key: true}` that asks the canvas for one thing.
+StepParser requestStep(const char* key, void (StrokeCanvas::*act)()) {
+  return [key, act](const JsonAt& step, EffectContext& fx) -> StepAction {
+    step.onlyKeys({key});
+    StrokeCanvas* canvas = &canvasOf(step, fx);
+    requireTrue(step[key]);
+    return [canvas, act](StepContext&) { (canvas->*act)(); };
+  };
+}
+
+}  // namespace
+
+void addBrushSteps(StepRegistry& reg) {
+  reg.add("strokeBegin", [](const JsonAt& step, EffectContext& fx) -> StepAction {
+    step.onlyKeys({"strokeBegin"});
+    StrokeCanvas* canvas = &canvasOf(step, fx);
+    Vec2 p = pointOf(step["strokeBegin"]);
+    // Only known when it runs: how many strokes began since the last frame.
+    return [canvas, p, file = step.file(), place = step.path()](StepContext&) {
+      if (!canvas->begin(p))
+        throw LoadError(
+            file, place,
+            "at most " + std::to_string(StrokeCanvas::kMaxPendingStrokes) +
+                " strokes begun between two frames (a frame draws them and frees what they hold)");
+    };
+  });
+  reg.add("strokeMove", pointStep("strokeMove", &StrokeCanvas::move));
+  reg.add("strokeEnd", requestStep("strokeEnd", &StrokeCanvas::end));
+  reg.add("undo", requestStep("undo", &StrokeCanvas::undo));
+  reg.add("redo", requestStep("redo", &StrokeCanvas::redo));
+  reg.add("snapshot", [](const JsonAt& step, EffectContext&) -> StepAction {
+    step.onlyKeys({"snapshot"});
+    JsonAt s = step["snapshot"];
+    s.onlyKeys({"file"});
+    std::string file;
+    if (auto f = s.opt("file")) {
+      file = f->text();
+      if (auto problem = relativePathProblem(file))
+        f->fail("a path relative to the scenario's folder that stays inside it (" + *problem + ")");
+    }
+    return [file, place = step.file() + ": at " + step.path()](StepContext& c) {
+      snapshot(c, file, place);
+    };
+  });
+}
+
+}  // namespace fxkit

@@ -1,0 +1,32 @@
+#include "colour/family.h"
+
+#include <string>
+
+#include "colour/chroma.h"
+#include "colour/curves.h"
+#include "colour/hsl_named.h"
+#include "colour/hsl_seven_range.h"
+#include "colour/tone_temperature_modules.h"
+#include "colour/wheels.h"
+#include "colour/white_balance_data.h"
+
+namespace fxkit {
+
+void registerColourFamily(Catalog& catalog) {
+  ModuleRegistry& reg = catalog.modules;
+  reg.add(classModule<NamedColourHsl>("colour/hsl-named", "SeekModeScript"));
+  reg.add(classModule<SevenRangeHsl>("colour/hsl-seven-range", "SeekModeScript"));
+  reg.add(classModule<CurvesAdjustment>("colour/curves", "SeekModeScript"));
+  for (const WheelMember& m : wheelMembers()) {
+    ModuleDef def{"colour/" + std::string(m.id), {}, {}};
+    def.classes.push_back({"SeekModeScript", [&m] { return std::make_unique<ColourWheels>(m); },
+                           &ColourWheels::classInfo()});
+    reg.add(std::move(def));
+  }
+  reg.add(classModule<ChromaKey>("colour/chroma", "SeekModeScript"));
+  reg.add(classModule<ChromaKeyLegacy>("colour/chroma-legacy", "SeekModeScript"));
+  registerToneTemperatureModules(reg);
+  addWhiteBalanceDataModule(reg);
+}
+
+}  // namespace fxkit

@@ -1,0 +1,54 @@
+#include "foundation/effect_context.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+namespace fxkit {
+
+namespace {
+// Script extensions a module path may be written with.
+constexpr std::array kScriptExtensions{".lua", ".js"};
+}  // namespace
+
+std::string modulePathKey(std::string p) {
+  for (std::string_view ext : kScriptExtensions)
+    if (p.size() > ext.size() && p.ends_with(ext)) return p.substr(0, p.size() - ext.size());
+  return p;
+}
+
+ResolvedClass EffectContext::resolveClass(const JsonAt& moduleAt, const JsonAt& classAt) const {
+  const ModuleDef& def = moduleNamed(moduleAt);
+  std::string module = modulePathKey(moduleAt.text());
+  const ClassEntry* cls = def.findClass(classAt.text());
+  if (!cls) classAt.fail("a class that module \"" + module + "\" exports");
+  return {std::move(module), cls};
+}
+
+namespace {
+bool allFinite(const Value& v) {
+  if (auto d = v.asNumber()) return std::isfinite(*d);
+  if (const ValueList* l = v.asList()) return std::all_of(l->begin(), l->end(), allFinite);
+  if (const ValueMap* m = v.asMap())
+    return std::all_of(m->begin(), m->end(), [](const auto& kv) { return allFinite(kv.second); });
+  return true;  // vectors and colours come from JSON numbers, which are finite
+}
+}  // namespace
+
+ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, std::size_t& imageBytes) {
+  auto probe = cls.make();
+  ValueMap out;
+  for (const auto& [name, v] : props.object()) {
+    JsonAt at = props[name.c_str()];
+    Value value = jsonToValue(at, &imageBytes);
+    // A stored NaN or infinity would poison every formula that reads the field.
+    if (!allFinite(value)) at.fail("finite numbers (a stored property cannot be NaN or infinite)");
+    if (probe->hasField(name) && !probe->setField(name, value))
+      at.fail("a value of the type of field \"" + name + "\" (now " + kindName(value.kind()) + ")");
+    out.insert_or_assign(name, std::move(value));
+  }
+  return out;
+}
+
+}  // namespace fxkit

@@ -1,7 +1,0 @@
-#pragma once
-#include "host/scenario.h"
-
-namespace fxkit {
-// strokeBegin, strokeMove, strokeEnd, undo and redo on the package's canvas, and snapshot.
-void addBrushSteps(StepRegistry& reg);
-}  // namespace fxkit

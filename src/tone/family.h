@@ -1,0 +1,8 @@
+#pragma once
+#include "foundation/family.h"
+
+namespace fxkit {
+// The tone family: the combined adjustment, the single-slider effects and the algorithmResult
+// step.
+void registerToneFamily(Catalog& catalog);
+}  // namespace fxkit
