@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "host/describe.h"
-#include "host/load_error.h"
+#include "foundation/load_error.h"
 #include "host/scenario.h"
 #include "host/trace_expect.h"
 

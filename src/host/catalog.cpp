@@ -9,7 +9,7 @@
 #include "host/brush_package.h"
 #include "host/brush_steps.h"
 #include "host/legacy_host.h"
-#include "host/white_balance_data.h"
+#include "colour/white_balance_data.h"
 #include "tone/modules.h"
 
 namespace fxkit {

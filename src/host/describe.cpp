@@ -1,7 +1,7 @@
 #include "host/describe.h"
 
 #include "host/catalog.h"
-#include "host/json_at.h"
+#include "foundation/json_at.h"
 #include "host/legacy_host.h"
 #include "host/package.h"
 

@@ -7,7 +7,7 @@
 
 #include "foundation/legacy_controller.h"
 #include "foundation/module.h"
-#include "host/json_at.h"
+#include "foundation/json_at.h"
 #include "host/package.h"
 #include "host/scenario.h"
 

@@ -9,7 +9,7 @@
 #include "engine/shader_registry.h"
 #include "foundation/module.h"
 #include "host/effect_instance.h"
-#include "host/json_at.h"
+#include "foundation/json_at.h"
 
 namespace fxkit {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/effect_instance.h"
-#include "host/json_at.h"
+#include "foundation/json_at.h"
 #include "host/trace_writer.h"
 
 namespace fxkit {

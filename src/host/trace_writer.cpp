@@ -1,6 +1,6 @@
 #include "host/trace_writer.h"
 
-#include "host/json_at.h"
+#include "foundation/json_at.h"
 
 namespace fxkit {
 

@@ -17,7 +17,7 @@
 #include "engine/brush_system.h"
 #include "foundation/host_component.h"
 #include "host/catalog.h"
-#include "host/json_at.h"
+#include "foundation/json_at.h"
 #include "host/package.h"
 
 namespace fxkit::test {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "host/catalog.h"
-#include "host/load_error.h"
+#include "foundation/load_error.h"
 #include "host/scenario.h"
 
 namespace fxkit {

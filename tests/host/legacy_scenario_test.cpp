@@ -7,7 +7,7 @@
 #include "host/catalog.h"
 #include "host/describe.h"
 #include "host/legacy_host.h"
-#include "host/load_error.h"
+#include "foundation/load_error.h"
 #include "host/scenario.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "host/json_at.h"
+#include "foundation/json_at.h"
 
 #include <cmath>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/value.h"
-#include "host/load_error.h"
+#include "foundation/load_error.h"
 
 namespace fxkit {
 
