@@ -1,0 +1,15 @@
+#pragma once
+// Reading a chain description ("renderChain.json") into its data model.
+#include <string>
+
+#include "foundation/json_at.h"
+#include "tone/render_chain.h"
+
+namespace fxkit {
+
+// Throws LoadError naming the file and the place ("link[2].outputSize.width").
+ChainDescription readChainDescription(const JsonAt& top);
+// The same from the file's text; `file` names it in errors.
+ChainDescription readChainDescription(const std::string& text, const std::string& file);
+
+}  // namespace fxkit

@@ -1,0 +1,137 @@
+#include "tone/render_chain_utils.h"
+
+#include <string>
+
+#include "engine/png_file.h"
+#include "foundation/json_at.h"
+
+namespace fxkit {
+
+namespace {
+
+const std::string kSeparator(76, '-');
+
+std::string slotName(int slot) {
+  return "__tmp_rt_" + std::to_string(slot - 1);
+}
+
+std::string sizeText(int width, int height) {
+  return std::to_string(width) + " * " + std::to_string(height);
+}
+
+bool knownKind(std::string_view kind) {
+  return kind == kOffscreenTexture || kind == kScreenTexture;
+}
+
+// A "Tex" value: a PNG of the package, inside its root.
+TexturePtr loadTexture(Scene& scene, const std::string& path) {
+  std::string error;
+  auto file = scene.assets().resolve(path, &error);
+  TexturePtr t = file ? readPng(*file, path, kMaxImageSide, &error) : nullptr;
+  if (!t) scene.logger().error(kChainTag, error);
+  return t;
+}
+
+}  // namespace
+
+TexturePtr RenderChainUtils::CreateRenderTexture(Scene&, std::string name, int width, int height,
+                                                 std::string_view) const {
+  return makeRenderTexture(std::move(name), width, height);
+}
+
+void RenderChainUtils::buildRenderChain(RenderChainState& chain, HostComponent& hc) const {
+  if (!chain.renderChain) return;
+  Scene& scene = hc.scene();
+  Logger& log = scene.logger();
+  std::vector<ChainPass>& link = chain.renderChain->link;
+  const ChainSize input{scene.inputWidth(), scene.inputHeight()};
+
+  chain.RTCounter.clear();
+  chain.RTCounter.push_back({scene.sharedTexture(kOutputTextureAsset), input, kSlotNeverUsed});
+  prepareScreenAndPassThrough(link, input);
+
+  log.info(kChainTag, kSeparator);
+  allocateSlots(
+      link, chain.renderChain->isUseRTShare, chain.RTCounter,
+      [&](int slot, const ChainPass& p) -> TexturePtr {
+        if (!knownKind(p.renderTextureType)) {
+          log.error(kChainTag, "pass \"" + p.entityName + "\": renderTextureType \"" +
+                                   p.renderTextureType +
+                                   "\" is neither \"RenderTexture\" nor \"ScreenRenderTexture\"; "
+                                   "it gets no texture");
+          return nullptr;
+        }
+        if (!p.outputSize) {
+          log.error(kChainTag,
+                    "pass \"" + p.entityName +
+                        "\": an off-screen pass needs an outputSize; it gets no texture");
+          return nullptr;
+        }
+        const ChainSize s = *p.outputSize;
+        log.info(kChainTag, "create " + slotName(slot) + " " + sizeText(s.width, s.height));
+        return CreateRenderTexture(scene, slotName(slot), s.width, s.height, p.renderTextureType);
+      });
+  log.info(kChainTag, kSeparator);
+
+  for (ChainPass& p : link) {
+    if (!p.visible || !p.renderTextureIndex) continue;
+    const ChainSlot& slot = chain.RTCounter[p.renderTextureIndex - 1];
+    if (p.material)
+      p.material->setPassTarget(0, p.renderTextureIndex == 1 ? nullptr : slot.texture);
+    const ChainSize s = p.outputSize.value_or(ChainSize{});
+    log.info(kChainTag, p.renderTextureIndex == 1
+                            ? p.entityName + ": output_rt " + sizeText(input.width, input.height)
+                            : p.entityName + ": " + slotName(p.renderTextureIndex) + " " +
+                                  sizeText(s.width, s.height));
+  }
+
+  const VisiblePasses visible(link);
+  for (std::size_t i = 0; i < link.size(); ++i) {
+    ChainPass& p = link[i];
+    if (!p.visible || !p.material) continue;
+    for (const ChainInput& in : p.input) {
+      if (!in.source) continue;
+      if (*in.source == kChainInput) {
+        if (chain.inputTexture) p.material->setTexture(in.name, chain.inputTexture);
+        continue;
+      }
+      for (int k : visible.before(*in.source, static_cast<int>(i)))
+        if (int s = link[k].renderTextureIndex; s && chain.RTCounter[s - 1].texture)
+          p.material->setTexture(in.name, chain.RTCounter[s - 1].texture);
+    }
+  }
+}
+
+void RenderChainUtils::setMaterialProp(RenderChainState& chain, HostComponent& hc) const {
+  if (!chain.renderChain) return;
+  using K = ChainProp::Kind;
+  for (ChainPass& p : chain.renderChain->link) {
+    Material* m = p.material;
+    if (!m) continue;
+    for (const ChainProp& prop : p.materialProp) {
+      switch (prop.kind) {
+        case K::Float:
+          m->setFloat(prop.name, std::get<double>(prop.value));
+          break;
+        case K::Int:
+          m->setInt(prop.name, std::get<int>(prop.value));
+          break;
+        case K::Tex:
+          if (TexturePtr t = loadTexture(hc.scene(), std::get<std::string>(prop.value)))
+            m->setTexture(prop.name, t);
+          break;
+        case K::Vec2:
+          m->setVec2(prop.name, std::get<Vec2>(prop.value));
+          break;
+        case K::Vec3:
+          m->setVec3(prop.name, std::get<Vec3>(prop.value));
+          break;
+        case K::Vec4:
+          m->setVec4(prop.name, std::get<Vec4>(prop.value));
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace fxkit
