@@ -18,6 +18,7 @@
 #include "engine/command_buffer.h"
 #include "engine/entity.h"
 #include "engine/material.h"
+#include "engine/render_textures.h"
 #include "engine/texture.h"
 #include "engine/trace.h"
 
@@ -28,6 +29,10 @@ class Service {
  public:
   virtual ~Service() = default;
 };
+
+// The input image size until the host reports one.
+inline constexpr int kDefaultInputWidth = 720;
+inline constexpr int kDefaultInputHeight = 1280;
 
 class Scene {
  public:
@@ -52,6 +57,10 @@ class Scene {
 
   // The output render texture, sized to the input image.
   const TexturePtr& output() const { return output_; }
+
+  // Render textures by name; they follow the input size as their kind and sizing say.
+  RenderTextures& renderTextures() { return renderTextures_; }
+  const RenderTextures& renderTextures() const { return renderTextures_; }
 
   // Shared named textures ("#Name") of this effect.
   void publishTexture(const std::string& name, TexturePtr t) { shared_[name] = std::move(t); }
@@ -108,10 +117,11 @@ class Scene {
   std::map<std::string, TexturePtr, std::less<>> shared_;
   TexturePtr output_;
   AssetRoot assets_;
-  int inputWidth_ = 720;
-  int inputHeight_ = 1280;
+  int inputWidth_ = kDefaultInputWidth;
+  int inputHeight_ = kDefaultInputHeight;
   double timestamp_ = 0;
   TraceHub trace_;
+  RenderTextures renderTextures_{trace_};
   Logger logger_;
   std::vector<std::pair<Camera*, CameraCallback>> cameraCallbacks_;
   std::unique_ptr<Backend> backend_;

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "core/value.h"
+#include "engine/texture.h"
 #include "foundation/load_error.h"
 
 namespace fxkit {
 
 using Json = nlohmann::json;
-
-// The largest side, in pixels, of any image or texture that outside input may ask for.
-inline constexpr int kMaxImageSide = 16384;
 
 // Parses a whole file; a syntax error names its line and column.
 Json parseJsonFile(const std::filesystem::path& file);

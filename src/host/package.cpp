@@ -106,7 +106,7 @@ struct Loader {
       JsonAt e = at.at(i);
       e.onlyKeys({"name", "visible", "layer", "components", "children"});
       Entity* entity = fx.scene().createEntity(e["name"].text(), parent);
-      if (auto v = e.opt("visible")) entity->visible = v->boolean();
+      if (auto v = e.opt("visible")) entity->setVisible(v->boolean());
       if (auto l = e.opt("layer")) entity->layer = l->integer();
       if (auto cs = e.opt("components"))
         for (std::size_t c = 0, nc = cs->arraySize(); c < nc; ++c) loadComponent(cs->at(c), *entity);
@@ -140,8 +140,9 @@ struct Loader {
       if (auto v = c.opt("layerMask")) cam->layerMask = static_cast<std::uint64_t>(v->number());
       if (auto v = c.opt("clear")) cam->clear = v->boolean();
       if (auto v = c.opt("orthographicScale")) cam->orthographicScale = v->number();
+      // A camera's render texture is sized to the input image until a controller says otherwise.
       if (auto v = c.opt("target"))
-        cam->renderTarget = makeRenderTexture(v->text(), fx.scene().inputWidth(), fx.scene().inputHeight());
+        cam->renderTarget = fx.scene().renderTextures().createRelative({.name = v->text()}, {1, 1});
     } else if (type == "transform") {
       c.onlyKeys({"type", "position", "rotation", "scale"});
       auto* t = e.add(std::make_unique<Transform>());

@@ -44,8 +44,8 @@ ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls);
 // Loads and validates the whole package; throws LoadError before anything runs. The returned
 // instance is not started.
 struct LoadOptions {
-  int inputWidth = 720;
-  int inputHeight = 1280;
+  int inputWidth = kDefaultInputWidth;
+  int inputHeight = kDefaultInputHeight;
   bool authoring = false;
 };
 std::unique_ptr<EffectInstance> loadPackage(const std::filesystem::path& dir,
