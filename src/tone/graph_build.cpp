@@ -29,10 +29,13 @@ std::string moduleId(const GraphBuildMember& m) {
   return m.id.empty() ? "tone/render-chain" : "tone/render-chain/" + std::string(m.id);
 }
 
-// The chain's input texture named by the package: a shared texture ("#Name") of the effect.
+// The chain's input texture named by the package: a shared texture ("#Name") of the effect
+// or one of its render textures.
 TexturePtr resolveTexture(const Scene& scene, const Value& ref) {
   const TextureRef* t = ref.asTexture();
-  return t ? scene.sharedTexture(t->name) : nullptr;
+  if (!t) return nullptr;
+  return t->name.starts_with('#') ? scene.sharedTexture(t->name)
+                                  : scene.renderTextures().find(t->name);
 }
 
 }  // namespace
@@ -106,7 +109,7 @@ void GraphBuild::bindPasses(HostComponent& hc) {
   for (ChainPass& p : chain_.renderChain->link) {
     Entity* e = scene.find(p.entityName);
     if (e) {
-      e->visible = p.visible;
+      e->setVisible(p.visible);
       chain_.entities.push_back(e);
     }
     Renderer* r = e ? e->renderer() : nullptr;

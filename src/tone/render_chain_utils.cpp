@@ -19,8 +19,10 @@ std::string sizeText(int width, int height) {
   return std::to_string(width) + " * " + std::to_string(height);
 }
 
-bool knownKind(std::string_view kind) {
-  return kind == kOffscreenTexture || kind == kScreenTexture;
+std::optional<RenderTextureKind> kindOf(std::string_view type) {
+  if (type == kOffscreenTexture) return RenderTextureKind::Offscreen;
+  if (type == kScreenTexture) return RenderTextureKind::Screen;
+  return std::nullopt;
 }
 
 // A "Tex" value: a PNG of the package, inside its root.
@@ -34,9 +36,17 @@ TexturePtr loadTexture(Scene& scene, const std::string& path) {
 
 }  // namespace
 
-TexturePtr RenderChainUtils::CreateRenderTexture(Scene&, std::string name, int width, int height,
-                                                 std::string_view) const {
-  return makeRenderTexture(std::move(name), width, height);
+TexturePtr RenderChainUtils::CreateRenderTexture(Scene& scene, std::string name, int width,
+                                                 int height, TextureFormat format,
+                                                 RenderTextureKind kind) const {
+  return scene.renderTextures().create({.name = std::move(name),
+                                        .width = width,
+                                        .height = height,
+                                        .format = format,
+                                        .renderTarget = true,
+                                        .kind = kind,
+                                        .shared = true,
+                                        .filter = TextureFilter::Linear});
 }
 
 void RenderChainUtils::buildRenderChain(RenderChainState& chain, HostComponent& hc) const {
@@ -47,14 +57,21 @@ void RenderChainUtils::buildRenderChain(RenderChainState& chain, HostComponent& 
   const ChainSize input{scene.inputWidth(), scene.inputHeight()};
 
   chain.RTCounter.clear();
-  chain.RTCounter.push_back({scene.sharedTexture(kOutputTextureAsset), input, kSlotNeverUsed});
+  // The package's output texture; it follows the input image's size.
+  TexturePtr output = scene.renderTextures().find(kOutputTextureAsset);
+  if (!output)
+    log.warning(kChainTag,
+                std::string("no render texture \"") + kOutputTextureAsset +
+                    "\" in the package: passes that read the output pass get no texture");
+  chain.RTCounter.push_back({std::move(output), input, kSlotNeverUsed});
   prepareScreenAndPassThrough(link, input);
 
   log.info(kChainTag, kSeparator);
   allocateSlots(
       link, chain.renderChain->isUseRTShare, chain.RTCounter,
       [&](int slot, const ChainPass& p) -> TexturePtr {
-        if (!knownKind(p.renderTextureType)) {
+        const auto kind = kindOf(p.renderTextureType);
+        if (!kind) {
           log.error(kChainTag, "pass \"" + p.entityName + "\": renderTextureType \"" +
                                    p.renderTextureType +
                                    "\" is neither \"RenderTexture\" nor \"ScreenRenderTexture\"; "
@@ -69,7 +86,8 @@ void RenderChainUtils::buildRenderChain(RenderChainState& chain, HostComponent& 
         }
         const ChainSize s = *p.outputSize;
         log.info(kChainTag, "create " + slotName(slot) + " " + sizeText(s.width, s.height));
-        return CreateRenderTexture(scene, slotName(slot), s.width, s.height, p.renderTextureType);
+        return CreateRenderTexture(scene, slotName(slot), s.width, s.height, TextureFormat::RGBA8,
+                                   *kind);
       });
   log.info(kChainTag, kSeparator);
 

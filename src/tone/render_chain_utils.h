@@ -28,9 +28,9 @@ inline constexpr const char* kLinkTag = "link";
 
 class RenderChainUtils {
  public:
-  // An RGBA8 render texture without depth, mipmaps or stencil, linearly filtered, shared.
+  // A render texture without depth, mipmaps or stencil, linearly filtered, marked shared.
   TexturePtr CreateRenderTexture(Scene& scene, std::string name, int width, int height,
-                                 std::string_view kind) const;
+                                 TextureFormat format, RenderTextureKind kind) const;
   // Allocates the chain's textures, puts the last visible pass on the output and wires
   // every visible pass's target and inputs.
   void buildRenderChain(RenderChainState& chain, HostComponent& hc) const;

@@ -22,15 +22,19 @@ inline std::string chainPackageJson(const std::vector<std::string>& passes,
   "materials": [)" +
          materials + R"(],
   "entities": [
-    {"name": "Camera", "components": [{"type": "camera"}]},
+    {"name": "Camera", "components": [{"type": "camera", "target": "rt/outputTex.rt"}]},
     {"name": "graphBuild", "components": [{"type": "host", "module": "scripts/graphBuild.lua", "class": "graphBuild",
       "properties": {"inputTexture": {"$texture": "#photo"}}}]})" +
          entities + "]}";
 }
 
+// Loads the package, publishes the photo as "#photo" and starts it, capturing trace and log.
 struct ChainEffect {
   TempDir dir;
-  std::unique_ptr<Effect> effect;
+  std::unique_ptr<EffectInstance> fx;
+  CapturingTrace trace;
+  CapturingSink log;
+  TexturePtr photo = std::make_shared<Texture>("photo", 8, 8);
 
   // `chain`: the text of scripts/renderChain.json, or nothing for a package without one.
   ChainEffect(const std::vector<std::string>& passes, const std::string* chain,
@@ -38,20 +42,50 @@ struct ChainEffect {
               bool withUtils = true) {
     dir.write("package.json", chainPackageJson(passes, controllerModule, withUtils));
     if (chain) dir.write("scripts/renderChain.json", *chain);
-    effect = std::make_unique<Effect>(dir.path(), opts);
+    fx = loadPackage(dir.path(), catalogModules(), catalogPackageExtensions(), opts);
+    scene().publishTexture("#photo", photo);
+    scene().trace().setSink(&trace);
+    scene().logger().addSink(&log);
+    fx->start();
   }
-  Scene& scene() { return effect->scene(); }
-  Material& pass(const std::string& name) { return effect->material("m_" + name); }
+  ~ChainEffect() {
+    fx->destroy();
+    scene().trace().setSink(nullptr);
+    scene().logger().removeSink(&log);
+  }
+  Scene& scene() { return fx->scene(); }
+  Material& pass(const std::string& name) { return *scene().findMaterial("m_" + name); }
   std::vector<std::string> logs(const std::string& tag) const {
     std::vector<std::string> out;
-    for (const LogRecord& r : effect->log.records)
+    for (const LogRecord& r : log.records)
       if (r.tag == tag) out.push_back(r.message);
     return out;
   }
   std::vector<LogRecord> errors() const {
     std::vector<LogRecord> out;
-    for (const LogRecord& r : effect->log.records)
+    for (const LogRecord& r : log.records)
       if (r.level == LogLevel::Error) out.push_back(r);
+    return out;
+  }
+  // The trace records of one op, each as "field=value ..." of its fields after the op.
+  std::vector<std::string> ops(const std::string& op) const {
+    std::vector<std::string> out;
+    for (const TraceRecord& r : trace.records) {
+      if (r.op != op) continue;
+      std::string line;
+      for (const auto& [k, v] : r.fields) {
+        line += (line.empty() ? "" : " ") + k + "=";
+        if (const std::string* t = v.asText())
+          line += *t;
+        else if (auto n = v.asNumber())
+          line += std::to_string(static_cast<long long>(*n));
+        else if (auto b = v.asBool())
+          line += *b ? "true" : "false";
+        else
+          line += "null";
+      }
+      out.push_back(line);
+    }
     return out;
   }
 };

@@ -34,8 +34,44 @@ TEST(RenderChainBuild, ThreePassesRenderThroughTwoTexturesToTheOutput) {
   EXPECT_EQ(a->name(), "__tmp_rt_2");
   EXPECT_EQ(e.pass("B").passTarget(0)->name(), "__tmp_rt_1");
   EXPECT_FALSE(e.pass("C").passTarget(0));  // the output
+  EXPECT_EQ(e.pass("A").getTexture("tex"), e.photo);
   EXPECT_EQ(e.pass("B").getTexture("tex"), a);
   EXPECT_EQ(e.pass("C").getTexture("tex")->name(), "__tmp_rt_1");
+  EXPECT_EQ(e.ops("visible"),
+            (std::vector<std::string>{"entity=A value=true", "entity=B value=true",
+                                      "entity=C value=true"}));
+  EXPECT_EQ(e.ops("renderTexture"),
+            (std::vector<std::string>{"texture=__tmp_rt_1 width=720 height=1280 kind=offscreen",
+                                      "texture=__tmp_rt_2 width=720 height=1280 kind=screen"}));
+  EXPECT_EQ(e.ops("target"),
+            (std::vector<std::string>{"entity=A material=m_A pass=0 texture=__tmp_rt_2",
+                                      "entity=B material=m_B pass=0 texture=__tmp_rt_1",
+                                      "entity=C material=m_C pass=0 texture=null"}));
+}
+
+const std::string kFourShared = R"({"isUseRTShare": true, "link": [
+  {"entityName": "A", "visible": true, "input": {"tex": "INPUT0"}, "RTShare": true, "renderTextureType": "RenderTexture",
+   "outputSize": {"width": 720, "height": 1280}},
+  {"entityName": "B", "visible": true, "input": {"tex": "A"}, "RTShare": true, "renderTextureType": "RenderTexture",
+   "outputSize": {"width": 720, "height": 1280}},
+  {"entityName": "C", "visible": true, "input": {"tex": "B"}, "RTShare": true, "renderTextureType": "RenderTexture",
+   "outputSize": {"width": 720, "height": 1280}},
+  {"entityName": "D", "visible": true, "input": {"tex": "C", "orig": "A.input.tex"}, "RTShare": true,
+   "renderTextureType": "RenderTexture", "outputSize": {"width": 720, "height": 1280}}]})";
+
+TEST(RenderChainBuild, SharedPassesPingPongThroughTheOutputTexture) {
+  ChainEffect e({"A", "B", "C", "D"}, &kFourShared);
+  // B and D on the output, A and C on the one texture created.
+  EXPECT_EQ(e.ops("renderTexture"),
+            (std::vector<std::string>{"texture=__tmp_rt_1 width=720 height=1280 kind=offscreen"}));
+  EXPECT_FALSE(e.pass("B").passTarget(0));
+  EXPECT_FALSE(e.pass("D").passTarget(0));
+  EXPECT_EQ(e.pass("A").passTarget(0)->name(), "__tmp_rt_1");
+  EXPECT_EQ(e.pass("C").passTarget(0)->name(), "__tmp_rt_1");
+  // A pass that reads an output pass is given the package's output texture.
+  EXPECT_EQ(e.pass("C").getTexture("tex")->name(), "rt/outputTex.rt");
+  EXPECT_EQ(e.pass("D").getTexture("tex")->name(), "__tmp_rt_1");
+  EXPECT_EQ(e.pass("D").getTexture("orig"), e.photo);
 }
 
 const std::string kHiddenAndMissing = R"({"link": [
@@ -51,8 +87,8 @@ const std::string kHiddenAndMissing = R"({"link": [
 
 TEST(RenderChainBuild, HiddenPassesKeepTheirFixedValuesAndMissingPassesAreLogged) {
   ChainEffect e({"A", "H", "B"}, &kHiddenAndMissing);
-  EXPECT_FALSE(e.scene().find("H")->visible);
-  EXPECT_TRUE(e.scene().find("A")->visible);
+  EXPECT_FALSE(e.scene().find("H")->visible());
+  EXPECT_TRUE(e.scene().find("A")->visible());
   Material& h = e.pass("H");
   EXPECT_FALSE(h.passTarget(0));
   EXPECT_FALSE(h.getTexture("tex"));
@@ -123,7 +159,7 @@ TEST(RenderChainBuild, DescriptionsThatCannotBeUsedBuildNothingAndLogOneError) {
         << errors[0].message;
     EXPECT_NE(errors[0].message.find(c.place), std::string::npos) << errors[0].message;
     EXPECT_EQ(e.pass("A").writeCount(), 0u);
-    EXPECT_TRUE(e.scene().find("A")->visible);
+    EXPECT_TRUE(e.scene().find("A")->visible());
   }
   ChainEffect missing({"A"}, nullptr);
   ASSERT_EQ(missing.errors().size(), 1u);
