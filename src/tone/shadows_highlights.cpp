@@ -1,5 +1,6 @@
 #include "tone/shadows_highlights.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -14,6 +15,30 @@ namespace {
 constexpr const char* kBridgePass = "cameraAdjust";
 constexpr const char* kCurvesPass = "HighlightShadow";
 constexpr double kSliderScale = 100;
+constexpr double kPyramidScale = 0.1;
+constexpr const char* kMidTexKey = "midTex";
+constexpr const char* kBoxFilter = "boxFilter_";
+constexpr int kFirstBoxFilter = 2, kLastBoxFilter = 7;
+
+// The table's textures under "midTex1" to "midTex<count>", in that order. Walks the table
+// rather than the count, which comes from the package and may be anything.
+std::vector<TexturePtr> midTextures(const KeyValueTable& table, const Scene& scene, int count) {
+  std::vector<std::pair<int, TexturePtr>> found;
+  const std::string_view prefix = kMidTexKey;
+  for (const auto& [key, value] : table.entries) {
+    if (!key.starts_with(prefix) || key.size() == prefix.size() || key.size() > prefix.size() + 9) continue;
+    const std::string digits = key.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') continue;
+    const int i = std::stoi(digits);
+    const TextureRef* ref = value.asTexture();
+    TexturePtr t = ref ? scene.renderTextures().find(ref->name) : nullptr;
+    if (i <= count && t) found.emplace_back(i, std::move(t));
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TexturePtr> out;
+  for (auto& [i, t] : found) out.push_back(std::move(t));
+  return out;
+}
 
 constexpr std::array kBridgeMembers{
     ShadowBridgeMember{"shadows-v1", "intensity", "", false},
@@ -87,6 +112,56 @@ void ShadowBridge::onUpdate(HostComponent&, double) {
   write(sf2Id_, f.sf2);
 }
 
+const ClassInfo& ShadowBlurPyramid::classInfo() {
+  static const ClassInfo info{"SeekModeScript", {{"curTime", 0.0, 0.0, 1.0}}, {}};
+  return info;
+}
+
+void ShadowBlurPyramid::bindFields(FieldBinder& b) {
+  SeekModeBase::bindFields(b);
+  b("width", width);
+  b("height", height);
+  b("renderTextureNum", renderTextureNum);
+  b("windowSize", windowSize);
+  b("blurSize", blurSize);
+  b("autoPlay", autoPlay);
+  b("playTime", playTime);
+  b("ratio", ratio);
+}
+
+void ShadowBlurPyramid::onStart(HostComponent& hc) {
+  width = 0;
+  height = 0;
+  Scene& scene = hc.scene();
+  if (const auto* table = hc.entity()->get<KeyValueTable>()) textures_ = midTextures(*table, scene, renderTextureNum);
+  for (int i = kFirstBoxFilter; i <= kLastBoxFilter; ++i)
+    boxFilters_.push_back(meshMaterial(scene.find(kBoxFilter + std::to_string(i))));
+}
+
+void ShadowBlurPyramid::onUpdate(HostComponent& hc, double deltaTime) {
+  if (autoPlay || !hc.authoring()) {
+    curTime += deltaTime;
+    seekToTime(hc, curTime - startTime);
+  } else {
+    seekToTime(hc, playTime);
+  }
+}
+
+void ShadowBlurPyramid::seekToTime(HostComponent& hc, double) {
+  Scene& scene = hc.scene();
+  const int w = scene.inputWidth(), h = scene.inputHeight();
+  if (w == width && h == height && !hc.authoring()) return;
+  width = w;
+  height = h;
+  for (const TexturePtr& t : textures_)
+    scene.renderTextures().resize(*t, static_cast<int>(w * kPyramidScale), static_cast<int>(h * kPyramidScale));
+  for (Material* m : boxFilters_) {
+    if (!m) continue;
+    m->setMacro("blur_Num", windowSize);
+    m->setFloat("u_blurSize", blurSize);
+  }
+}
+
 const ClassInfo& ShadowHighlightCurves::classInfo() {
   static const ClassInfo info = [] {
     FormBClass b;
@@ -141,6 +216,7 @@ void addShadowsHighlightsModules(ModuleRegistry& reg) {
                            &ShadowBridge::classInfo()});
     reg.add(std::move(def));
   }
+  reg.add(classModule<ShadowBlurPyramid>("tone/shadows-highlights-v2-blur", "SeekModeScript"));
   reg.add(classModule<ShadowHighlightCurves>("tone/shadows-highlights-v3", "ScriptComp"));
 }
 

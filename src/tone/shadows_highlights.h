@@ -54,6 +54,36 @@ class ShadowBridge : public Controller {
   ParamId shadowId_ = 0, highlightId_ = 0, lfId_ = 0, sf1Id_ = 0, sf2Id_ = 0;
 };
 
+// Version 2's `SeekModeScript`: keeps the intermediate textures of the blur pyramid at a
+// tenth of the photo and the box filters' window and blur size, redone only when the photo's
+// size changed (every seek in the authoring tool).
+class ShadowBlurPyramid : public SeekModeBase {
+ public:
+  ShadowBlurPyramid() : SeekModeBase(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime, 3.0) {}
+
+  double width = 0;  // the last input size seen
+  double height = 0;
+  // Supplied by the package.
+  int renderTextureNum = 0;
+  int windowSize = 0;
+  double blurSize = 0;
+  bool autoPlay = false;
+  double playTime = 0;
+  double ratio = 0;  // not used
+
+  void onStart(HostComponent& hc) override;
+  void onUpdate(HostComponent& hc, double deltaTime) override;
+  void onEvent(HostComponent&, const Event&) override {}
+  void seekToTime(HostComponent& hc, double time) override;
+  void bindFields(FieldBinder& b) override;
+
+  static const ClassInfo& classInfo();
+
+ private:
+  std::vector<TexturePtr> textures_;
+  std::vector<Material*> boxFilters_;
+};
+
 class ShadowHighlightCurves : public Controller {
  public:
   ShadowHighlightCurves() : Controller(Hook::Start | Hook::Update | Hook::Event) {}

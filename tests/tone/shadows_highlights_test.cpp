@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/event.h"
 #include "support/effect_fixture.h"
@@ -43,6 +44,74 @@ TEST(ShadowBridge, VersionOneIgnoresOtherKindsAndUnusableValues) {
   e.fx->sendEvent(setIntensity("intensity", "1"));
   e.fx->sendEvent(setIntensity("shadow_intensity", 1));
   EXPECT_EQ(m.writeCount(), 0u);
+}
+
+struct V2 : Effect {
+  explicit V2(LoadOptions opts = {}) : Effect(samplePackage("shadows-highlights-v2"), opts) {}
+  Material& adjust() { return material("shadowHighlight"); }
+  Controller& blur() { return *controllerOf(scene().find("SeekModeScript")); }
+  std::vector<std::string> sizes() {
+    std::vector<std::string> out;
+    for (const TraceRecord& r : trace.records)
+      if (r.op == "renderTexture")
+        out.push_back(*r.fields[0].second.asText() + " " + std::to_string(int(*r.fields[1].second.asNumber())) +
+                      "x" + std::to_string(int(*r.fields[2].second.asNumber())));
+    return out;
+  }
+};
+
+TEST(ShadowBridge, VersionTwoResetsOnlyOnTheExactCommand) {
+  V2 e;
+  Material& m = e.adjust();
+  EXPECT_EQ(m.getFloat("shadow"), 0);  // written at start
+  EXPECT_EQ(m.getFloat("highlight"), 0);
+  e.fx->sendEvent(setIntensity("shadow_intensity", 1));
+  e.fx->sendEvent(setIntensity("highlight_intensity", -0.5));
+  e.fx->frame(0.033);
+  EXPECT_EQ(m.getFloat("shadow"), 100);
+  EXPECT_EQ(m.getFloat("highlight"), -50);
+  EXPECT_NEAR(*m.getFloat("lf"), 0.3, 1e-15);  // the highlight has no factors of its own
+  const auto writes = m.writeCount();
+  e.fx->sendEvent({event_kind::SetIntensity, {Value("reset_params"), Value(1), Value(0)}});
+  e.fx->sendEvent({event_kind::SetIntensity, {Value("reset_params"), Value(0)}});
+  EXPECT_EQ(m.writeCount(), writes);
+  e.trace.records.clear();
+  e.fx->sendEvent({event_kind::NodeUpdate, {Value("reset_params"), Value(1)}});
+  std::vector<std::string> zeroed;
+  for (const TraceRecord& r : e.trace.records) {
+    zeroed.push_back(*r.fields[2].second.asText());
+    EXPECT_EQ(r.fields[4].second, Value(0));
+  }
+  EXPECT_EQ(zeroed, (std::vector<std::string>{"highlight", "shadow", "lf", "sf1", "sf2"}));
+  e.fx->frame(0.033);
+  EXPECT_EQ(m.getFloat("lf"), 0);
+}
+
+TEST(ShadowBlurPyramid, TexturesFollowThePhotoAtATenth) {
+  V2 e({.inputWidth = 4000, .inputHeight = 3000});
+  e.fx->frame(0.033);
+  EXPECT_EQ(e.sizes(), (std::vector<std::string>{"midTex1 400x300", "midTex2 400x300", "midTex3 400x300"}));
+  Material& box = e.material("boxFilter7");
+  EXPECT_EQ(box.getMacro("blur_Num"), 5);
+  EXPECT_EQ(box.getFloat("u_blurSize"), 1.5);
+  e.trace.records.clear();
+  e.fx->frame(0.033);  // same size: nothing but the bridge's factors
+  EXPECT_TRUE(e.sizes().empty());
+  EXPECT_EQ(e.trace.records.size(), 3u);
+  EXPECT_EQ(e.blur().getField("curTime"), Value(0.066));
+  e.fx->setInputSize(725, 1289);
+  e.fx->frame(0.033);
+  EXPECT_EQ(e.sizes(), (std::vector<std::string>{"midTex1 72x128", "midTex2 72x128", "midTex3 72x128"}));
+}
+
+TEST(ShadowBlurPyramid, AuthoringToolSeeksToPlayTimeEveryFrame) {
+  V2 e({.authoring = true});
+  for (int i = 0; i < 3; ++i) e.fx->frame(0.1);
+  EXPECT_EQ(e.blur().getField("curTime"), Value(0));
+  EXPECT_EQ(e.sizes().size(), 9u);  // resized on every seek
+  e.blur().setField("autoPlay", Value(true));
+  e.fx->frame(0.1);
+  EXPECT_EQ(e.blur().getField("curTime"), Value(0.1));
 }
 
 struct Curves : Effect {
