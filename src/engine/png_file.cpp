@@ -51,4 +51,8 @@ TexturePtr readPng(const std::filesystem::path& file, std::string name, int maxS
   return texture;
 }
 
+TexturePtr loadPngAsset(const AssetRoot& assets, std::string_view path, std::string* error) {
+  auto file = assets.resolve(path, error);
+  return file ? readPng(*file, std::string(path), kMaxImageSide, error) : nullptr;
+}
 }  // namespace fxkit

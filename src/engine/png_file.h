@@ -2,7 +2,9 @@
 // Writing a texture as an 8-bit RGBA PNG, row 0 at the top, and reading one back.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "engine/assets.h"
 #include "engine/texture.h"
 
 namespace fxkit {
@@ -16,4 +18,7 @@ bool writePng(const Texture& texture, const std::filesystem::path& file,
 TexturePtr readPng(const std::filesystem::path& file, std::string name, int maxSide,
                    std::string* error = nullptr);
 
+// A PNG texture asset of the package, named by its path; the path may not leave the root.
+TexturePtr loadPngAsset(const AssetRoot& assets, std::string_view path,
+                        std::string* error = nullptr);
 }  // namespace fxkit

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/png_file.h"
 #include "foundation/host_component.h"
 #include "tone/render_chain_reader.h"
 
@@ -29,13 +30,17 @@ std::string moduleId(const GraphBuildMember& m) {
   return m.id.empty() ? "tone/render-chain" : "tone/render-chain/" + std::string(m.id);
 }
 
-// The chain's input texture named by the package: a shared texture ("#Name") of the effect
-// or one of its render textures.
-TexturePtr resolveTexture(const Scene& scene, const Value& ref) {
+// The chain's input texture as the package names it: a shared texture ("#Name") of the
+// effect, one of its render textures, or a PNG of the package.
+TexturePtr resolveTexture(Scene& scene, const Value& ref) {
   const TextureRef* t = ref.asTexture();
   if (!t) return nullptr;
-  return t->name.starts_with('#') ? scene.sharedTexture(t->name)
-                                  : scene.renderTextures().find(t->name);
+  if (t->name.starts_with('#')) return scene.sharedTexture(t->name);
+  if (TexturePtr rt = scene.renderTextures().find(t->name)) return rt;
+  std::string error;
+  TexturePtr png = loadPngAsset(scene.assets(), t->name, &error);
+  if (!png) scene.logger().error(kChainTag, "inputTexture: " + error);
+  return png;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/png_file.h"
-#include "foundation/json_at.h"
 
 namespace fxkit {
 
@@ -28,8 +27,7 @@ std::optional<RenderTextureKind> kindOf(std::string_view type) {
 // A "Tex" value: a PNG of the package, inside its root.
 TexturePtr loadTexture(Scene& scene, const std::string& path) {
   std::string error;
-  auto file = scene.assets().resolve(path, &error);
-  TexturePtr t = file ? readPng(*file, path, kMaxImageSide, &error) : nullptr;
+  TexturePtr t = loadPngAsset(scene.assets(), path, &error);
   if (!t) scene.logger().error(kChainTag, error);
   return t;
 }

@@ -26,7 +26,8 @@ std::vector<TexturePtr> midTextures(const KeyValueTable& table, const Scene& sce
   std::vector<std::pair<int, TexturePtr>> found;
   const std::string_view prefix = kMidTexKey;
   for (const auto& [key, value] : table.entries) {
-    if (!key.starts_with(prefix) || key.size() == prefix.size() || key.size() > prefix.size() + 9) continue;
+    if (!key.starts_with(prefix) || key.size() == prefix.size() || key.size() > prefix.size() + 9)
+      continue;
     const std::string digits = key.substr(prefix.size());
     if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') continue;
     const int i = std::stoi(digits);
@@ -34,7 +35,8 @@ std::vector<TexturePtr> midTextures(const KeyValueTable& table, const Scene& sce
     TexturePtr t = ref ? scene.renderTextures().find(ref->name) : nullptr;
     if (i <= count && t) found.emplace_back(i, std::move(t));
   }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<TexturePtr> out;
   for (auto& [i, t] : found) out.push_back(std::move(t));
   return out;
@@ -133,7 +135,8 @@ void ShadowBlurPyramid::onStart(HostComponent& hc) {
   width = 0;
   height = 0;
   Scene& scene = hc.scene();
-  if (const auto* table = hc.entity()->get<KeyValueTable>()) textures_ = midTextures(*table, scene, renderTextureNum);
+  if (const auto* table = hc.entity()->get<KeyValueTable>())
+    textures_ = midTextures(*table, scene, renderTextureNum);
   for (int i = kFirstBoxFilter; i <= kLastBoxFilter; ++i)
     boxFilters_.push_back(meshMaterial(scene.find(kBoxFilter + std::to_string(i))));
 }
@@ -154,7 +157,8 @@ void ShadowBlurPyramid::seekToTime(HostComponent& hc, double) {
   width = w;
   height = h;
   for (const TexturePtr& t : textures_)
-    scene.renderTextures().resize(*t, static_cast<int>(w * kPyramidScale), static_cast<int>(h * kPyramidScale));
+    scene.renderTextures().resize(*t, static_cast<int>(w * kPyramidScale),
+                                  static_cast<int>(h * kPyramidScale));
   for (Material* m : boxFilters_) {
     if (!m) continue;
     m->setMacro("blur_Num", windowSize);

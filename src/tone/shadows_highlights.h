@@ -59,7 +59,8 @@ class ShadowBridge : public Controller {
 // size changed (every seek in the authoring tool).
 class ShadowBlurPyramid : public SeekModeBase {
  public:
-  ShadowBlurPyramid() : SeekModeBase(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime, 3.0) {}
+  ShadowBlurPyramid()
+      : SeekModeBase(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime, 3.0) {}
 
   double width = 0;  // the last input size seen
   double height = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // A package written by the test: one render-chain controller, its utility module, a pass
 // entity with its own material per name, and the chain description given as text.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,13 @@ struct ChainEffect {
   // `chain`: the text of scripts/renderChain.json, or nothing for a package without one.
   ChainEffect(const std::vector<std::string>& passes, const std::string* chain,
               LoadOptions opts = {}, const std::string& controllerModule = "tone/render-chain",
-              bool withUtils = true) {
+              bool withUtils = true, const std::function<void(const TempDir&)>& addFiles = {}) {
     dir.write("package.json", chainPackageJson(passes, controllerModule, withUtils));
     if (chain) dir.write("scripts/renderChain.json", *chain);
+    if (addFiles) {
+      std::filesystem::create_directories(dir.path() / "textures");
+      addFiles(dir);
+    }
     fx = loadPackage(dir.path(), catalogModules(), catalogPackageExtensions(), opts);
     scene().publishTexture("#photo", photo);
     scene().trace().setSink(&trace);

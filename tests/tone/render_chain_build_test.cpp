@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/png_file.h"
 #include "tone/chain_fixture.h"
 
 namespace fxkit {
@@ -120,6 +121,29 @@ TEST(RenderChainBuild, AGroupIsReadByItsName) {
   EXPECT_EQ(out.getTexture("tex"), e.pass("M2").passTarget(0));
   EXPECT_EQ(out.getTexture("tex")->width(), 360);
   EXPECT_FALSE(out.passTarget(0));
+}
+
+TEST(RenderChainBuild, TexValuesLoadPngsOfThePackageOnly) {
+  const std::string chain = R"({"link": [{"entityName": "A", "visible": true, "input": {},
+    "materialProp": {"Tex": {"lut": "textures/lut.png", "outside": "../secret.png", "absolute": "/etc/passwd",
+                             "notPng": "scripts/renderChain.json", "missing": "textures/none.png"}}}]})";
+  Texture lut("lut", 3, 2);
+  lut.fill({1, 0, 0, 1});
+  ChainEffect e({"A"}, &chain, {}, "tone/render-chain", true, [&](const test::TempDir& dir) {
+    ASSERT_TRUE(writePng(lut, dir.path() / "textures/lut.png"));
+  });
+  TexturePtr t = e.pass("A").getTexture("lut");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->name(), "textures/lut.png");
+  EXPECT_EQ(t->digest(), lut.digest());
+  for (const char* p : {"outside", "absolute", "notPng", "missing"})
+    EXPECT_FALSE(e.pass("A").find(p)) << p;
+  const auto errors = e.errors();
+  ASSERT_EQ(errors.size(), 4u);  // in key order: absolute, missing, notPng, outside
+  EXPECT_NE(errors[0].message.find("absolute paths are refused"), std::string::npos)
+      << errors[0].message;
+  EXPECT_NE(errors[3].message.find("leave the package root"), std::string::npos)
+      << errors[3].message;
 }
 
 struct BadChain {

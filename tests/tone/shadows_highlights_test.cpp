@@ -54,8 +54,9 @@ struct V2 : Effect {
     std::vector<std::string> out;
     for (const TraceRecord& r : trace.records)
       if (r.op == "renderTexture")
-        out.push_back(*r.fields[0].second.asText() + " " + std::to_string(int(*r.fields[1].second.asNumber())) +
-                      "x" + std::to_string(int(*r.fields[2].second.asNumber())));
+        out.push_back(*r.fields[0].second.asText() + " " +
+                      std::to_string(int(*r.fields[1].second.asNumber())) + "x" +
+                      std::to_string(int(*r.fields[2].second.asNumber())));
     return out;
   }
 };
@@ -90,7 +91,8 @@ TEST(ShadowBridge, VersionTwoResetsOnlyOnTheExactCommand) {
 TEST(ShadowBlurPyramid, TexturesFollowThePhotoAtATenth) {
   V2 e({.inputWidth = 4000, .inputHeight = 3000});
   e.fx->frame(0.033);
-  EXPECT_EQ(e.sizes(), (std::vector<std::string>{"midTex1 400x300", "midTex2 400x300", "midTex3 400x300"}));
+  EXPECT_EQ(e.sizes(),
+            (std::vector<std::string>{"midTex1 400x300", "midTex2 400x300", "midTex3 400x300"}));
   Material& box = e.material("boxFilter7");
   EXPECT_EQ(box.getMacro("blur_Num"), 5);
   EXPECT_EQ(box.getFloat("u_blurSize"), 1.5);
@@ -101,7 +103,8 @@ TEST(ShadowBlurPyramid, TexturesFollowThePhotoAtATenth) {
   EXPECT_EQ(e.blur().getField("curTime"), Value(0.066));
   e.fx->setInputSize(725, 1289);
   e.fx->frame(0.033);
-  EXPECT_EQ(e.sizes(), (std::vector<std::string>{"midTex1 72x128", "midTex2 72x128", "midTex3 72x128"}));
+  EXPECT_EQ(e.sizes(),
+            (std::vector<std::string>{"midTex1 72x128", "midTex2 72x128", "midTex3 72x128"}));
 }
 
 TEST(ShadowBlurPyramid, AuthoringToolSeeksToPlayTimeEveryFrame) {
