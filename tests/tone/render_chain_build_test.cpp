@@ -188,6 +188,10 @@ TEST(RenderChainBuild, DescriptionsThatCannotBeUsedBuildNothingAndLogOneError) {
   ChainEffect missing({"A"}, nullptr);
   ASSERT_EQ(missing.errors().size(), 1u);
   EXPECT_NE(missing.errors()[0].message.find("scripts/renderChain.json"), std::string::npos);
+  ChainEffect noUtils({"A", "B", "C"}, &kThree, {}, "tone/render-chain", false);
+  ASSERT_EQ(noUtils.errors().size(), 1u);
+  EXPECT_NE(noUtils.errors()[0].message.find("Utils"), std::string::npos);
+  EXPECT_EQ(noUtils.pass("A").writeCount(), 0u);
 }
 
 TEST(RenderChainBuild, AnUnknownTextureKindCreatesNoTexture) {
