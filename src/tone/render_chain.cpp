@@ -82,7 +82,8 @@ std::span<const int> VisiblePasses::before(std::string_view name, int before) co
   return all.first(std::lower_bound(all.begin(), all.end(), before) - all.begin());
 }
 
-void prepareScreenAndPassThrough(std::vector<ChainPass>& link, ChainSize inputSize) {
+void prepareScreenAndPassThrough(std::vector<ChainPass>& link, const VisiblePasses& visible,
+                                 ChainSize inputSize) {
   for (auto it = link.rbegin(); it != link.rend(); ++it) {
     if (!it->visible) continue;
     it->renderTextureType = kScreenTexture;
@@ -91,7 +92,6 @@ void prepareScreenAndPassThrough(std::vector<ChainPass>& link, ChainSize inputSi
   for (ChainPass& p : link)
     if (p.visible && p.renderTextureType == kScreenTexture) p.outputSize = inputSize;
 
-  const VisiblePasses visible(link);
   for (ChainPass& p : link) {
     if (!p.visible) continue;
     for (ChainInput& in : p.input) {
@@ -107,15 +107,15 @@ void prepareScreenAndPassThrough(std::vector<ChainPass>& link, ChainSize inputSi
   }
 }
 
-void allocateSlots(std::vector<ChainPass>& link, bool share, std::vector<ChainSlot>& table,
-                   const CreateSlotTexture& create) {
-  const VisiblePasses visible(link);
-  // Where each pass's result is read: the positions of the reading passes, in order.
-  std::unordered_map<std::string_view, std::vector<int>> readers;
+void allocateSlots(std::vector<ChainPass>& link, const VisiblePasses& visible, bool share,
+                   std::vector<ChainSlot>& table, const CreateSlotTexture& create) {
+  // Readers of each pass's result: every later visible pass's input naming it.
+  std::vector<int> readers(link.size(), 0);
   for (std::size_t j = 0; j < link.size(); ++j) {
     if (!link[j].visible) continue;
     for (const ChainInput& in : link[j].input)
-      if (in.source) readers[*in.source].push_back(static_cast<int>(j));
+      if (in.source)
+        for (int k : visible.before(*in.source, static_cast<int>(j))) ++readers[k];
   }
   auto slot = [&](int number) -> ChainSlot& { return table[number - 1]; };
   const int limit = share ? kSlotFree : kSlotNeverUsed;
@@ -149,9 +149,7 @@ void allocateSlots(std::vector<ChainPass>& link, bool share, std::vector<ChainSl
       else if (!p.output)
         slot(found).count = kSlotFree;
       p.renderTextureIndex = found;
-      if (auto r = readers.find(p.entityName); r != readers.end())
-        slot(found).count += static_cast<int>(
-            r->second.end() - std::upper_bound(r->second.begin(), r->second.end(), i));
+      slot(found).count += readers[idx];
     }
     // This pass has read its inputs: their slots lose one reader each.
     for (const ChainInput& in : p.input) {

@@ -99,16 +99,18 @@ class VisiblePasses {
   std::unordered_map<std::string_view, std::vector<int>> byName_;
 };
 
-// Step 2 and 3 of building: the last visible pass goes to the screen, screen passes take
-// the input size, and "P.input.n" sources take what pass P takes as input n.
-void prepareScreenAndPassThrough(std::vector<ChainPass>& link, ChainSize inputSize);
+// Steps 2 and 3 of building: the last visible pass goes to the screen, screen passes take
+// the input size, and "P.input.n" sources take what pass P takes as input n. `visible` is of
+// `link`; building changes no name or visibility, so one serves every step.
+void prepareScreenAndPassThrough(std::vector<ChainPass>& link, const VisiblePasses& visible,
+                                 ChainSize inputSize);
 
 // Gives each visible pass a slot of `table` (which holds slot 1 on entry), sharing free
 // slots where allowed, then swaps so that the last visible pass is on slot 1. `create` makes
 // the texture of a new slot numbered `slot` for `pass`, or returns null when it cannot (the
 // pass then gets no slot).
 using CreateSlotTexture = std::function<TexturePtr(int slot, const ChainPass& pass)>;
-void allocateSlots(std::vector<ChainPass>& link, bool share, std::vector<ChainSlot>& table,
-                   const CreateSlotTexture& create);
+void allocateSlots(std::vector<ChainPass>& link, const VisiblePasses& visible, bool share,
+                   std::vector<ChainSlot>& table, const CreateSlotTexture& create);
 
 }  // namespace fxkit

@@ -62,11 +62,12 @@ void RenderChainUtils::buildRenderChain(RenderChainState& chain, HostComponent& 
                 std::string("no render texture \"") + kOutputTextureAsset +
                     "\" in the package: passes that read the output pass get no texture");
   chain.RTCounter.push_back({std::move(output), input, kSlotNeverUsed});
-  prepareScreenAndPassThrough(link, input);
+  const VisiblePasses visible(link);
+  prepareScreenAndPassThrough(link, visible, input);
 
   log.info(kChainTag, kSeparator);
   allocateSlots(
-      link, chain.renderChain->isUseRTShare, chain.RTCounter,
+      link, visible, chain.renderChain->isUseRTShare, chain.RTCounter,
       [&](int slot, const ChainPass& p) -> TexturePtr {
         const auto kind = kindOf(p.renderTextureType);
         if (!kind) {
@@ -101,7 +102,6 @@ void RenderChainUtils::buildRenderChain(RenderChainState& chain, HostComponent& 
                                   sizeText(s.width, s.height));
   }
 
-  const VisiblePasses visible(link);
   for (std::size_t i = 0; i < link.size(); ++i) {
     ChainPass& p = link[i];
     if (!p.visible || !p.material) continue;

@@ -25,8 +25,9 @@ ChainPass pass(std::string name, std::vector<ChainInput> input, bool share = fal
 std::vector<int> slotsOf(std::vector<ChainPass>& link, bool share,
                          std::vector<ChainSlot>* out = nullptr) {
   std::vector<ChainSlot> table{{nullptr, kFull, kSlotNeverUsed}};
-  prepareScreenAndPassThrough(link, kFull);
-  allocateSlots(link, share, table, [](int slot, const ChainPass& p) -> TexturePtr {
+  const VisiblePasses visible(link);
+  prepareScreenAndPassThrough(link, visible, kFull);
+  allocateSlots(link, visible, share, table, [](int slot, const ChainPass& p) -> TexturePtr {
     if (p.renderTextureType != kOffscreenTexture && p.renderTextureType != kScreenTexture)
       return nullptr;
     return makeRenderTexture("__tmp_rt_" + std::to_string(slot - 1), p.outputSize->width,
@@ -113,7 +114,7 @@ TEST(RenderChain, PassThroughTakesWhatTheNamedPassTakes) {
                                          {"gone", "A.input.none"},
                                          {"odd", "A.input"},
                                          {"null", std::nullopt}})};
-  prepareScreenAndPassThrough(link, kFull);
+  prepareScreenAndPassThrough(link, VisiblePasses(link), kFull);
   EXPECT_EQ(link[1].input[1].source, "INPUT0");
   EXPECT_EQ(link[1].input[2].source, std::nullopt);  // A has no input "none"
   EXPECT_EQ(link[1].input[3].source, "A.input");     // two pieces: not a pass-through
