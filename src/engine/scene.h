@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "core/log.h"
@@ -21,6 +19,7 @@
 #include "engine/render_textures.h"
 #include "engine/texture.h"
 #include "engine/trace.h"
+#include "engine/type_registry.h"
 
 namespace fxkit {
 
@@ -96,14 +95,11 @@ class Scene {
 
   template <class T>
   T* service() const {
-    auto it = services_.find(typeid(T));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    return services_.get<T>();
   }
   template <class T>
   T& addService(std::unique_ptr<T> s) {
-    T& ref = *s;
-    services_[typeid(T)] = std::move(s);
-    return ref;
+    return services_.set(std::shared_ptr<T>(std::move(s)));
   }
 
  private:
@@ -126,7 +122,7 @@ class Scene {
   std::vector<std::pair<Camera*, CameraCallback>> cameraCallbacks_;
   std::unique_ptr<Backend> backend_;
   std::vector<CommandList> submitted_;
-  std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
+  TypeRegistry services_;
 };
 
 }  // namespace fxkit

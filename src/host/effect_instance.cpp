@@ -68,6 +68,13 @@ void EffectInstance::seek(double time) {
   eachDefining(Hook::SeekToTime, [&](HostComponent& hc, Controller& c) { c.seekToTime(hc, time); });
 }
 
+const ModuleDef& EffectInstance::moduleNamed(const JsonAt& at) const {
+  auto id = moduleIds.find(modulePathKey(at.text()));
+  const ModuleDef* def = id == moduleIds.end() || !modules_ ? nullptr : modules_->find(id->second);
+  if (!def) at.fail("a module path listed under \"modules\"");
+  return *def;
+}
+
 void EffectInstance::setInputSize(int width, int height) { scene_.setInputSize(width, height); }
 
 void EffectInstance::destroy() {

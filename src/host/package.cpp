@@ -10,15 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Script extensions a module path may be written with.
-constexpr std::array kScriptExtensions{".lua", ".js"};
-
-std::string stripExtension(std::string p) {
-  for (std::string_view ext : kScriptExtensions)
-    if (p.size() > ext.size() && p.ends_with(ext)) return p.substr(0, p.size() - ext.size());
-  return p;
-}
-
 // Relative inclusion inside one package: the package's module paths to registry modules.
 class PackageIncluder : public ModuleIncluder {
  public:
@@ -27,7 +18,7 @@ class PackageIncluder : public ModuleIncluder {
 
   const std::any* include(std::string_view fromModule, std::string_view relative) const override {
     fs::path target = (fs::path(std::string(fromModule)).parent_path() / std::string(relative)).lexically_normal();
-    std::string key = stripExtension(target.generic_string());
+    std::string key = modulePathKey(target.generic_string());
     auto it = modules_.find(key);
     if (it == modules_.end()) return nullptr;
     const std::any* obj = build(key, *it->second);
@@ -65,8 +56,8 @@ struct Loader {
       JsonAt entry = at[path.c_str()];
       const ModuleDef* def = registry.find(entry.text());
       if (!def) entry.fail("a known module id (\"" + entry.text() + "\" is not one)");
-      modules[stripExtension(path)] = def;
-      fx.moduleIds[stripExtension(path)] = def->id;
+      modules[modulePathKey(path)] = def;
+      fx.moduleIds[modulePathKey(path)] = def->id;
     }
   }
 
@@ -167,7 +158,7 @@ struct Loader {
 
   void loadHost(const JsonAt& c, Entity& e) {
     c.onlyKeys({"type", "module", "class", "properties"});
-    auto [module, cls] = resolveClass(c["module"], c["class"], fx, registry);
+    auto [module, cls] = fx.resolveClass(c["module"], c["class"]);
     auto* hc = e.add(std::make_unique<HostComponent>());
     auto script = std::make_unique<Script>();
     script->module = module;
@@ -190,32 +181,6 @@ struct Loader {
 
 }  // namespace
 
-std::string modulePathKey(std::string path) { return stripExtension(std::move(path)); }
-
-ResolvedClass resolveClass(const JsonAt& moduleAt, const JsonAt& classAt, const EffectInstance& fx,
-                           const ModuleRegistry& modules) {
-  std::string module = stripExtension(moduleAt.text());
-  auto id = fx.moduleIds.find(module);
-  const ModuleDef* def = id == fx.moduleIds.end() ? nullptr : modules.find(id->second);
-  if (!def) moduleAt.fail("a module path listed under \"modules\"");
-  const ClassEntry* cls = def->findClass(classAt.text());
-  if (!cls) classAt.fail("a class that module \"" + module + "\" exports");
-  return {std::move(module), cls};
-}
-
-ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls) {
-  auto probe = cls.make();
-  ValueMap out;
-  for (const auto& [name, v] : props.object()) {
-    JsonAt at = props[name.c_str()];
-    Value value = jsonToValue(at);
-    if (probe->hasField(name) && !probe->setField(name, value))
-      at.fail("a value of the type of field \"" + name + "\" (now " + kindName(value.kind()) + ")");
-    out.insert_or_assign(name, std::move(value));
-  }
-  return out;
-}
-
 std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleRegistry& modules,
                                             const PackageExtensions& extensions,
                                             const LoadOptions& options) {
@@ -225,10 +190,11 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
   top.object();
   for (const auto& [k, v] : top.object()) {
     static constexpr std::array base{"name", "modules", "registrations", "materials", "entities"};
-    if (std::find(base.begin(), base.end(), k) == base.end() && !extensions.sections.count(k))
+    if (std::find(base.begin(), base.end(), k) == base.end() && !extensions.sections.contains(k))
       top[k.c_str()].fail("a known package section (\"" + k + "\" is not one)");
   }
   auto fx = std::make_unique<EffectInstance>();
+  fx->setModules(&modules);
   fx->scene().assets() = AssetRoot(dir);
   fx->scene().setBackend(std::make_unique<CpuBackend>(extensions.shaders));
   fx->setInputSize(options.inputWidth, options.inputHeight);
@@ -243,8 +209,8 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
   if (auto m = top.opt("materials")) loader.loadMaterials(*m);
   loader.loadEntities(top["entities"], nullptr);
   if (auto r = top.opt("registrations")) loader.loadRegistrations(*r);
-  for (const auto& [k, load] : extensions.sections)
-    if (auto s = top.opt(k.c_str())) load(*s, *fx);
+  for (const auto& [k, section] : extensions.sections)
+    if (auto s = top.opt(k.c_str())) section.load(*s, *fx);
   // Command buffers submitted during a frame run last in its render phase.
   fx->addFrameStage(EffectInstance::FramePhase::Render, [scene = &fx->scene()](double) { scene->runCommandBuffers(); });
   return fx;

@@ -10,17 +10,6 @@ namespace fxkit {
 
 namespace fs = std::filesystem;
 
-const StepParser* StepRegistry::find(const std::string& key) const {
-  auto it = parsers_.find(key);
-  return it == parsers_.end() ? nullptr : &it->second;
-}
-
-std::string StepRegistry::keys() const {
-  std::string out;
-  for (const auto& [k, p] : parsers_) out += (out.empty() ? "\"" : ", \"") + k + "\"";
-  return out;
-}
-
 namespace {
 
 // The main key of a step: its first key that is not a modifier.
@@ -56,38 +45,38 @@ double duration(const JsonAt& at) {
 }  // namespace
 
 void addCoreSteps(StepRegistry& reg) {
-  reg.add("event", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("event", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"event", "kind"});
     JsonAt args = step["event"];
     args.arraySize();
     Event e;
     e.kind = step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity;
     e.args = *jsonToValue(args).asList();
-    return [e](ScenarioContext& c) { c.fx.sendEvent(e); };
+    return [e](StepContext& c) { c.fx.sendEvent(e); };
   });
-  reg.add("frame", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("frame", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"frame"});
     double dt = duration(step["frame"]);
-    return [dt](ScenarioContext& c) { c.fx.frame(dt); };
+    return [dt](StepContext& c) { c.fx.frame(dt); };
   });
-  reg.add("frames", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("frames", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"frames", "dt"});
     int n = step["frames"].integer();
     if (n < 0 || n > 1000000) step["frames"].fail("a frame count from 0 to 1000000");
     double dt = step.opt("dt") ? duration(step["dt"]) : 1.0 / 30;
-    return [n, dt](ScenarioContext& c) {
+    return [n, dt](StepContext& c) {
       for (int i = 0; i < n; ++i) c.fx.frame(dt);
     };
   });
-  reg.add("seek", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("seek", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"seek"});
     double t = step["seek"].number();
-    return [t](ScenarioContext& c) { c.fx.seek(t); };
+    return [t](StepContext& c) { c.fx.seek(t); };
   });
-  reg.add("input", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("input", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"input"});
     auto [w, h] = inputSize(step["input"]);
-    return [w, h](ScenarioContext& c) { c.fx.setInputSize(w, h); };
+    return [w, h](StepContext& c) { c.fx.setInputSize(w, h); };
   });
 }
 
@@ -122,7 +111,7 @@ void runScenario(Scenario& s, std::ostream& out, bool json) {
   Scene& scene = s.fx->scene();
   scene.trace().setSink(&trace);
   scene.logger().addSink(&trace);
-  ScenarioContext ctx{*s.fx, trace, s.dir};
+  StepContext ctx{*s.fx, s.dir};
   s.fx->start();  // writes made while starting carry step -1
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
     trace.setStep(static_cast<int>(i));

@@ -168,7 +168,7 @@ TEST(LegacyScenario, FramesFireTimersAfterTheUpdateHooks) {
   ModuleRegistry reg;
   reg.add(legacyModule("test/ticking", [] { return std::make_unique<Ticking>(); }));
   PackageExtensions ext;
-  addLegacyPackageSection(ext, reg);
+  addLegacyPackageSection(ext);
   dir.write("pkg/package.json", legacyPackage(R"({"module": "scripts/main.lua"})", "test/ticking"));
   auto fx = loadPackage(dir.path() / "pkg", reg, ext);
   fx->start();
