@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "foundation/json_at.h"
 #include "foundation/legacy_controller.h"
 #include "foundation/module.h"
-#include "foundation/json_at.h"
 #include "host/package.h"
 #include "host/scenario.h"
 

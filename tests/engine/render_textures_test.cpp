@@ -11,7 +11,9 @@
 namespace fxkit {
 namespace {
 
-std::string text(const Value& v) { return valueToJson(v).dump(); }
+std::string text(const Value& v) {
+  return valueToJson(v).dump();
+}
 
 // The renderTexture lines as (name, width, height, kind) text, to compare in one assertion.
 std::vector<std::string> sizes(const CapturingTrace& t) {
@@ -32,7 +34,8 @@ TEST(RenderTextures, CreatedFoundAndSizedByKind) {
   s.setInputSize(100, 50);
   RenderTextures& rts = s.renderTextures();
   TexturePtr off = rts.create({.name = "__tmp_rt_1", .width = 30, .height = 20, .shared = true});
-  TexturePtr screen = rts.create({.name = "screenRT", .width = 1, .height = 1, .kind = RenderTextureKind::Screen});
+  TexturePtr screen =
+      rts.create({.name = "screenRT", .width = 1, .height = 1, .kind = RenderTextureKind::Screen});
   TexturePtr tenth = rts.createRelative({.name = "blurRT"}, {0.1, 0.1});
   EXPECT_EQ(rts.find("__tmp_rt_1"), off);
   EXPECT_EQ(rts.find("missing"), nullptr);
@@ -42,14 +45,16 @@ TEST(RenderTextures, CreatedFoundAndSizedByKind) {
 
   trace.records.clear();
   s.setInputSize(200, 80);  // the off-screen texture keeps its size
-  EXPECT_EQ(sizes(trace), (std::vector<std::string>{"\"blurRT\" 20 8 \"offscreen\"", "\"screenRT\" 200 80 \"screen\""}));
+  EXPECT_EQ(sizes(trace), (std::vector<std::string>{"\"blurRT\" 20 8 \"offscreen\"",
+                                                    "\"screenRT\" 200 80 \"screen\""}));
   EXPECT_EQ(off->width(), 30);
 
   trace.records.clear();
-  s.setInputSize(200, 80);  // no change, no lines
+  s.setInputSize(200, 80);   // no change, no lines
   rts.resize(*tenth, 5, 5);  // a fixed size from now on
   s.setInputSize(400, 400);
-  EXPECT_EQ(sizes(trace), (std::vector<std::string>{"\"blurRT\" 5 5 \"offscreen\"", "\"screenRT\" 400 400 \"screen\""}));
+  EXPECT_EQ(sizes(trace), (std::vector<std::string>{"\"blurRT\" 5 5 \"offscreen\"",
+                                                    "\"screenRT\" 400 400 \"screen\""}));
 }
 
 TEST(RenderTextures, RelativeSizeOfTenPixelsAndUnusableScales) {

@@ -111,7 +111,7 @@ TEST(PackageModules, CameraCallbacksRunEveryFrame) {
 namespace fxkit {
 namespace {
 
-// A class with both declaration forms, as the authoring tool lists them.
+// A class with both declaration forms and an event key table, as the authoring tool lists them.
 class Declared : public Controller {
  public:
   Declared() : Controller(Hook::Start) {}
@@ -123,7 +123,8 @@ class Declared : public Controller {
                    {{"blurTex", "Texture", true, {}, false, {}, {}, {}},
                     {"shadow", "number", false, std::pair{-1.0, 1.0}, true, 1, "shadow", {}},
                     {"direction", "string", false, {}, false, {}, {}, {"x", "y", "xy"}}},
-                   {{"reRender", "ReRender"}}}};
+                   {{"reRender", "ReRender"}}},
+        {"intensity", "Internal_Blur"}};
     return info;
   }
 };
@@ -151,6 +152,7 @@ TEST(Describe, ListsBothDeclarationFormsAndRegistrations) {
         "field {\"Display\":\"shadow\",\"Drag\":1,\"Range\":[-1.0,1.0],\"Slider\":true,\"name\":\"shadow\",\"type\":\"number\"}",
         "field {\"Option\":[\"x\",\"y\",\"xy\"],\"name\":\"direction\",\"type\":\"string\"}",
         "button {\"Button\":\"ReRender\",\"method\":\"reRender\"}", "stored INTENSITY = 0.5",
+        "event key intensity\n    event key Internal_Blur\n",
         "registration {\"__scriptname\":\"\",\"__scriptpath\":\"\",\"__supername\":\"ScriptComponent\","
         "\"__typename\":\"GaussianBlurLayerScript\"}"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
