@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kContrastPass = "FliterEntity-2FFE6ABD";
 constexpr const char* kSharpenPass = "sharp";
 constexpr double kSharpenMax = 0.8;
+constexpr const char* kIntensityKey = "intensity";
 
 // One side of the version-1 curve: the saturation range over the half slider, the centre
 // and the S-curve strength per channel.
@@ -26,11 +27,27 @@ constexpr CurveSide kLower{0.7, 1.0, 0.44 + 0.001, 0, 0, 0};
 
 // The slider value of an "intensity" set-intensity event, if usable.
 std::optional<double> intensity(const Event& e) {
-  if (!e.isSetIntensity() || !e.keyIs("intensity")) return std::nullopt;
+  if (!e.isSetIntensity() || !e.keyIs(kIntensityKey)) return std::nullopt;
   return e.finite(1);
 }
 
+// The three broadcasters declare nothing for the authoring tool and handle one key.
+const ClassInfo& broadcasterInfo() {
+  static const ClassInfo info{"SeekModeScript", {}, {}, {kIntensityKey}};
+  return info;
+}
+
 }  // namespace
+
+const ClassInfo& ContrastCurve::classInfo() {
+  return broadcasterInfo();
+}
+const ClassInfo& ContrastSigmoidPass::classInfo() {
+  return broadcasterInfo();
+}
+const ClassInfo& SharpenPass::classInfo() {
+  return broadcasterInfo();
+}
 
 ContrastCurve::ContrastCurve() : SeekBroadcaster(kContrastPass, Hook::Event) {}
 

@@ -12,6 +12,7 @@ class ContrastCurve : public SeekBroadcaster {
  public:
   ContrastCurve();
   void onEvent(HostComponent& hc, const Event& e) override;
+  static const ClassInfo& classInfo();
 };
 
 class ContrastSigmoidPass : public SeekBroadcaster {
@@ -22,12 +23,14 @@ class ContrastSigmoidPass : public SeekBroadcaster {
 
   void onEvent(HostComponent& hc, const Event& e) override;
   void bindFields(FieldBinder& b) override;
+  static const ClassInfo& classInfo();
 };
 
 class SharpenPass : public SeekBroadcaster {
  public:
   SharpenPass();
   void onEvent(HostComponent& hc, const Event& e) override;
+  static const ClassInfo& classInfo();
 };
 
 void addContrastSharpenModules(ModuleRegistry& reg);

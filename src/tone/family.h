@@ -2,6 +2,7 @@
 #include "foundation/family.h"
 
 namespace fxkit {
-// The tone family: the combined adjustment.
+// The tone family: the combined adjustment, render chains, contrast and sharpen, shadows and
+// highlights.
 void registerToneFamily(Catalog& catalog);
 }  // namespace fxkit

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/png_file.h"
+#include "foundation/description_file.h"
 #include "foundation/host_component.h"
 #include "tone/render_chain_reader.h"
 
@@ -85,18 +86,9 @@ void GraphBuild::onStart(HostComponent& hc) {
   const std::string module = hc.script() ? hc.script()->module : std::string();
   const std::string file =
       (std::filesystem::path(module).parent_path() / kDescriptionFile).generic_string();
-  std::string error;
-  const auto text = scene.assets().readText(file, &error);
-  if (!text) {
-    scene.logger().error(kChainTag, error);
-    return;
-  }
-  try {
-    chain_.renderChain = readChainDescription(*text, file);
-  } catch (const LoadError& e) {
-    scene.logger().error(kChainTag, e.what());
-    return;
-  }
+  chain_.renderChain = readDescription(scene.assets(), file, scene.logger(), kChainTag,
+                                       [](const JsonAt& at) { return readChainDescription(at); });
+  if (!chain_.renderChain) return;
   if (!Utils) {
     scene.logger().error(kChainTag, "no module \"" + std::string(kUtilsModule) + "\" beside \"" +
                                         module + "\": the chain is not built");

@@ -120,9 +120,4 @@ ChainDescription readChainDescription(const JsonAt& top) {
   return chain;
 }
 
-ChainDescription readChainDescription(const std::string& text, const std::string& file) {
-  const Json j = parseJsonText(text, file);
-  return readChainDescription(JsonAt(j, file));
-}
-
 }  // namespace fxkit

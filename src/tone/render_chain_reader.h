@@ -9,7 +9,5 @@ namespace fxkit {
 
 // Throws LoadError naming the file and the place ("link[2].outputSize.width").
 ChainDescription readChainDescription(const JsonAt& top);
-// The same from the file's text; `file` names it in errors.
-ChainDescription readChainDescription(const std::string& text, const std::string& file);
 
 }  // namespace fxkit

@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* kBridgePass = "cameraAdjust";
 constexpr const char* kCurvesPass = "HighlightShadow";
+constexpr const char* kShadowKey = "shadow_intensity";
+constexpr const char* kHighlightKey = "highlight_intensity";
 constexpr double kSliderScale = 100;
 constexpr double kPyramidScale = 0.1;
 constexpr const char* kMidTexKey = "midTex";
@@ -44,7 +46,7 @@ std::vector<TexturePtr> midTextures(const KeyValueTable& table, const Scene& sce
 
 constexpr std::array kBridgeMembers{
     ShadowBridgeMember{"shadows-v1", "intensity", "", false},
-    ShadowBridgeMember{"shadows-highlights-v2", "shadow_intensity", "highlight_intensity", true},
+    ShadowBridgeMember{"shadows-highlights-v2", kShadowKey, kHighlightKey, true},
 };
 
 }  // namespace
@@ -62,9 +64,19 @@ ShadowFactors shadowFactors(double shadow) {
 ShadowBridge::ShadowBridge(const ShadowBridgeMember& member)
     : Controller(Hook::Start | Hook::Update | Hook::Event), member_(member) {}
 
-const ClassInfo& ShadowBridge::classInfo() {
-  static const ClassInfo info{"ImageBusinessSlider", {}, {}};
-  return info;
+const ClassInfo& ShadowBridge::infoOf(const ShadowBridgeMember& member) {
+  static const auto infos = [] {
+    std::array<ClassInfo, kBridgeMembers.size()> out;
+    for (std::size_t i = 0; i < kBridgeMembers.size(); ++i) {
+      const ShadowBridgeMember& m = kBridgeMembers[i];
+      std::vector<std::string> keys{std::string(m.shadowKey)};
+      if (!m.highlightKey.empty()) keys.emplace_back(m.highlightKey);
+      if (m.resets) keys.emplace_back(kResetKey);
+      out[i] = ClassInfo{"ImageBusinessSlider", {}, {}, std::move(keys)};
+    }
+    return out;
+  }();
+  return infos[&member - kBridgeMembers.data()];
 }
 
 void ShadowBridge::bindFields(FieldBinder& b) {
@@ -171,7 +183,8 @@ const ClassInfo& ShadowHighlightCurves::classInfo() {
     FormBClass b;
     for (const char* name : {"shadow", "highlight"})
       b.fields.push_back({name, "number", false, std::pair{-1.0, 1.0}, true, {}, name, {}});
-    return ClassInfo{"ScriptComp", {}, std::move(b)};
+    return ClassInfo{
+        "ScriptComp", {}, std::move(b), {kShadowKey, kHighlightKey, std::string(kResetKey)}};
   }();
   return info;
 }
@@ -200,9 +213,9 @@ void ShadowHighlightCurves::onEvent(HostComponent&, const Event& e) {
   if (!e.isSetIntensity()) return;
   const auto v = e.finite(1);
   if (!v) return;
-  if (e.keyIs("shadow_intensity"))
+  if (e.keyIs(kShadowKey))
     shadow = *v;
-  else if (e.keyIs("highlight_intensity"))
+  else if (e.keyIs(kHighlightKey))
     highlight = *v;
 }
 
@@ -217,7 +230,7 @@ void addShadowsHighlightsModules(ModuleRegistry& reg) {
     ModuleDef def{"tone/" + std::string(m.id), {}, {}};
     def.classes.push_back({"ImageBusinessSlider",
                            [&m] { return std::make_unique<ShadowBridge>(m); },
-                           &ShadowBridge::classInfo()});
+                           &ShadowBridge::infoOf(m)});
     reg.add(std::move(def));
   }
   reg.add(classModule<ShadowBlurPyramid>("tone/shadows-highlights-v2-blur", "SeekModeScript"));

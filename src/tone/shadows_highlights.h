@@ -42,7 +42,7 @@ class ShadowBridge : public Controller {
   void onEvent(HostComponent& hc, const Event& e) override;
   void bindFields(FieldBinder& b) override;
 
-  static const ClassInfo& classInfo();
+  static const ClassInfo& infoOf(const ShadowBridgeMember& member);
 
  private:
   void write(ParamId id, double v) {
