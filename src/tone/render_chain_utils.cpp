@@ -47,6 +47,64 @@ TexturePtr RenderChainUtils::CreateRenderTexture(Scene& scene, std::string name,
                                         .filter = TextureFilter::Linear});
 }
 
+namespace {
+
+// Step 8: slot 1 renders to the screen, every other slot into its texture.
+void setTargets(const RenderChainState& chain, Logger& log, ChainSize input) {
+  for (const ChainPass& p : chain.renderChain->link) {
+    if (!p.visible || !p.renderTextureIndex) continue;
+    const bool screen = p.renderTextureIndex == 1;
+    if (p.material)
+      p.material->setPassTarget(
+          0, screen ? nullptr : chain.RTCounter[p.renderTextureIndex - 1].texture);
+    const ChainSize s = p.outputSize.value_or(ChainSize{});
+    log.info(kChainTag, screen ? p.entityName + ": output_rt " + sizeText(input.width, input.height)
+                               : p.entityName + ": " + slotName(p.renderTextureIndex) + " " +
+                                     sizeText(s.width, s.height));
+  }
+}
+
+// Step 9: "INPUT0" is the chain's input; a pass's name is its slot's texture.
+void wireInputs(const RenderChainState& chain, const VisiblePasses& visible) {
+  const std::vector<ChainPass>& link = chain.renderChain->link;
+  for (std::size_t i = 0; i < link.size(); ++i) {
+    const ChainPass& p = link[i];
+    if (!p.visible || !p.material) continue;
+    for (const ChainInput& in : p.input) {
+      if (!in.source) continue;
+      if (*in.source == kChainInput) {
+        if (chain.inputTexture) p.material->setTexture(in.name, chain.inputTexture);
+        continue;
+      }
+      for (int k : visible.before(*in.source, static_cast<int>(i)))
+        if (int s = link[k].renderTextureIndex; s && chain.RTCounter[s - 1].texture)
+          p.material->setTexture(in.name, chain.RTCounter[s - 1].texture);
+    }
+  }
+}
+
+}  // namespace
+
+TexturePtr RenderChainUtils::slotTexture(Scene& scene, int slot, const ChainPass& p) const {
+  Logger& log = scene.logger();
+  const auto kind = kindOf(p.renderTextureType);
+  if (!kind) {
+    log.error(
+        kChainTag,
+        "pass \"" + p.entityName + "\": renderTextureType \"" + p.renderTextureType +
+            "\" is neither \"RenderTexture\" nor \"ScreenRenderTexture\"; it gets no texture");
+    return nullptr;
+  }
+  if (!p.outputSize) {
+    log.error(kChainTag, "pass \"" + p.entityName +
+                             "\": an off-screen pass needs an outputSize; it gets no texture");
+    return nullptr;
+  }
+  const ChainSize s = *p.outputSize;
+  log.info(kChainTag, "create " + slotName(slot) + " " + sizeText(s.width, s.height));
+  return CreateRenderTexture(scene, slotName(slot), s.width, s.height, TextureFormat::RGBA8, *kind);
+}
+
 void RenderChainUtils::buildRenderChain(RenderChainState& chain, HostComponent& hc) const {
   if (!chain.renderChain) return;
   Scene& scene = hc.scene();
@@ -66,56 +124,11 @@ void RenderChainUtils::buildRenderChain(RenderChainState& chain, HostComponent& 
   prepareScreenAndPassThrough(link, visible, input);
 
   log.info(kChainTag, kSeparator);
-  allocateSlots(
-      link, visible, chain.renderChain->isUseRTShare, chain.RTCounter,
-      [&](int slot, const ChainPass& p) -> TexturePtr {
-        const auto kind = kindOf(p.renderTextureType);
-        if (!kind) {
-          log.error(kChainTag, "pass \"" + p.entityName + "\": renderTextureType \"" +
-                                   p.renderTextureType +
-                                   "\" is neither \"RenderTexture\" nor \"ScreenRenderTexture\"; "
-                                   "it gets no texture");
-          return nullptr;
-        }
-        if (!p.outputSize) {
-          log.error(kChainTag,
-                    "pass \"" + p.entityName +
-                        "\": an off-screen pass needs an outputSize; it gets no texture");
-          return nullptr;
-        }
-        const ChainSize s = *p.outputSize;
-        log.info(kChainTag, "create " + slotName(slot) + " " + sizeText(s.width, s.height));
-        return CreateRenderTexture(scene, slotName(slot), s.width, s.height, TextureFormat::RGBA8,
-                                   *kind);
-      });
+  allocateSlots(link, visible, chain.renderChain->isUseRTShare, chain.RTCounter,
+                [&](int slot, const ChainPass& p) { return slotTexture(scene, slot, p); });
   log.info(kChainTag, kSeparator);
-
-  for (ChainPass& p : link) {
-    if (!p.visible || !p.renderTextureIndex) continue;
-    const ChainSlot& slot = chain.RTCounter[p.renderTextureIndex - 1];
-    if (p.material)
-      p.material->setPassTarget(0, p.renderTextureIndex == 1 ? nullptr : slot.texture);
-    const ChainSize s = p.outputSize.value_or(ChainSize{});
-    log.info(kChainTag, p.renderTextureIndex == 1
-                            ? p.entityName + ": output_rt " + sizeText(input.width, input.height)
-                            : p.entityName + ": " + slotName(p.renderTextureIndex) + " " +
-                                  sizeText(s.width, s.height));
-  }
-
-  for (std::size_t i = 0; i < link.size(); ++i) {
-    ChainPass& p = link[i];
-    if (!p.visible || !p.material) continue;
-    for (const ChainInput& in : p.input) {
-      if (!in.source) continue;
-      if (*in.source == kChainInput) {
-        if (chain.inputTexture) p.material->setTexture(in.name, chain.inputTexture);
-        continue;
-      }
-      for (int k : visible.before(*in.source, static_cast<int>(i)))
-        if (int s = link[k].renderTextureIndex; s && chain.RTCounter[s - 1].texture)
-          p.material->setTexture(in.name, chain.RTCounter[s - 1].texture);
-    }
-  }
+  setTargets(chain, log, input);
+  wireInputs(chain, visible);
 }
 
 void RenderChainUtils::setMaterialProp(RenderChainState& chain, HostComponent& hc) const {

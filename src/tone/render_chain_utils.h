@@ -39,6 +39,10 @@ class RenderChainUtils {
   std::vector<std::string> split(std::string_view text, char separator) const {
     return fxkit::split(text, separator);
   }
+
+ private:
+  // The texture of a new slot for `pass`, or null (logged) when its kind or size is unusable.
+  TexturePtr slotTexture(Scene& scene, int slot, const ChainPass& pass) const;
 };
 
 }  // namespace fxkit
