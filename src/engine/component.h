@@ -7,6 +7,7 @@
 
 #include "core/value.h"
 #include "engine/material.h"
+#include "engine/mesh.h"
 
 namespace fxkit {
 
@@ -49,6 +50,8 @@ class Renderer : public Component {
   using Component::Component;
   // Materials are owned by the scene.
   std::vector<Material*> materials;
+  // What the renderer draws; none: a quad over the whole target (an effect pass).
+  std::shared_ptr<const Mesh> mesh;
   Material* material() const { return materials.empty() ? nullptr : materials.front(); }
 };
 

@@ -7,35 +7,35 @@
 
 namespace fxkit {
 
-bool writePng(const Texture& texture, const std::filesystem::path& file, std::string* error) {
-  if (texture.width() <= 0 || texture.height() <= 0) {
+bool writePng(int width, int height, const std::vector<std::uint8_t>& rgba,
+              const std::filesystem::path& file, std::string* error) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
     if (error) *error = "a texture without pixels cannot be written as PNG";
     return false;
   }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(texture.width());
-  image.height = static_cast<png_uint_32>(texture.height());
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGBA;
   const std::string path = file.string();
-  if (png_image_write_to_file(&image, path.c_str(), 0, texture.pixels().data(), 0, nullptr))
-    return true;
+  if (png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) return true;
   if (error) *error = std::string("cannot write \"") + path + "\": " + image.message;
   png_image_free(&image);
   return false;
 }
 
-TexturePtr readPng(const std::filesystem::path& file, std::string name, int maxSide,
-                   std::string* error) {
+std::optional<PngImage> readPng(const std::filesystem::path& file, int maxSide,
+                                std::string* error) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   const std::string path = file.string();
-  auto fail = [&](const std::string& why) -> TexturePtr {
+  auto fail = [&](const std::string& why) -> std::optional<PngImage> {
     if (error) *error = "cannot read \"" + path + "\" as PNG: " + why;
     png_image_free(&image);
-    return nullptr;
+    return std::nullopt;
   };
   if (!png_image_begin_read_from_file(&image, path.c_str())) return fail(image.message);
   // The header's size is outside input: refuse it before allocating for it.
@@ -44,15 +44,22 @@ TexturePtr readPng(const std::filesystem::path& file, std::string name, int maxS
     return fail("size " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                 " is out of range");
   image.format = PNG_FORMAT_RGBA;
-  auto texture = std::make_shared<Texture>(std::move(name), static_cast<int>(image.width),
-                                           static_cast<int>(image.height));
-  if (!png_image_finish_read(&image, nullptr, texture->pixels().data(), 0, nullptr))
+  PngImage out{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  out.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr))
     return fail(image.message);
+  return out;
+}
+
+TexturePtr loadPngAsset(const AssetRoot& assets, Driver& driver, std::string_view path,
+                        std::string* error) {
+  auto file = assets.resolve(path, error);
+  auto image = file ? readPng(*file, kMaxImageSide, error) : std::nullopt;
+  if (!image) return nullptr;
+  auto texture = std::make_shared<Texture>(std::string(path), image->width, image->height);
+  driver.createTexture(*texture);
+  driver.upload(*texture, image->rgba);
   return texture;
 }
 
-TexturePtr loadPngAsset(const AssetRoot& assets, std::string_view path, std::string* error) {
-  auto file = assets.resolve(path, error);
-  return file ? readPng(*file, std::string(path), kMaxImageSide, error) : nullptr;
-}
 }  // namespace fxkit

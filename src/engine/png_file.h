@@ -1,24 +1,37 @@
 #pragma once
 // Writing a texture as an 8-bit RGBA PNG, row 0 at the top, and reading one back.
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/assets.h"
+#include "engine/driver.h"
 #include "engine/texture.h"
 
 namespace fxkit {
 
-// False, with the reason in *error, when the file cannot be written.
-bool writePng(const Texture& texture, const std::filesystem::path& file,
-              std::string* error = nullptr);
+// `rgba`: width × height RGBA8 pixels, as a driver reads them back. False, with the reason in
+// *error, when the file cannot be written.
+bool writePng(int width, int height, const std::vector<std::uint8_t>& rgba,
+              const std::filesystem::path& file, std::string* error = nullptr);
 
-// A texture named `name` with the file's pixels as 8-bit RGBA, or null (with the reason in
-// *error) when the file is no PNG or larger than `maxSide` pixels a side.
-TexturePtr readPng(const std::filesystem::path& file, std::string name, int maxSide,
-                   std::string* error = nullptr);
+struct PngImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // rows from the top
+};
 
-// A PNG texture asset of the package, named by its path; the path may not leave the root.
-TexturePtr loadPngAsset(const AssetRoot& assets, std::string_view path,
+// The file's pixels as 8-bit RGBA, or nothing (with the reason in *error) when the file is no
+// PNG or larger than `maxSide` pixels a side.
+std::optional<PngImage> readPng(const std::filesystem::path& file, int maxSide,
+                                std::string* error = nullptr);
+
+// A PNG texture asset of the package, named by its path (which may not leave the root), its
+// pixels uploaded through `driver`.
+TexturePtr loadPngAsset(const AssetRoot& assets, Driver& driver, std::string_view path,
                         std::string* error = nullptr);
+
 }  // namespace fxkit

@@ -77,8 +77,4 @@ void RenderTextures::sizeTo(Texture& t, int width, int height, bool always) {
   hub_.emit(r);
 }
 
-std::vector<std::uint8_t> RenderTextures::readPixels(const Texture& t) const {
-  return t.pixels();
-}
-
 }  // namespace fxkit

@@ -2,9 +2,6 @@
 
 namespace fxkit {
 
-// The camera event kind passed to callbacks run before the cameras render.
-constexpr int kCameraBeforeRender = 0;
-
 EffectInstance::EffectInstance() = default;
 
 EffectInstance::~EffectInstance() { destroy(); }
@@ -60,7 +57,7 @@ void EffectInstance::frame(double deltaTime) {
   scene_.advanceTime(deltaTime);
   eachDefining(Hook::Update, [&](HostComponent& hc, Controller& c) { c.onUpdate(hc, deltaTime); });
   for (auto& stage : timerStages_) stage(deltaTime);
-  scene_.runCameraCallbacks(kCameraBeforeRender);
+  scene_.renderViews();
   for (auto& stage : renderStages_) stage(deltaTime);
 }
 

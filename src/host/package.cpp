@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/raster.h"
+#include "engine/cpu_driver.h"
 
 namespace fxkit {
 
@@ -196,7 +196,7 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
   auto fx = std::make_unique<EffectInstance>();
   fx->setModules(&modules);
   fx->scene().assets() = AssetRoot(dir);
-  fx->scene().setBackend(std::make_unique<CpuBackend>(extensions.shaders));
+  fx->scene().setDriver(std::make_unique<CpuDriver>(extensions.shaders));
   fx->setInputSize(options.inputWidth, options.inputHeight);
   fx->scene().authoring = options.authoring;
   fx->name = top.opt("name") ? top["name"].text() : dir.filename().string();

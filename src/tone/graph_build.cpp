@@ -39,7 +39,7 @@ TexturePtr resolveTexture(Scene& scene, const Value& ref) {
   if (t->name.starts_with('#')) return scene.sharedTexture(t->name);
   if (TexturePtr rt = scene.renderTextures().find(t->name)) return rt;
   std::string error;
-  TexturePtr png = loadPngAsset(scene.assets(), t->name, &error);
+  TexturePtr png = loadPngAsset(scene.assets(), scene.driver(), t->name, &error);
   if (!png) scene.logger().error(kChainTag, "inputTexture: " + error);
   return png;
 }

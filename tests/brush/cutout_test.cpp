@@ -58,8 +58,8 @@ TEST(CutoutStroke, UndoAndRedoRestoreThePixelsAndNothingOutsideTheBoxChanges) {
     const Texture& redoCrop = *f.stroke(0).redoCache()->texture();
     EXPECT_EQ(undoCrop.width(), box[2] - box[0]);
     EXPECT_EQ(undoCrop.height(), box[3] - box[1]);
-    EXPECT_EQ(undoCrop.pixels(), region(before, w, box));
-    EXPECT_EQ(redoCrop.pixels(), region(after, w, box));
+    EXPECT_EQ(f.fx->scene().readPixels(undoCrop), region(before, w, box));
+    EXPECT_EQ(f.fx->scene().readPixels(redoCrop), region(after, w, box));
 
     // Each request: drawn back in one frame (cached), then one frame unchanged.
     for (auto [request, want] : {std::pair{&StrokeCanvas::undo, &before}, std::pair{&StrokeCanvas::redo, &after}}) {
@@ -187,39 +187,34 @@ TEST(CutoutStroke, StartResetsTheSharedMattingStateOnlyWhereTheTableExists) {
   }
 }
 
-// Forwards to the CPU backend and remembers every texture and mesh the commands name.
-class WatchingBackend : public Backend {
- public:
-  explicit WatchingBackend(std::shared_ptr<const ShaderRegistry> shaders) : cpu_(std::move(shaders)) {}
-  void execute(const CommandList& commands, const TexturePtr& target) override {
+// Remembers every texture and mesh the commands that run name.
+struct CommandWatch {
+  void operator()(const CommandList& commands) {
     for (const Command& c : commands) {
       if (auto* s = std::get_if<cmd::SetTarget>(&c)) textures[s->target->name()] = s->target;
       if (auto* d = std::get_if<cmd::DrawMesh>(&c)) meshes[d->mesh->name()] = d->mesh;
       if (auto* g = std::get_if<cmd::SetGlobalTexture>(&c)) textures[g->texture->name()] = g->texture;
     }
-    cpu_.execute(commands, target);
   }
   std::map<std::string, std::weak_ptr<Texture>> textures;
   std::map<std::string, std::weak_ptr<const Mesh>> meshes;
-
- private:
-  CpuBackend cpu_;
 };
 
 TEST(CutoutStroke, WhatOnlyDrawingNeededIsReleasedAtFinish) {
   BrushFixture f("cutout-brush");
-  auto backend = std::make_unique<WatchingBackend>(catalogPackageExtensions().shaders);
-  WatchingBackend& watch = *backend;
-  f.fx->scene().setBackend(std::move(backend));
+  auto watch = std::make_shared<CommandWatch>();
+  f.fx->scene().render().setCommandObserver([watch](const CommandList& c) { (*watch)(c); });
   paint(f);
-  for (const char* t : {"targetCache", "outputTex"}) EXPECT_TRUE(watch.textures.at(t).expired()) << t;
-  for (const char* m : {"strokeMesh", "rectMesh", "cropMesh"}) EXPECT_TRUE(watch.meshes.at(m).expired()) << m;
+  for (const char* t : {"targetCache", "outputTex"})
+    EXPECT_TRUE(watch->textures.at(t).expired()) << t;
+  for (const char* m : {"strokeMesh", "rectMesh", "cropMesh"})
+    EXPECT_TRUE(watch->meshes.at(m).expired()) << m;
   // The crops stay, held by the caches.
-  EXPECT_FALSE(watch.textures.at("undoTex").expired());
-  EXPECT_FALSE(watch.textures.at("redoTex").expired());
+  EXPECT_FALSE(watch->textures.at("undoTex").expired());
+  EXPECT_FALSE(watch->textures.at("redoTex").expired());
   f.canvas->undo();
   f.frame();
-  EXPECT_FALSE(watch.meshes.at("cacheMesh").expired());
+  EXPECT_FALSE(watch->meshes.at("cacheMesh").expired());
 }
 
 TEST(CutoutStroke, AnEraserStrokeOnAFullMaskTakesTheCoverageAway) {

@@ -127,15 +127,15 @@ TEST(RenderChainBuild, TexValuesLoadPngsOfThePackageOnly) {
   const std::string chain = R"({"link": [{"entityName": "A", "visible": true, "input": {},
     "materialProp": {"Tex": {"lut": "textures/lut.png", "outside": "../secret.png", "absolute": "/etc/passwd",
                              "notPng": "scripts/renderChain.json", "missing": "textures/none.png"}}}]})";
-  Texture lut("lut", 3, 2);
-  lut.fill({1, 0, 0, 1});
+  std::vector<std::uint8_t> red;
+  for (int i = 0; i < 3 * 2; ++i) red.insert(red.end(), {255, 0, 0, 255});
   ChainEffect e({"A"}, &chain, {}, "tone/render-chain", true, [&](const test::TempDir& dir) {
-    ASSERT_TRUE(writePng(lut, dir.path() / "textures/lut.png"));
+    ASSERT_TRUE(writePng(3, 2, red, dir.path() / "textures/lut.png"));
   });
   TexturePtr t = e.pass("A").getTexture("lut");
   ASSERT_TRUE(t);
   EXPECT_EQ(t->name(), "textures/lut.png");
-  EXPECT_EQ(t->digest(), lut.digest());
+  EXPECT_EQ(e.scene().readPixels(*t), red);
   for (const char* p : {"outside", "absolute", "notPng", "missing"})
     EXPECT_FALSE(e.pass("A").find(p)) << p;
   const auto errors = e.errors();
