@@ -1,7 +1,7 @@
 // Building a render chain of N passes with sharing, each pass reading the one before: the
-// allocator, the swap, the targets and the inputs, as at start. Off-screen passes are a
-// quarter of the 720 × 1280 input a side, so that two shared textures serve the whole chain.
-// No trace sink or log sink is attached, as in the app.
+// allocator, the swap, the targets and the inputs, as at start. Every pass is the input's
+// size, so the output and one shared texture serve the whole chain. No trace sink or log sink
+// is attached, as in the app.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -32,7 +32,7 @@ struct Chain {
       p.entityName = name;
       p.input = {{"inputImageTexture",
                   i == 0 ? std::string(kChainInput) : "pass" + std::to_string(i - 1)}};
-      p.outputSize = ChainSize{180, 320};
+      p.outputSize = ChainSize{kDefaultInputWidth, kDefaultInputHeight};
       p.renderTextureType = std::string(kOffscreenTexture);
       p.RTShare = true;
       p.material = r->material();
