@@ -44,10 +44,9 @@ const std::uint8_t* Texture::pixel(int x, int y) const {
 
 void Texture::fill(const Color& c) {
   const std::uint8_t px[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
-  if ((px[0] | px[1] | px[2] | px[3]) == 0) {
-    std::vector<std::uint8_t>().swap(pixels_);
-    return;
-  }
+  // Without storage the texture already reads transparent; with it, the storage is kept for
+  // the draws that follow (a camera clears every frame).
+  if ((px[0] | px[1] | px[2] | px[3]) == 0 && pixels_.empty()) return;
   std::vector<std::uint8_t>& p = pixels();
   for (std::size_t i = 0; i < p.size(); i += 4) std::copy(px, px + 4, &p[i]);
 }

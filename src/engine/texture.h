@@ -53,7 +53,7 @@ class Texture {
 
   // Changes the size; the content is cleared to transparent black (the storage is released).
   void resize(int width, int height);
-  // Transparent black releases the storage; any other colour allocates it.
+  // Transparent black allocates no storage; any other colour does.
   void fill(const Color& c);
 
   // Writing access allocates the storage.
