@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     if (*run) {
       fxkit::Scenario s = fxkit::loadScenario(scenarioFile);
       if (expectFile.empty()) {
-        fxkit::runScenario(s, std::cout, json);
+        fxkit::runScenario(s, std::cout, json, &std::cerr);
       } else {
         std::ifstream expected(expectFile);
         if (!expected) {
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
           return 2;
         }
         std::ostringstream produced;
-        fxkit::runScenario(s, produced, true);
+        fxkit::runScenario(s, produced, true, &std::cerr);
         std::istringstream actual(produced.str());
         if (auto m = fxkit::firstMismatch(expected, actual)) {
           std::cout << "trace differs from " << expectFile << " at line " << m->line << "\n"

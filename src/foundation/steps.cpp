@@ -7,6 +7,15 @@ const StepParser* StepRegistry::find(const std::string& key) const {
   return it == parsers_.end() ? nullptr : &it->second;
 }
 
+void printWarning(std::ostream* out, const std::string& warning) {
+  if (out) *out << "fxkit: warning: " << warning << "\n";
+}
+
+void StepContext::warn(const std::string& message) const {
+  printWarning(warnings,
+               loadPlace(file.string(), "steps[" + std::to_string(step) + "]") + ": " + message);
+}
+
 std::string StepRegistry::keys() const {
   std::string out;
   for (const auto& [k, p] : parsers_) out += (out.empty() ? "\"" : ", \"") + k + "\"";

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "foundation/effect_context.h"
@@ -15,7 +16,15 @@ namespace fxkit {
 struct StepContext {
   EffectContext& fx;
   std::filesystem::path dir;  // the scenario's folder: relative output paths start here
+  std::filesystem::path file;
+  std::ostream* warnings = nullptr;
+  std::size_t step = 0;
+  // A warning about the running step, naming the file and the step; not part of the trace.
+  void warn(const std::string& message) const;
 };
+
+// One warning line on `out` (nothing when null).
+void printWarning(std::ostream* out, const std::string& warning);
 
 using StepAction = std::function<void(StepContext&)>;
 using StepParser = std::function<StepAction(const JsonAt& step, EffectContext& fx)>;

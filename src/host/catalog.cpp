@@ -2,6 +2,7 @@
 
 #include "brush/family.h"
 #include "colour/family.h"
+#include "deformation/family.h"
 #include "face/family.h"
 #include "foundation/modules.h"
 #include "host/legacy_host.h"
@@ -13,10 +14,8 @@ namespace {
 
 // Every family, in the order it registers. A new family is one line here.
 constexpr RegisterFamily kFamilies[] = {
-    registerFaceFamily,
-    registerToneFamily,
-    registerColourFamily,
-    registerBrushFamily,
+    registerFaceFamily,  registerToneFamily,        registerColourFamily,
+    registerBrushFamily, registerDeformationFamily,
 };
 
 const Catalog& catalog() {

@@ -58,6 +58,7 @@ Json describeJson(EffectInstance& fx, const Catalog& catalog) {
   for (const auto& [name, section] : catalog.sections)
     if (section.describe)
       if (Json s = section.describe(fx); !s.is_null()) d[name] = std::move(s);
+  if (!fx.warnings.empty()) d["warnings"] = fx.warnings;
   return d;
 }
 
@@ -98,6 +99,7 @@ void describePackage(const std::filesystem::path& dir, std::ostream& out, bool j
     else
       out << "  " << name << " " << d[name].dump() << "\n";
   }
+  for (const std::string& w : fx->warnings) out << "  warning " << w << "\n";
 }
 
 }  // namespace fxkit

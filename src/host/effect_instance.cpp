@@ -46,10 +46,14 @@ void EffectInstance::start() {
   eachDefining(Hook::Start, [](HostComponent& hc, Controller& c) { c.onStart(hc); });
 }
 
-void EffectInstance::sendEvent(const Event& e) {
+int EffectInstance::sendEvent(const Event& e) {
+  int received = 0;
   eachDefining(Hook::Event, [&](HostComponent& hc, Controller& c) {
-    if (hc.wants(e.kind)) c.onEvent(hc, e);
+    if (!hc.wants(e.kind)) return;
+    ++received;
+    c.onEvent(hc, e);
   });
+  return received;
 }
 
 void EffectInstance::frame(double deltaTime) {

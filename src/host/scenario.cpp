@@ -20,6 +20,21 @@ std::string mainKey(const JsonAt& step, const StepRegistry& reg) {
   step.fail("a step: an object with one of the keys " + reg.keys());
 }
 
+// Event and seek steps reach component-style controllers only; a package without any would
+// drop them unseen.
+void requireControllers(const JsonAt& step, const EffectContext& fx) {
+  if (!fx.hasControllers())
+    step.fail("a step for a package with component-style controllers (this one has none)");
+}
+
+std::string unreceivedEvent(int kind) {
+  if (kind == event_kind::SetIntensity || kind == event_kind::NodeUpdate)
+    return std::string("no controller receives ") +
+           (kind == event_kind::SetIntensity ? "set-intensity" : "node-update") +
+           " events (none has an event hook)";
+  return "no controller receives events of kind " + std::to_string(kind);
+}
+
 int eventKind(const JsonAt& at) {
   if (at.json().is_number()) return at.integer();
   const std::string k = at.text();
@@ -45,14 +60,18 @@ double duration(const JsonAt& at) {
 }  // namespace
 
 void addCoreSteps(StepRegistry& reg) {
-  reg.add("event", [](const JsonAt& step, EffectContext&) -> StepAction {
+  reg.add("event", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"event", "kind"});
     JsonAt args = step["event"];
     args.arraySize();
     Event e;
     e.kind = step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity;
     e.args = *jsonToValue(args).asList();
-    return [e](StepContext& c) { c.fx.sendEvent(e); };
+    requireControllers(step, fx);
+    // Whether a kind is received is known only once the controllers have subscribed.
+    return [e](StepContext& c) {
+      if (c.fx.sendEvent(e) == 0) c.warn(unreceivedEvent(e.kind));
+    };
   });
   reg.add("frame", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"frame"});
@@ -68,9 +87,10 @@ void addCoreSteps(StepRegistry& reg) {
       for (int i = 0; i < n; ++i) c.fx.frame(dt);
     };
   });
-  reg.add("seek", [](const JsonAt& step, EffectContext&) -> StepAction {
+  reg.add("seek", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"seek"});
     double t = step["seek"].number();
+    requireControllers(step, fx);
     return [t](StepContext& c) { c.fx.seek(t); };
   });
   reg.add("input", [](const JsonAt& step, EffectContext&) -> StepAction {
@@ -85,6 +105,7 @@ Scenario loadScenario(const fs::path& file) {
   JsonAt top(j, file.string());
   top.onlyKeys({"package", "input", "authoring", "steps", "description"});
   Scenario s;
+  s.file = file;
   s.dir = file.parent_path();
   LoadOptions opts;
   if (auto in = top.opt("input")) {
@@ -106,15 +127,17 @@ Scenario loadScenario(const fs::path& file) {
   return s;
 }
 
-void runScenario(Scenario& s, std::ostream& out, bool json) {
+void runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings) {
   TraceWriter trace(out, json);
   Scene& scene = s.fx->scene();
   scene.trace().setSink(&trace);
   scene.logger().addSink(&trace);
-  StepContext ctx{*s.fx, s.dir};
+  for (const std::string& w : s.fx->warnings) printWarning(warnings, w);
+  StepContext ctx{*s.fx, s.dir, s.file, warnings};
   s.fx->start();  // writes made while starting carry step -1
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
     trace.setStep(static_cast<int>(i));
+    ctx.step = i;
     s.steps[i].action(ctx);
   }
   trace.setStep(static_cast<int>(s.steps.size()));

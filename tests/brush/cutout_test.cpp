@@ -148,6 +148,36 @@ TEST(CutoutStroke, MissingSegmentWarnsAndUnfinishedUndoIsRefusedUnderTheToolTag)
   }
 }
 
+// An undo while the stroke is being drawn is refused, and costs no input: whether it comes
+// after a pending move (which it must not hide) or before one (which must not hide it), the
+// layer ends as it would without it.
+TEST(CutoutStroke, RefusedUndoLosesNoSegmentAndIsAlwaysReported) {
+  enum class Undo { None, AfterMove, BeforeMove };
+  auto run = [](const Tool& tool, Undo undo) {
+    BrushFixture f(tool.package, {}, 100, 100);
+    f.canvas->begin({0.1, 0.2});
+    f.frame();
+    if (undo == Undo::BeforeMove) f.canvas->undo();
+    f.canvas->move({0.9, 0.2});
+    if (undo == Undo::AfterMove) f.canvas->undo();
+    f.frame();
+    f.canvas->move({0.9, 0.8});
+    f.frame();
+    f.canvas->end();
+    f.frame(2);
+    EXPECT_EQ(f.logged(LogLevel::Error, tool.tag, kUnfinished), undo != Undo::None);
+    for (const LogRecord& r : f.log.records) EXPECT_NE(r.level, LogLevel::Warning) << r.message;
+    EXPECT_EQ(f.canvas->applied(), 1u);
+    return f.pixels();
+  };
+  for (const Tool& tool : kTools) {
+    SCOPED_TRACE(tool.package);
+    const auto plain = run(tool, Undo::None);
+    for (Undo undo : {Undo::AfterMove, Undo::BeforeMove})
+      EXPECT_TRUE(run(tool, undo) == plain) << "undo " << static_cast<int>(undo);
+  }
+}
+
 TEST(CutoutStroke, WithoutRedoCacheOnlyTheUndoCropIsMadeAndRedoDrawsNothing) {
   BrushFixture f("cutout-brush", [](Json& j) { j["canvas"]["caches"] = {{"redo", false}}; });
   const auto before = f.pixels();
@@ -174,6 +204,14 @@ TEST(CutoutStroke, StartResetsTheSharedMattingStateOnlyWhereTheTableExists) {
       f.canvas->begin({0.5, 0.5});
       EXPECT_EQ(f.logged(LogLevel::Trace, tool.tag, "onStrokeStart()"), tool.tracesStart);
       EXPECT_EQ(table->get(matting::kStepCount), Value(-1));
+      // The write is in the trace, before the matting parameter.
+      ASSERT_GE(f.trace.records.size(), 2u);
+      const TraceRecord& write = f.trace.records[f.trace.records.size() - 2];
+      EXPECT_EQ(write.op, "table");
+      EXPECT_EQ(write.fields,
+                (std::vector<std::pair<std::string, Value>>{{"entity", Value("Canvas")},
+                                                            {"key", Value(matting::kStepCount)},
+                                                            {"value", Value(-1)}}));
       EXPECT_EQ(algorithmGraph(f.fx->scene()).nodeInt(matting::kGraph, matting::kNode, matting::kReinit), 1);
     }
     {

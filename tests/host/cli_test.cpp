@@ -1,10 +1,12 @@
 // The fxkit command as a user runs it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
-#include <sys/wait.h>
 
 #include "support/temp_dir.h"
 
@@ -60,6 +62,36 @@ TEST(Cli, InvalidInputStopsWithStatusTwoAndOneMessage) {
   EXPECT_EQ(r.status, 2);
   // Nothing ran: the one line is the message.
   EXPECT_EQ(r.out, "fxkit: " + file.string() + ": at steps[1].seek: a number, not string\n");
+}
+
+TEST(Cli, AnEventNoControllerReceivesIsOneWarningOnStandardError) {
+  test::TempDir dir;
+  const std::string pkg = std::string(FXKIT_SOURCE_DIR) + "/packages/wheels-log";
+  auto file = dir.write("s.json", R"({"package": ")" + pkg + R"(", "steps": [
+    {"event": ["ShadowR", 0.5], "kind": 7}, {"event": ["ShadowR", 0.5]},
+    {"event": ["ShadowR", 0, 0.5], "kind": "node-update"}, {"event": ["ShadowR", 0.5], "kind": 9}]})");
+  EXPECT_EQ(fxkit("run --json " + file.string()).status, 0);
+  CliRun r =
+      fxkit("run --json " + file.string() + " 2>&1 >/dev/null | cat");  // standard error only
+  EXPECT_EQ(r.out, "fxkit: warning: " + file.string() +
+                       ": at steps[0]: no controller receives events of kind 7\n"
+                       "fxkit: warning: " +
+                       file.string() + ": at steps[3]: no controller receives events of kind 9\n");
+  CliRun trace = fxkit("run --json " + file.string() + " 2>/dev/null | cat");
+  EXPECT_EQ(trace.out.find("warning"), std::string::npos);
+}
+
+TEST(Cli, RunPrintsThePackagesWarningsOnStandardError) {
+  test::TempDir dir;
+  std::ifstream in(std::string(FXKIT_SOURCE_DIR) + "/packages/tone-temperature-v3/package.json");
+  std::string pkg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  pkg.replace(pkg.find("\"__scriptname\": \"\""), 18, "\"__scriptname\": \"L\"");
+  auto pkgFile = dir.write("pkg/package.json", pkg);
+  auto file = dir.write("s.json", R"({"package": "pkg", "steps": [{"frame": 0.1}]})");
+  CliRun r = fxkit("run --json " + file.string() + " 2>&1 >/dev/null | cat");
+  EXPECT_EQ(r.out, "fxkit: warning: " + pkgFile.string() +
+                       ": at registrations[0].__scriptname: \"L\" where an empty text was expected "
+                       "(accepted)\n");
 }
 
 TEST(Cli, ExpectComparesWithAGoldenTrace) {
