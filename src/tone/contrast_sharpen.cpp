@@ -49,7 +49,7 @@ const ClassInfo& SharpenPass::classInfo() {
   return broadcasterInfo();
 }
 
-ContrastCurve::ContrastCurve() : SeekBroadcaster(kContrastPass, Hook::Event) {}
+ContrastCurve::ContrastCurve() : SeekBroadcaster(kContrastPass, hooksOf<ContrastCurve>()) {}
 
 void ContrastCurve::onEvent(HostComponent&, const Event& e) {
   const auto v = intensity(e);
@@ -66,7 +66,7 @@ void ContrastCurve::onEvent(HostComponent&, const Event& e) {
 }
 
 ContrastSigmoidPass::ContrastSigmoidPass()
-    : SeekBroadcaster(kContrastPass, Hook::Event), pivot(kContrastPivot) {}
+    : SeekBroadcaster(kContrastPass, hooksOf<ContrastSigmoidPass>()), pivot(kContrastPivot) {}
 
 void ContrastSigmoidPass::bindFields(FieldBinder& b) {
   SeekBroadcaster::bindFields(b);
@@ -90,7 +90,7 @@ void ContrastSigmoidPass::onEvent(HostComponent&, const Event& e) {
   material_->setFloat("KPivot", s.pivotSlope);
 }
 
-SharpenPass::SharpenPass() : SeekBroadcaster(kSharpenPass, Hook::Event) {}
+SharpenPass::SharpenPass() : SeekBroadcaster(kSharpenPass, hooksOf<SharpenPass>()) {}
 
 void SharpenPass::onEvent(HostComponent&, const Event& e) {
   const auto v = intensity(e);
@@ -98,9 +98,9 @@ void SharpenPass::onEvent(HostComponent&, const Event& e) {
 }
 
 void addContrastSharpenModules(ModuleRegistry& reg) {
-  reg.add(classModule<ContrastCurve>("tone/contrast-v1", "SeekModeScript"));
-  reg.add(classModule<ContrastSigmoidPass>("tone/contrast-v3", "SeekModeScript"));
-  reg.add(classModule<SharpenPass>("tone/sharpen", "SeekModeScript"));
+  reg.add(classModule<ContrastCurve>("tone/contrast-v1"));
+  reg.add(classModule<ContrastSigmoidPass>("tone/contrast-v3"));
+  reg.add(classModule<SharpenPass>("tone/sharpen"));
 }
 
 }  // namespace fxkit

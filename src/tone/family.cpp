@@ -7,8 +7,7 @@
 
 namespace fxkit {
 void registerToneFamily(Catalog& catalog) {
-  catalog.modules.add(
-      classModule<CombinedAdjustment>("tone/combined-adjustment", "SeekModeScript"));
+  catalog.modules.add(classModule<CombinedAdjustment>("tone/combined-adjustment"));
   addGraphBuildModules(catalog.modules);
   addContrastSharpenModules(catalog.modules);
   addShadowsHighlightsModules(catalog.modules);

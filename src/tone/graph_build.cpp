@@ -51,7 +51,7 @@ std::span<const GraphBuildMember> graphBuildMembers() {
 }
 
 GraphBuild::GraphBuild(const GraphBuildMember& member)
-    : Controller(Hook::Start | Hook::Update), member_(member) {
+    : Controller(hooksOf<GraphBuild>()), member_(member) {
   for (const AuthoringValue& v : member.values) values_.push_back(v.value);
 }
 
@@ -129,8 +129,8 @@ void GraphBuild::onUpdate(HostComponent& hc, double) {
 void addGraphBuildModules(ModuleRegistry& reg) {
   for (const GraphBuildMember& m : kMembers) {
     ModuleDef def{moduleId(m), {}, {}};
-    def.classes.push_back(
-        {"graphBuild", [&m] { return std::make_unique<GraphBuild>(m); }, &GraphBuild::infoOf(m)});
+    const ClassInfo& info = GraphBuild::infoOf(m);
+    def.classes.push_back({info.name, [&m] { return std::make_unique<GraphBuild>(m); }, &info});
     reg.add(std::move(def));
   }
   ModuleDef utils{"tone/render-chain-utils", {}, {}};

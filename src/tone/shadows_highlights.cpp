@@ -62,7 +62,7 @@ ShadowFactors shadowFactors(double shadow) {
 }
 
 ShadowBridge::ShadowBridge(const ShadowBridgeMember& member)
-    : Controller(Hook::Start | Hook::Update | Hook::Event), member_(member) {}
+    : Controller(hooksOf<ShadowBridge>()), member_(member) {}
 
 const ClassInfo& ShadowBridge::infoOf(const ShadowBridgeMember& member) {
   static const auto infos = [] {
@@ -228,13 +228,12 @@ void ShadowHighlightCurves::onUpdate(HostComponent&, double) {
 void addShadowsHighlightsModules(ModuleRegistry& reg) {
   for (const ShadowBridgeMember& m : kBridgeMembers) {
     ModuleDef def{"tone/" + std::string(m.id), {}, {}};
-    def.classes.push_back({"ImageBusinessSlider",
-                           [&m] { return std::make_unique<ShadowBridge>(m); },
-                           &ShadowBridge::infoOf(m)});
+    const ClassInfo& info = ShadowBridge::infoOf(m);
+    def.classes.push_back({info.name, [&m] { return std::make_unique<ShadowBridge>(m); }, &info});
     reg.add(std::move(def));
   }
-  reg.add(classModule<ShadowBlurPyramid>("tone/shadows-highlights-v2-blur", "SeekModeScript"));
-  reg.add(classModule<ShadowHighlightCurves>("tone/shadows-highlights-v3", "ScriptComp"));
+  reg.add(classModule<ShadowBlurPyramid>("tone/shadows-highlights-v2-blur"));
+  reg.add(classModule<ShadowHighlightCurves>("tone/shadows-highlights-v3"));
 }
 
 }  // namespace fxkit

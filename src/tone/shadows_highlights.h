@@ -59,8 +59,7 @@ class ShadowBridge : public Controller {
 // size changed (every seek in the authoring tool).
 class ShadowBlurPyramid : public SeekModeBase {
  public:
-  ShadowBlurPyramid()
-      : SeekModeBase(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime, 3.0) {}
+  ShadowBlurPyramid() : SeekModeBase(hooksOf<ShadowBlurPyramid>(), 3.0) {}
 
   double width = 0;  // the last input size seen
   double height = 0;
@@ -74,6 +73,7 @@ class ShadowBlurPyramid : public SeekModeBase {
 
   void onStart(HostComponent& hc) override;
   void onUpdate(HostComponent& hc, double deltaTime) override;
+  // Defined, and empty, as in the package's script.
   void onEvent(HostComponent&, const Event&) override {}
   void seekToTime(HostComponent& hc, double time) override;
   void bindFields(FieldBinder& b) override;
@@ -87,7 +87,7 @@ class ShadowBlurPyramid : public SeekModeBase {
 
 class ShadowHighlightCurves : public Controller {
  public:
-  ShadowHighlightCurves() : Controller(Hook::Start | Hook::Update | Hook::Event) {}
+  ShadowHighlightCurves() : Controller(hooksOf<ShadowHighlightCurves>()) {}
 
   double shadow = 0;
   double highlight = 0;
