@@ -64,8 +64,12 @@ const ClassInfo& ChromaKeyBase::info(bool withEdgeAndSpill) {
   auto make = [](bool full) {
     ClassInfo info{"SeekModeScript", {}, {}};
     for (const char* n : {"curTime", "RRR", "GGG", "BBB", "INTENSITY", "SHADOW"}) info.formA.push_back({n, 0.0});
-    if (full)
+    if (full) {
       for (const char* n : {"EDGE_SMOOTH", "SPILL"}) info.formA.push_back({n, 0.0});
+      info.eventKeys.emplace_back(kColourKey);
+      for (const std::string& k : eventKeysOf(kSliders)) info.eventKeys.push_back(k);
+      info.eventKeys.emplace_back(kResetKey);
+    }
     return info;
   };
   static const ClassInfo newer = make(true), older = make(false);

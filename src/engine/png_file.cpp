@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -146,15 +147,17 @@ std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::strin
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   auto fail = [&](const std::string& reason) -> std::optional<ImageBuffer> {
-    if (error) *error = "cannot read \"" + path + "\": " + reason;
+    if (error) *error = "cannot read \"" + path + "\" as PNG: " + reason;
     png_image_free(&image);
     return std::nullopt;
   };
   if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size()))
     return fail(image.message);
-  if (image.width > static_cast<png_uint_32>(kMaxImageSide) ||
+  // The header's size is outside input: refuse it before allocating for it.
+  if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(kMaxImageSide) ||
       image.height > static_cast<png_uint_32>(kMaxImageSide))
-    return fail("larger than " + std::to_string(kMaxImageSide) + " pixels a side");
+    return fail("size " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " is out of range (1 to " + std::to_string(kMaxImageSide) + " pixels a side)");
   image.format = PNG_FORMAT_RGBA;
   ImageBuffer out;
   out.width = static_cast<int>(image.width);
@@ -168,6 +171,19 @@ std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::strin
   if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr))
     return fail(image.message);
   return out;
+}
+
+TexturePtr loadPngAsset(const AssetRoot& assets, Driver& driver, std::string_view path,
+                        std::string* error) {
+  auto file = assets.resolve(path, error);
+  FileId id;
+  auto image = file ? readPng(*file, error, true, &id) : std::nullopt;
+  if (!image) return nullptr;
+  assets.filesRead().add(id);
+  auto texture = std::make_shared<Texture>(std::string(path), image->width, image->height);
+  driver.createTexture(*texture);
+  driver.upload(*texture, image->pixels);
+  return texture;
 }
 
 }  // namespace fxkit

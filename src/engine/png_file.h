@@ -9,6 +9,7 @@
 
 #include "core/value.h"
 #include "engine/assets.h"
+#include "engine/driver.h"
 #include "engine/texture.h"
 
 namespace fxkit {
@@ -25,10 +26,15 @@ bool writePngUnder(const std::filesystem::path& base, std::string_view relative,
                    std::string* error = nullptr);
 
 // The PNG's pixels as 4 channels (RGBA), or nothing, with the reason in *error, when the
-// file is not a regular file of at most kMaxFileBytes, cannot be decoded or a side exceeds
-// kMaxImageSide. Without `pixels` only the size is read (the buffer holds no pixels). The
-// file's identity goes to *id.
+// file is not a regular file of at most kMaxFileBytes, cannot be decoded, is empty or a side
+// exceeds kMaxImageSide (checked before allocating). Without `pixels` only the size is read
+// (the buffer holds no pixels). The file's identity goes to *id.
 std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::string* error = nullptr,
                                    bool pixels = true, FileId* id = nullptr);
+
+// A PNG texture asset of the package, named by its path (which may not leave the root), its
+// pixels uploaded through `driver`.
+TexturePtr loadPngAsset(const AssetRoot& assets, Driver& driver, std::string_view path,
+                        std::string* error = nullptr);
 
 }  // namespace fxkit

@@ -34,6 +34,7 @@ RenderContext::RenderContext(TraceHub& trace, int width, int height)
       renderTextures_(trace),
       driver_(std::make_unique<CpuDriver>(std::make_shared<const ShaderRegistry>())),
       quad_(fullScreenQuad()) {
+  renderTextures_.setDriver(driver_.get());
   renderTextures_.inputResized(width, height);
 }
 
@@ -129,7 +130,9 @@ std::vector<std::uint8_t> RenderContext::readPixels(const Texture& texture) {
 }
 
 void RenderContext::setDriver(std::unique_ptr<Driver> driver) {
-  if (driver) driver_ = std::move(driver);
+  if (!driver) return;
+  driver_ = std::move(driver);
+  renderTextures_.setDriver(driver_.get());
 }
 
 }  // namespace fxkit

@@ -26,6 +26,7 @@ TexturePtr RenderTextures::create(TextureDesc desc) {
   }
   auto t = std::make_shared<Texture>(std::move(desc));
   entries_.insert_or_assign(t->name(), Entry{t, scale});
+  if (driver_) driver_->createTexture(*t);
   sizeTo(*t, t->width(), t->height(), true);
   return t;
 }
@@ -69,7 +70,10 @@ void RenderTextures::inputResized(int width, int height) {
 
 void RenderTextures::sizeTo(Texture& t, int width, int height, bool always) {
   if (!always && t.width() == width && t.height() == height) return;
-  if (t.width() != width || t.height() != height) t.resize(width, height);
+  if (t.width() != width || t.height() != height) {
+    t.resize(width, height);
+    if (driver_) driver_->resizeTexture(t);
+  }
   if (!hub_.active()) return;
   TraceRecord r{"renderTexture", {}};
   r.add("texture", t.name()).add("width", t.width()).add("height", t.height());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/linalg.h"
+#include "engine/driver.h"
 #include "engine/texture.h"
 #include "engine/trace.h"
 
@@ -20,6 +21,8 @@ namespace fxkit {
 class RenderTextures {
  public:
   explicit RenderTextures(TraceHub& hub) : hub_(hub) {}
+  // The driver told of every creation and change of size (the render context's).
+  void setDriver(Driver* driver) { driver_ = driver; }
 
   // A new render texture under its name (replacing an older one of that name). A screen
   // texture is sized to the input image whatever `desc` says.
@@ -48,6 +51,7 @@ class RenderTextures {
   int scaled(int side, double scale) const;
 
   TraceHub& hub_;
+  Driver* driver_ = nullptr;
   std::map<std::string, Entry, std::less<>> entries_;
   int inputWidth_ = 0;
   int inputHeight_ = 0;

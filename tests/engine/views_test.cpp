@@ -17,6 +17,8 @@ class RecordingDriver : public NullDriver {
   void beginView(const ViewDesc& v) override {
     log_.push_back("view " + v.target->name() + (v.clear ? " clear" : ""));
   }
+  void createTexture(Texture& t) override { log_.push_back("create " + t.name()); }
+  void resizeTexture(Texture& t) override { log_.push_back("resize " + t.name()); }
   void draw(const DrawCall& d) override {
     log_.push_back("draw " + d.material->name() + "/" + std::to_string(d.pass));
   }
@@ -62,6 +64,7 @@ TEST(Views, CamerasInRenderOrderDrawTheirLayersIntoTheirTargets) {
       log.push_back("callback " + cam.entity()->name() + " " + std::to_string(kind));
     });
 
+  log.clear();
   s.renderViews();
   EXPECT_EQ(log, (std::vector<std::string>{
                      "callback Early 0",
@@ -75,6 +78,17 @@ TEST(Views, CamerasInRenderOrderDrawTheirLayersIntoTheirTargets) {
                      "view outputTex clear",
                      "draw a/0",
                  }));
+}
+
+TEST(Views, TheDriverIsToldOfRenderTexturesAndTheirSizes) {
+  Scene s;
+  std::vector<std::string> log;
+  s.setDriver(std::make_unique<RecordingDriver>(log));
+  s.renderTextures().create({.name = "fixed", .width = 8, .height = 8});
+  s.renderTextures().create({.name = "screen", .kind = RenderTextureKind::Screen});
+  s.setInputSize(100, 100);
+  EXPECT_EQ(log, (std::vector<std::string>{"create fixed", "create screen", "resize outputTex",
+                                           "resize screen"}));
 }
 
 TEST(Views, RenderTexturesThatNothingDrawsIntoCostNoPixels) {
