@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_scenario fuzz_package fuzz_white_balance_data fuzz_dispatch)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_scenario fuzz_package fuzz_white_balance_data fuzz_render_chain fuzz_dispatch)
 jobs=${FXKIT_FUZZ_JOBS:-4}
 
 cmake --preset fuzz >/dev/null
@@ -38,6 +38,10 @@ seed() {  # seed TARGET: fills build-fuzz/corpus/TARGET from the repository
       done ;;
     fuzz_white_balance_data)
       find packages -name '*.json' ! -name package.json -exec cp {} "$dir/" \; ;;
+    fuzz_render_chain)
+      find packages -name renderChain.json | while read -r f; do
+        cp "$f" "$dir/$(basename "$(dirname "$(dirname "$f")")").json"
+      done ;;
     fuzz_dispatch)
       head -c 512 /dev/urandom > "$dir/random" ;;
   esac

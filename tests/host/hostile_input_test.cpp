@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/brush_system.h"
+#include "engine/png_file.h"
 #include "host/catalog.h"
 #include "foundation/load_error.h"
 #include "host/package.h"
@@ -122,15 +123,27 @@ TEST(PackageLoader, NumbersMustFitWhereTheyGo) {
 TEST(ScenarioLoader, ImagesAreCountedAtLoadAndBuiltWhenTheirStepRuns) {
   test::TempDir dir;
   dir.write("pkg/package.json", package());
+  ASSERT_TRUE(writePngUnder(dir.path(), "one.png", 1, 1, {0, 0, 0, 255}, nullptr));
   const std::string image = R"({"$image": {"width": 16384, "height": 16384, "channels": 1}})";
-  // One 256 MiB image fits; a second does not, and neither was built to find that out.
-  std::string steps;
-  for (int i = 0; i < 2; ++i)
-    steps += std::string(i ? ", " : "") + R"({"event": ["k", )" + image + "]}";
-  auto file = dir.write("s.json", R"({"package": "pkg", "steps": [)" + steps + "]}");
-  const std::string msg = loadError([&] { loadScenario(file); });
-  EXPECT_NE(msg.find("steps[1].event[1].$image"), std::string::npos) << msg;
-  EXPECT_NE(msg.find("images of at most 256 MiB in all"), std::string::npos) << msg;
+  const std::string png = R"({"$image": {"png": "one.png"}})";
+  // One 256 MiB image fits; any image after it does not (a PNG counts the size its header
+  // gives), and none was built to find that out.
+  struct Case {
+    std::string second;
+    const char* place;
+  };
+  for (const Case& c : {
+           Case{R"({"event": ["k", )" + image + "]}", "steps[1].event[1].$image"},
+           Case{R"({"event": ["k", )" + png + "]}", "steps[1].event[1].$image.png"},
+           Case{R"({"algorithmResult": {"node": "n", "images": {"H": )" + png + "}}}",
+                "steps[1].algorithmResult.images.H.$image.png"},
+       }) {
+    auto file = dir.write("s.json", R"({"package": "pkg", "steps": [{"event": ["k", )" + image +
+                                        "]}, " + c.second + "]}");
+    const std::string msg = loadError([&] { loadScenario(file); });
+    EXPECT_NE(msg.find(std::string(c.place) + ":"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("images of at most 256 MiB in all"), std::string::npos) << msg;
+  }
 }
 
 // The cutout-brush sample package beside a scenario of these steps.
