@@ -7,6 +7,8 @@
 #include <limits>
 #include <sstream>
 
+#include "host/suggest.h"
+
 namespace fxkit {
 
 namespace {
@@ -111,8 +113,12 @@ void JsonAt::onlyKeys(std::initializer_list<const char*> allowed) const {
     for (const char* a : allowed) ok = ok || k == a;
     if (!ok) {
       std::string list;
-      for (const char* a : allowed) list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
-      JsonAt(v, file_, child(k)).fail("one of the keys " + list);
+      std::vector<std::string> names;
+      for (const char* a : allowed) {
+        list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
+        names.emplace_back(a);
+      }
+      JsonAt(v, file_, child(k)).fail("one of the keys " + list + didYouMean(k, names));
     }
   }
 }

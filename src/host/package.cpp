@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/raster.h"
+#include "host/suggest.h"
 
 namespace fxkit {
 
@@ -64,7 +65,9 @@ struct Loader {
     for (const auto& [path, id] : at.object()) {
       JsonAt entry = at[path.c_str()];
       const ModuleDef* def = registry.find(entry.text());
-      if (!def) entry.fail("a known module id (\"" + entry.text() + "\" is not one)");
+      if (!def)
+        entry.fail("a known module id (\"" + entry.text() + "\" is not one" +
+                   didYouMean(entry.text(), registry.ids()) + "); `fxkit modules` lists them");
       modules[stripExtension(path)] = def;
       fx.moduleIds[stripExtension(path)] = def->id;
     }
@@ -158,9 +161,12 @@ struct Loader {
     } else if (auto it = ext.components.find(type); it != ext.components.end()) {
       it->second(c, e, fx);
     } else {
-      std::string known = "\"meshRenderer\", \"spriteRenderer\", \"camera\", \"transform\", \"keyValueTable\", \"host\"";
-      for (const auto& [k, f] : ext.components) known += ", \"" + k + "\"";
-      c["type"].fail("a component type: one of " + known);
+      std::vector<std::string> names{"meshRenderer", "spriteRenderer", "camera",
+                                     "transform",    "keyValueTable",  "host"};
+      for (const auto& [k, f] : ext.components) names.push_back(k);
+      std::string known;
+      for (const auto& k : names) known += (known.empty() ? "\"" : ", \"") + k + "\"";
+      c["type"].fail("a component type: one of " + known + didYouMean(type, names));
     }
   }
 
@@ -196,9 +202,18 @@ ResolvedClass resolveClass(const JsonAt& moduleAt, const JsonAt& classAt, const 
   std::string module = stripExtension(moduleAt.text());
   auto id = fx.moduleIds.find(module);
   const ModuleDef* def = id == fx.moduleIds.end() ? nullptr : modules.find(id->second);
-  if (!def) moduleAt.fail("a module path listed under \"modules\"");
+  if (!def) {
+    std::vector<std::string> paths;
+    for (const auto& [path, moduleId] : fx.moduleIds) paths.push_back(path);
+    moduleAt.fail("a module path listed under \"modules\"" + didYouMean(module, paths));
+  }
   const ClassEntry* cls = def->findClass(classAt.text());
-  if (!cls) classAt.fail("a class that module \"" + module + "\" exports");
+  if (!cls) {
+    std::vector<std::string> names;
+    for (const auto& c : def->classes) names.push_back(c.name);
+    classAt.fail("a class that module \"" + module + "\" exports" +
+                 didYouMean(classAt.text(), names));
+  }
   return {std::move(module), cls};
 }
 
@@ -223,9 +238,12 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
   JsonAt top(j, file.string());
   top.object();
   for (const auto& [k, v] : top.object()) {
-    static constexpr std::array base{"name", "modules", "registrations", "materials", "entities"};
-    if (std::find(base.begin(), base.end(), k) == base.end() && !extensions.sections.count(k))
-      top[k.c_str()].fail("a known package section (\"" + k + "\" is not one)");
+    std::vector<std::string> known{"name", "modules", "registrations", "materials", "entities"};
+    if (std::find(known.begin(), known.end(), k) == known.end() && !extensions.sections.count(k)) {
+      for (const auto& [section, load] : extensions.sections) known.push_back(section);
+      top[k.c_str()].fail("a known package section (\"" + k + "\" is not one" +
+                          didYouMean(k, known) + ")");
+    }
   }
   auto fx = std::make_unique<EffectInstance>();
   fx->scene().assets() = AssetRoot(dir);

@@ -5,6 +5,7 @@
 
 #include "host/catalog.h"
 #include "host/package.h"
+#include "host/suggest.h"
 
 namespace fxkit {
 
@@ -21,6 +22,12 @@ std::string StepRegistry::keys() const {
   return out;
 }
 
+std::vector<std::string> StepRegistry::names() const {
+  std::vector<std::string> out;
+  for (const auto& [k, p] : parsers_) out.push_back(k);
+  return out;
+}
+
 namespace {
 
 // The main key of a step: its first key that is not a modifier.
@@ -28,6 +35,11 @@ std::string mainKey(const JsonAt& step, const StepRegistry& reg) {
   const auto& obj = step.object();
   for (const auto& [k, v] : obj)
     if (reg.find(k)) return k;
+  // A misspelt step key is the likely cause: name the nearest known one.
+  for (const auto& [k, v] : obj)
+    if (auto near = nearestName(k, reg.names()))
+      JsonAt(v, step.file(), step.child(k))
+          .fail("a step key (\"" + k + "\" is not one; did you mean \"" + *near + "\"?)");
   step.fail("a step: an object with one of the keys " + reg.keys());
 }
 

@@ -31,6 +31,7 @@ class StepRegistry {
   void add(std::string key, StepParser parser) { parsers_[std::move(key)] = std::move(parser); }
   const StepParser* find(const std::string& key) const;
   std::string keys() const;  // for messages
+  std::vector<std::string> names() const;
 
  private:
   std::map<std::string, StepParser, std::less<>> parsers_;

@@ -63,7 +63,8 @@ TEST(PackageLoader, BadPackagesNameFilePlaceAndExpectation) {
       {"{\n  \"entities\": [\n  }", "line 3", "valid JSON"},
       {replace(kGood, "\"entities\"", "\"entitie\""), "entitie", "known package section"},
       {"{\"modules\": {}}", "top level", "the key \"entities\""},
-      {replace(kGood, "seek_mode/splendor", "seek_mode/nope"), "modules.scripts/S.lua", "known module id"},
+      {replace(kGood, "seek_mode/splendor", "seek_mode/nope"), "modules.scripts/S.lua",
+       "known module id"},
       {replace(kGood, "\"class\": \"SeekModeScript\"", "\"class\": \"Other\""),
        "entities[1].components[0].class", "a class that module"},
       {replace(kGood, "\"module\": \"scripts/S\"", "\"module\": \"scripts/T\""),
@@ -73,7 +74,19 @@ TEST(PackageLoader, BadPackagesNameFilePlaceAndExpectation) {
       {replace(kGood, "\"materials\": [\"m\"]", "\"materials\": [\"x\"]"),
        "entities[0].components[0].materials[0]", "material of the package"},
       {replace(kGood, "\"name\": \"Pass0\"", "\"name\": 7"), "entities[0].name", "a text"},
-      {replace(kGood, "\"meshRenderer\"", "\"laser\""), "entities[0].components[0].type", "component type"},
+      {replace(kGood, "\"meshRenderer\"", "\"laser\""), "entities[0].components[0].type",
+       "component type"},
+      // Typos name the nearest known name.
+      {replace(kGood, "\"materials\": [{", "\"materails\": [{"), "materails",
+       "did you mean \"materials\"?"},
+      {replace(kGood, "seek_mode/splendor", "seek_mode/splendr"), "modules.scripts/S.lua",
+       "did you mean \"seek_mode/splendor\"?); `fxkit modules` lists them"},
+      {replace(kGood, "\"class\": \"SeekModeScript\"", "\"class\": \"SeekModeScrpt\""),
+       "entities[1].components[0].class", "did you mean \"SeekModeScript\"?"},
+      {replace(kGood, "\"meshRenderer\"", "\"meshRender\""), "entities[0].components[0].type",
+       "did you mean \"meshRenderer\"?"},
+      {replace(kGood, "\"properties\": {\"curTime\"", "\"propertes\": {\"curTime\""),
+       "entities[1].components[0].propertes", "did you mean \"properties\"?"},
   };
   for (const BadCase& c : cases) {
     test::TempDir dir;
@@ -89,12 +102,17 @@ TEST(ScenarioLoader, BadScenariosNameFilePlaceAndExpectation) {
       {R"({"package": "pkg", "steps": [{"event": "k"}]})", "steps[0].event", "an array"},
       {R"({"package": "pkg", "steps": [{"event": ["k", 1], "kind": "other"}]})", "steps[0].kind",
        "node-update"},
-      {R"({"package": "pkg", "steps": [{"frame": 0.1, "dt": 1}]})", "steps[0].dt", "one of the keys"},
+      {R"({"package": "pkg", "steps": [{"frame": 0.1, "dt": 1}]})", "steps[0].dt",
+       "one of the keys"},
+      {R"({"package": "pkg", "steps": [{"fram": 0.1}]})", "steps[0].fram",
+       "a step key (\"fram\" is not one; did you mean \"frame\"?)"},
+      {R"({"package": "pkg", "steps": [{"frames": 2, "td": 1}]})", "steps[0].td",
+       "did you mean \"dt\"?"},
       {R"({"package": "nowhere", "steps": []})", "package", "package folder"},
       {R"({"package": "pkg"})", "top level", "the key \"steps\""},
       {R"({"package": "pkg", "input": {"width": -4, "height": 2}, "steps": []})", "input", "size"},
-      {R"({"package": "pkg", "steps": [{"event": ["k", {"$vec3": [1, 2]}]}]})", "steps[0].event[1].$vec3",
-       "3 numbers"},
+      {R"({"package": "pkg", "steps": [{"event": ["k", {"$vec3": [1, 2]}]}]})",
+       "steps[0].event[1].$vec3", "3 numbers"},
   };
   for (const BadCase& c : cases) {
     test::TempDir dir;
