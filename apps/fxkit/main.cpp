@@ -1,5 +1,7 @@
 // fxkit: replays what the app would send an effect package and shows what its controllers
 // send back to the engine.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
@@ -7,57 +9,116 @@
 
 #include "host/describe.h"
 #include "host/load_error.h"
+#include "host/progress.h"
 #include "host/scenario.h"
 #include "host/trace_expect.h"
+
+namespace {
+
+// A bad value of an option: exit status 2, as for a bad scenario.
+struct OptionError {
+  std::string option, message;
+};
+
+struct RunArgs {
+  std::string scenario;
+  bool json = false;
+  std::string expect;
+  std::string out;
+  std::string snapshotsAs;
+  bool strict = false;
+};
+
+int expectTrace(fxkit::Scenario& s, const std::string& expectFile) {
+  std::ifstream expected(expectFile);
+  if (!expected) throw OptionError{"--expect", "cannot read " + expectFile};
+  std::ostringstream produced;
+  fxkit::runScenario(s, produced, true);
+  std::istringstream actual(produced.str());
+  if (auto m = fxkit::firstMismatch(expected, actual)) {
+    std::cout << "trace differs from " << expectFile << " at line " << m->line << "\n"
+              << "  expected: " << (m->expected.empty() ? "(end of trace)" : m->expected) << "\n"
+              << "  actual:   " << (m->actual.empty() ? "(end of trace)" : m->actual) << "\n";
+    return 1;
+  }
+  std::cout << "trace matches " << expectFile << "\n";
+  return 0;
+}
+
+int run(const RunArgs& a) {
+  std::filesystem::path outDir;
+  if (!a.out.empty()) {
+    if (auto why = fxkit::prepareOutputFolder(a.out)) throw OptionError{"--out", *why};
+    outDir = a.out;
+  }
+  fxkit::Scenario s = fxkit::loadScenario(a.scenario);
+  s.settings.outDir = outDir;
+  if (!a.snapshotsAs.empty()) s.settings.snapshotsAs = *fxkit::snapshotLookNamed(a.snapshotsAs);
+  s.settings.warnings.setStream(&std::cerr);
+  std::optional<fxkit::Progress> progress;
+  if (::isatty(STDERR_FILENO)) s.settings.progress = &progress.emplace(std::cerr, s.steps.size());
+  int status = 0;
+  if (a.expect.empty())
+    fxkit::runScenario(s, std::cout, a.json);
+  else
+    status = expectTrace(s, a.expect);
+  std::cout.flush();
+  const std::size_t warnings = s.settings.warnings.count();
+  if (a.strict && warnings > 0 && status == 0) {
+    std::cerr << "fxkit: --strict: " << warnings << (warnings == 1 ? " warning" : " warnings")
+              << "\n";
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"fxkit: run effect controllers headless and show the render state they produce"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("fxkit ") + FXKIT_VERSION);
 
-  std::string scenarioFile;
-  bool json = false;
-  auto* run = app.add_subcommand("run", "Replay a scenario and print every value the controllers send");
-  run->add_option("SCENARIO", scenarioFile, "scenario file (JSON)")->required();
-  run->add_flag("--json", json, "print JSON Lines, one object per write");
-  std::string expectFile;
-  run->add_option("--expect", expectFile,
-                  "compare the JSON Lines trace with FILE instead of printing it; exit 1 at the first difference");
+  RunArgs ra;
+  auto* run =
+      app.add_subcommand("run", "Replay a scenario and print every value the controllers send");
+  run->add_option("SCENARIO", ra.scenario, "scenario file (JSON)")->required();
+  run->add_flag("--json", ra.json, "print JSON Lines, one object per write");
+  run->add_option("--expect", ra.expect,
+                  "compare the JSON Lines trace with FILE instead of printing it; exit 1 at the "
+                  "first difference");
+  run->add_option(
+      "--out", ra.out,
+      "write snapshot files under DIR instead of the scenario's folder (made when missing)");
+  run->add_option(
+         "--snapshots-as", ra.snapshotsAs,
+         "how snapshot PNGs show the texture when a step does not say: rgba (as stored), black "
+         "(over black) or grey")
+      ->check(CLI::IsMember({"rgba", "black", "grey"}));
+  run->add_flag("--strict", ra.strict, "exit 1 after the run when it printed any warning");
 
   std::string packageDir;
   bool describeJson = false;
-  auto* describe = app.add_subcommand("describe", "List a package's controllers, properties and registrations");
+  auto* describe =
+      app.add_subcommand("describe", "List a package's controllers, properties and registrations");
   describe->add_option("PACKAGE", packageDir, "package folder (holding package.json)")->required();
   describe->add_flag("--json", describeJson, "print JSON");
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help and version exit 0; every malformed command line exits 2, as bad input does.
+    return app.exit(e) == 0 ? 0 : 2;
+  }
 
   try {
-    if (*run) {
-      fxkit::Scenario s = fxkit::loadScenario(scenarioFile);
-      if (expectFile.empty()) {
-        fxkit::runScenario(s, std::cout, json);
-      } else {
-        std::ifstream expected(expectFile);
-        if (!expected) {
-          std::cerr << "fxkit: --expect: cannot read " << expectFile << "\n";
-          return 2;
-        }
-        std::ostringstream produced;
-        fxkit::runScenario(s, produced, true);
-        std::istringstream actual(produced.str());
-        if (auto m = fxkit::firstMismatch(expected, actual)) {
-          std::cout << "trace differs from " << expectFile << " at line " << m->line << "\n"
-                    << "  expected: " << (m->expected.empty() ? "(end of trace)" : m->expected) << "\n"
-                    << "  actual:   " << (m->actual.empty() ? "(end of trace)" : m->actual) << "\n";
-          return 1;
-        }
-        std::cout << "trace matches " << expectFile << "\n";
-      }
-    } else if (*describe) {
-      fxkit::describePackage(packageDir, std::cout, describeJson);
-    }
+    if (*run) return ::run(ra);
+    if (*describe) fxkit::describePackage(packageDir, std::cout, describeJson);
   } catch (const fxkit::LoadError& e) {
     std::cerr << "fxkit: " << e.what() << "\n";
+    return 2;
+  } catch (const OptionError& e) {
+    std::cerr << "fxkit: " << e.option << ": " << e.message << "\n";
     return 2;
   }
   return 0;

@@ -5,6 +5,7 @@
 
 #include "host/catalog.h"
 #include "host/package.h"
+#include "host/progress.h"
 #include "host/suggest.h"
 
 namespace fxkit {
@@ -134,12 +135,17 @@ void runScenario(Scenario& s, std::ostream& out, bool json) {
   Scene& scene = s.fx->scene();
   scene.trace().setSink(&trace);
   scene.logger().addSink(&trace);
-  ScenarioContext ctx{*s.fx, trace, s.dir};
+  ScenarioContext ctx{*s.fx, trace, s.settings.outDir.empty() ? s.dir : s.settings.outDir,
+                      s.settings};
+  if (Progress* p = s.settings.progress)
+    s.fx->addFrameStage(EffectInstance::FramePhase::Render, [p](double) { p->frame(); });
   s.fx->start();  // writes made while starting carry step -1
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
     trace.setStep(static_cast<int>(i));
+    if (s.settings.progress) s.settings.progress->step(i, s.steps[i].key);
     s.steps[i].action(ctx);
   }
+  if (s.settings.progress) s.settings.progress->finish();
   trace.setStep(static_cast<int>(s.steps.size()));
   s.fx->destroy();
   scene.logger().removeSink(&trace);

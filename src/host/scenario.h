@@ -11,6 +11,7 @@
 
 #include "host/effect_instance.h"
 #include "host/json_at.h"
+#include "host/run_settings.h"
 #include "host/trace_writer.h"
 
 namespace fxkit {
@@ -18,7 +19,8 @@ namespace fxkit {
 struct ScenarioContext {
   EffectInstance& fx;
   TraceWriter& trace;
-  std::filesystem::path dir;  // the scenario's folder: relative output paths start here
+  std::filesystem::path dir;  // relative output paths start here (the scenario's folder or --out)
+  RunSettings& run;
 };
 
 using StepAction = std::function<void(ScenarioContext&)>;
@@ -40,6 +42,7 @@ class StepRegistry {
 struct Scenario {
   std::unique_ptr<EffectInstance> fx;
   std::filesystem::path dir;
+  RunSettings settings;
   struct Step {
     std::string key;
     StepAction action;

@@ -1,10 +1,12 @@
 // The fxkit command as a user runs it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
-#include <sys/wait.h>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -75,6 +77,50 @@ TEST(Cli, ExpectComparesWithAGoldenTrace) {
   EXPECT_NE(diff.out.find("at line 2\n  expected: {\"step\":1}\n  actual:   {\"step\":1,\"op\""), std::string::npos)
       << diff.out;
   EXPECT_EQ(fxkit("run " + example("splendor.json") + " --expect /nonexistent.jsonl").status, 2);
+}
+
+TEST(Cli, VersionAndMalformedOptions) {
+  CliRun v = fxkit("--version");
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out.rfind("fxkit ", 0), 0u) << v.out;
+  test::TempDir dir;
+  auto file = dir.write("blocker", "a file where --out wants a folder");
+  struct Case {
+    std::string args, option;
+  };
+  const std::vector<Case> cases = {
+      {"--snapshots-as blue", "--snapshots-as"},
+      {"--out " + file.string(), "--out"},
+      {"--out " + (file / "below").string(), "--out"},
+      {"--out", "--out"},
+      {"--fly", "--fly"},
+  };
+  for (const Case& c : cases) {
+    CliRun r = fxkit("run " + example("splendor.json") + " " + c.args);
+    EXPECT_EQ(r.status, 2) << c.args << ": " << r.out;
+    EXPECT_NE(r.out.find(c.option), std::string::npos) << r.out;
+    // Refused before any step ran: no trace.
+    EXPECT_EQ(r.out.find("material"), std::string::npos) << r.out;
+  }
+}
+
+TEST(Cli, OutMakesItsFolderAndStrictFailsOnWarnings) {
+  test::TempDir dir;
+  const std::string pkg = std::string(FXKIT_SOURCE_DIR) + "/packages/cutout-brush";
+  auto scenario =
+      dir.write("s.json", "{\"package\": \"" + pkg + R"(", "input": {"width": 8, "height": 8},
+    "steps": [{"snapshot": {"file": "a/m.png", "as": "grey"}}, {"snapshot": {"file": "taken"}}]})");
+  const auto out = dir.path() / "new" / "folder";
+  std::filesystem::create_directories(out / "taken");  // a folder where the second snapshot goes
+  CliRun r = fxkit("run --json " + scenario.string() + " --out " + out.string());
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(std::filesystem::is_regular_file(out / "a" / "m.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "a"));
+  EXPECT_NE(r.out.find("fxkit: warning: snapshot \"taken\" not written"), std::string::npos)
+      << r.out;
+  CliRun strict = fxkit("run --json --strict " + scenario.string() + " --out " + out.string());
+  EXPECT_EQ(strict.status, 1) << strict.out;
+  EXPECT_NE(strict.out.find("fxkit: --strict: 1 warning"), std::string::npos) << strict.out;
 }
 
 TEST(Cli, DescribeListsDeclarations) {

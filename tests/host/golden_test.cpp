@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/scenario.h"
+#include "support/temp_dir.h"
 
 namespace fxkit {
 namespace {
@@ -26,6 +27,7 @@ TEST(GoldenTraces, EveryExampleMatchesItsGoldenTrace) {
   for (const auto& e : fs::directory_iterator(fs::path(FXKIT_SOURCE_DIR) / "examples"))
     if (e.path().extension() == ".json") examples.push_back(e.path());
   ASSERT_FALSE(examples.empty());
+  test::TempDir snapshots;
   for (const auto& ex : examples) {
     SCOPED_TRACE(ex.filename().string());
     fs::path golden = ex;
@@ -33,6 +35,7 @@ TEST(GoldenTraces, EveryExampleMatchesItsGoldenTrace) {
     std::ifstream g(golden);
     ASSERT_TRUE(g) << "no golden trace " << golden;
     Scenario s = loadScenario(ex);
+    s.settings.outDir = snapshots.path();  // never into the checkout
     std::ostringstream out;
     runScenario(s, out, true);
     std::istringstream got(out.str());

@@ -1,0 +1,42 @@
+#pragma once
+// How a scenario runs beyond what the scenario says: where its output files go, how its
+// snapshots look, where its warnings and its progress are reported. The CLI's options set it.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "host/snapshot_look.h"
+
+namespace fxkit {
+
+// The run's own warnings (not the controllers' log lines): printed as they happen, counted
+// for --strict.
+class Warnings {
+ public:
+  explicit Warnings(std::ostream* out = nullptr) : out_(out) {}
+  void setStream(std::ostream* out) { out_ = out; }
+  void warn(const std::string& message);
+  std::size_t count() const { return count_; }
+
+ private:
+  std::ostream* out_;
+  std::size_t count_ = 0;
+};
+
+class Progress;
+
+struct RunSettings {
+  std::filesystem::path
+      outDir;  // where relative output paths start: the scenario's folder unless set
+  SnapshotLook snapshotsAs = SnapshotLook::Rgba;  // for snapshot steps that do not say
+  Warnings warnings;
+  Progress* progress = nullptr;  // none: no progress line
+};
+
+// Makes `dir` (and missing parents) and checks that a file can be written in it; the reason
+// when not.
+std::optional<std::string> prepareOutputFolder(const std::filesystem::path& dir);
+
+}  // namespace fxkit
