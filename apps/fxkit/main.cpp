@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "host/load_error.h"
 #include "host/progress.h"
 #include "host/scenario.h"
+#include "host/trace_diff.h"
 #include "host/trace_expect.h"
 
 namespace {
@@ -104,6 +107,21 @@ int main(int argc, char** argv) {
   describe->add_option("PACKAGE", packageDir, "package folder (holding package.json)")->required();
   describe->add_flag("--json", describeJson, "print JSON");
 
+  std::string diffA, diffB;
+  double tolerance = 1e-6;
+  auto* diff = app.add_subcommand(
+      "diff", "Compare two JSON Lines traces record by record; exit 1 when they differ");
+  diff->add_option("A", diffA, "the first trace (JSON Lines)")->required();
+  diff->add_option("B", diffB, "the second trace (JSON Lines)")->required();
+  diff->add_option("--tol", tolerance,
+                   "numbers differing by at most this much are equal (default 1e-6)")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            double d = std::strtod(v.c_str(), nullptr);
+            return std::isfinite(d) && d >= 0 ? std::string() : "a number of 0 or more";
+          },
+          "TOL"));
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -114,6 +132,11 @@ int main(int argc, char** argv) {
   try {
     if (*run) return ::run(ra);
     if (*describe) fxkit::describePackage(packageDir, std::cout, describeJson);
+    if (*diff)
+      return fxkit::printTraceDiff(fxkit::readTraceLines(diffA), fxkit::readTraceLines(diffB),
+                                   tolerance, std::cout)
+                 ? 0
+                 : 1;
   } catch (const fxkit::LoadError& e) {
     std::cerr << "fxkit: " << e.what() << "\n";
     return 2;

@@ -123,6 +123,23 @@ TEST(Cli, OutMakesItsFolderAndStrictFailsOnWarnings) {
   EXPECT_NE(strict.out.find("fxkit: --strict: 1 warning"), std::string::npos) << strict.out;
 }
 
+TEST(Cli, DiffExitsOneWhenTracesDiffer) {
+  test::TempDir dir;
+  const std::string golden = std::string(FXKIT_SOURCE_DIR) + "/examples/splendor.trace.jsonl";
+  auto near = dir.write("near.jsonl", fxkit("run --json " + example("splendor.json")).out);
+  EXPECT_EQ(fxkit("diff " + golden + " " + near.string()).status, 0);
+  auto far = dir.write("far.jsonl", "{\"step\":0,\"op\":\"material\"}\n");
+  CliRun d = fxkit("diff " + golden + " " + far.string() + " --tol 0.5");
+  EXPECT_EQ(d.status, 1);
+  EXPECT_NE(d.out.find("record 1 (step 0):"), std::string::npos) << d.out;
+  for (const char* tol : {"x", "-1", "nan"}) {
+    CliRun bad = fxkit("diff " + golden + " " + near.string() + " --tol " + tol);
+    EXPECT_EQ(bad.status, 2) << tol;
+    EXPECT_NE(bad.out.find("--tol"), std::string::npos) << bad.out;
+  }
+  EXPECT_EQ(fxkit("diff " + golden + " /nonexistent.jsonl").status, 2);
+}
+
 TEST(Cli, DescribeListsDeclarations) {
   CliRun r = fxkit("describe " + std::string(FXKIT_SOURCE_DIR) + "/packages/splendor");
   ASSERT_EQ(r.status, 0) << r.out;
