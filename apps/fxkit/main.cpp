@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "core/printable.h"
 #include "host/describe.h"
 #include "host/load_error.h"
 #include "host/progress.h"
@@ -62,7 +63,7 @@ int run(const RunArgs& a) {
   if (::isatty(STDERR_FILENO)) s.settings.progress = &progress.emplace(std::cerr, s.steps.size());
   int status = 0;
   if (a.expect.empty())
-    fxkit::runScenario(s, std::cout, a.json);
+    fxkit::runScenario(s, std::cout, fxkit::TraceOptions{a.json, !a.json && fxkit::colorWanted(1)});
   else
     status = expectTrace(s, a.expect);
   std::cout.flush();
@@ -138,10 +139,11 @@ int main(int argc, char** argv) {
                  ? 0
                  : 1;
   } catch (const fxkit::LoadError& e) {
-    std::cerr << "fxkit: " << e.what() << "\n";
+    // The message quotes outside text (module ids, keys): it must not reach the terminal raw.
+    std::cerr << "fxkit: " << fxkit::printable(e.what()) << "\n";
     return 2;
   } catch (const OptionError& e) {
-    std::cerr << "fxkit: " << e.option << ": " << e.message << "\n";
+    std::cerr << "fxkit: " << e.option << ": " << fxkit::printable(e.message) << "\n";
     return 2;
   }
   return 0;

@@ -1,5 +1,6 @@
 #include "host/describe.h"
 
+#include "core/printable.h"
 #include "host/catalog.h"
 #include "host/json_at.h"
 #include "host/legacy_host.h"
@@ -57,17 +58,24 @@ Json describeJson(const EffectInstance& fx) {
   return d;
 }
 
-}  // namespace
-
-void describePackage(const std::filesystem::path& dir, std::ostream& out, bool json,
-                     const ModuleRegistry* modules) {
-  auto fx = loadPackage(dir, modules ? *modules : catalogModules(), catalogPackageExtensions());
-  Json d = describeJson(*fx);
-  if (json) {
-    out << d.dump(2) << "\n";
-    return;
+// The description with every text escaped for a terminal: names come from the package.
+Json printableTexts(const Json& j) {
+  if (j.is_string()) return printable(j.get_ref<const std::string&>());
+  if (j.is_array()) {
+    Json a = Json::array();
+    for (const auto& e : j) a.push_back(printableTexts(e));
+    return a;
   }
-  out << "package " << fx->name << "\n";
+  if (j.is_object()) {
+    Json o = Json::object();
+    for (const auto& [k, e] : j.items()) o[printable(k)] = printableTexts(e);
+    return o;
+  }
+  return j;
+}
+
+void describeText(const Json& d, std::ostream& out) {
+  out << "package " << d["package"].get<std::string>() << "\n";
   for (const auto& c : d["controllers"]) {
     out << "  controller " << c["class"].get<std::string>() << " on entity \""
         << c["entity"].get<std::string>() << "\" (module " << c["module"].get<std::string>() << " = "
@@ -85,6 +93,19 @@ void describePackage(const std::filesystem::path& dir, std::ostream& out, bool j
   }
   for (const auto& r : d["registrations"]) out << "  registration " << r.dump() << "\n";
   if (d.contains("legacy")) printLegacy(d["legacy"], out);
+}
+
+}  // namespace
+
+void describePackage(const std::filesystem::path& dir, std::ostream& out, bool json,
+                     const ModuleRegistry* modules) {
+  auto fx = loadPackage(dir, modules ? *modules : catalogModules(), catalogPackageExtensions());
+  Json d = describeJson(*fx);
+  if (json) {
+    out << d.dump(2) << "\n";
+    return;
+  }
+  describeText(printableTexts(d), out);
 }
 
 }  // namespace fxkit

@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "host/json_text.h"
 #include "host/suggest.h"
 
 namespace fxkit {
@@ -204,13 +205,10 @@ Value jsonToValue(const JsonAt& at) {
 }
 
 namespace {
-// Printed to 15 significant digits, so that float noise (0.21000999999999980) does not hide
-// the value a formula means (0.21001); integral values print without a fraction.
+// Rounded as the trace rounds (host/json_text.h); integral values print without a fraction.
 Json number(double d) {
   if (!std::isfinite(d)) return d;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.15g", d);
-  d = std::strtod(buf, nullptr);
+  d = roundedNumber(d);
   if (d == std::floor(d) && std::abs(d) < 9.0e15) return static_cast<std::int64_t>(d);
   return d;
 }

@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/printable.h"
+
 namespace fxkit {
 
 namespace fs = std::filesystem;
 
 void Warnings::warn(const std::string& message) {
   ++count_;
-  if (out_) *out_ << "fxkit: warning: " << message << "\n" << std::flush;
+  // Warnings quote outside text (file names, keys): never raw to a terminal.
+  if (out_) *out_ << "fxkit: warning: " << printable(message) << "\n" << std::flush;
 }
 
 std::optional<std::string> prepareOutputFolder(const fs::path& dir) {

@@ -131,7 +131,11 @@ Scenario loadScenario(const fs::path& file) {
 }
 
 void runScenario(Scenario& s, std::ostream& out, bool json) {
-  TraceWriter trace(out, json);
+  runScenario(s, out, TraceOptions{json, false});
+}
+
+void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options) {
+  TraceWriter trace(out, options);
   Scene& scene = s.fx->scene();
   scene.trace().setSink(&trace);
   scene.logger().addSink(&trace);
@@ -139,14 +143,15 @@ void runScenario(Scenario& s, std::ostream& out, bool json) {
                       s.settings};
   if (Progress* p = s.settings.progress)
     s.fx->addFrameStage(EffectInstance::FramePhase::Render, [p](double) { p->frame(); });
+  trace.setStep(-1, "start");
   s.fx->start();  // writes made while starting carry step -1
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
-    trace.setStep(static_cast<int>(i));
+    trace.setStep(static_cast<int>(i), s.steps[i].key);
     if (s.settings.progress) s.settings.progress->step(i, s.steps[i].key);
     s.steps[i].action(ctx);
   }
   if (s.settings.progress) s.settings.progress->finish();
-  trace.setStep(static_cast<int>(s.steps.size()));
+  trace.setStep(static_cast<int>(s.steps.size()), "destroy");
   s.fx->destroy();
   scene.logger().removeSink(&trace);
   scene.trace().setSink(nullptr);

@@ -52,6 +52,7 @@ struct Scenario {
 
 Scenario loadScenario(const std::filesystem::path& file);
 // Starts the effect and runs every step, writing the trace; the effect is destroyed at the end.
+void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options);
 void runScenario(Scenario& s, std::ostream& out, bool json);
 
 // The steps every package understands: event, frame, frames, seek, input.
