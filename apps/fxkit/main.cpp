@@ -31,7 +31,29 @@ struct RunArgs {
   std::string out;
   std::string snapshotsAs;
   bool strict = false;
+  std::string ops, steps, grep;
+  bool summary = false, changedOnly = false;
 };
+
+fxkit::TraceFilterOptions filterOptions(const RunArgs& a) {
+  fxkit::TraceFilterOptions f;
+  if (!a.ops.empty()) {
+    auto ops = fxkit::parseOpList(a.ops);
+    if (!ops) throw OptionError{"--op", "a comma-separated list of op names (\"material,log\")"};
+    f.ops = *ops;
+  }
+  if (!a.steps.empty()) {
+    auto steps = fxkit::parseStepRanges(a.steps);
+    if (!steps)
+      throw OptionError{
+          "--steps", "step numbers or ranges, comma-separated (\"3-7\", \"5\", \"3-\", \"1,4-6\")"};
+    f.steps = *steps;
+  }
+  f.grep = a.grep;
+  f.summary = a.summary;
+  f.changedOnly = a.changedOnly;
+  return f;
+}
 
 int expectTrace(fxkit::Scenario& s, const std::string& expectFile) {
   std::ifstream expected(expectFile);
@@ -55,7 +77,11 @@ int run(const RunArgs& a) {
     if (auto why = fxkit::prepareOutputFolder(a.out)) throw OptionError{"--out", *why};
     outDir = a.out;
   }
+  fxkit::TraceFilterOptions filter = filterOptions(a);
+  if (filter.active() && !a.expect.empty())
+    throw OptionError{"--expect", "compares the whole trace: it takes no trace filter"};
   fxkit::Scenario s = fxkit::loadScenario(a.scenario);
+  s.settings.filter = filter;
   s.settings.outDir = outDir;
   if (!a.snapshotsAs.empty()) s.settings.snapshotsAs = *fxkit::snapshotLookNamed(a.snapshotsAs);
   s.settings.warnings.setStream(&std::cerr);
@@ -100,6 +126,17 @@ int main(int argc, char** argv) {
          "(over black) or grey")
       ->check(CLI::IsMember({"rgba", "black", "grey"}));
   run->add_flag("--strict", ra.strict, "exit 1 after the run when it printed any warning");
+  run->add_option("--op", ra.ops, "print only records of these ops (\"material,log\")");
+  run->add_option("--steps", ra.steps,
+                  "print only records of these steps (\"3-7\", \"5\", \"3-\", \"1,4-6\")");
+  run->add_option("--grep", ra.grep,
+                  "print only records with a text field (param, key, tag, ...) containing TEXT");
+  run->add_flag("--changed-only", ra.changedOnly,
+                "print a material write only when its value differs from the last one written to "
+                "that parameter");
+  run->add_flag("--summary", ra.summary,
+                "print, in place of the records, a count per op and per parameter the count, first "
+                "and last value");
 
   std::string packageDir;
   bool describeJson = false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/snapshot_look.h"
+#include "host/trace_filter.h"
 
 namespace fxkit {
 
@@ -33,6 +34,7 @@ struct RunSettings {
   SnapshotLook snapshotsAs = SnapshotLook::Rgba;  // for snapshot steps that do not say
   Warnings warnings;
   Progress* progress = nullptr;  // none: no progress line
+  TraceFilterOptions filter;
 };
 
 // Makes `dir` (and missing parents) and checks that a file can be written in it; the reason

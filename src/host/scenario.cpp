@@ -136,9 +136,13 @@ void runScenario(Scenario& s, std::ostream& out, bool json) {
 
 void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options) {
   TraceWriter trace(out, options);
+  std::optional<TraceFilter> filter;
+  if (s.settings.filter.active()) filter.emplace(trace, s.settings.filter);
+  TraceSink* sink = filter ? static_cast<TraceSink*>(&*filter) : &trace;
+  LogSink* logSink = filter ? static_cast<LogSink*>(&*filter) : &trace;
   Scene& scene = s.fx->scene();
-  scene.trace().setSink(&trace);
-  scene.logger().addSink(&trace);
+  scene.trace().setSink(sink);
+  scene.logger().addSink(logSink);
   ScenarioContext ctx{*s.fx, trace, s.settings.outDir.empty() ? s.dir : s.settings.outDir,
                       s.settings};
   if (Progress* p = s.settings.progress)
@@ -153,7 +157,8 @@ void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options) {
   if (s.settings.progress) s.settings.progress->finish();
   trace.setStep(static_cast<int>(s.steps.size()), "destroy");
   s.fx->destroy();
-  scene.logger().removeSink(&trace);
+  if (filter) filter->finish(static_cast<int>(s.steps.size()));
+  scene.logger().removeSink(logSink);
   scene.trace().setSink(nullptr);
 }
 

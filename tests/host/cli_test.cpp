@@ -119,13 +119,16 @@ TEST(Cli, VersionAndMalformedOptions) {
       {"--out " + (file / "below").string(), "--out"},
       {"--out", "--out"},
       {"--fly", "--fly"},
+      {"--steps 7-3", "--steps"},
+      {"--op material,", "--op"},
+      {"--summary --expect " + file.string(), "--expect"},
   };
   for (const Case& c : cases) {
     CliRun r = fxkit("run " + example("splendor.json") + " " + c.args);
     EXPECT_EQ(r.status, 2) << c.args << ": " << r.out;
     EXPECT_NE(r.out.find(c.option), std::string::npos) << r.out;
     // Refused before any step ran: no trace.
-    EXPECT_EQ(r.out.find("material"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[0 event]"), std::string::npos) << r.out;
   }
 }
 
