@@ -161,9 +161,7 @@ struct Loader {
     } else if (auto it = ext.components.find(type); it != ext.components.end()) {
       it->second(c, e, fx);
     } else {
-      std::vector<std::string> names{"meshRenderer", "spriteRenderer", "camera",
-                                     "transform",    "keyValueTable",  "host"};
-      for (const auto& [k, f] : ext.components) names.push_back(k);
+      const std::vector<std::string> names = componentTypes(ext);
       std::string known;
       for (const auto& k : names) known += (known.empty() ? "\"" : ", \"") + k + "\"";
       c["type"].fail("a component type: one of " + known + didYouMean(type, names));
@@ -196,6 +194,19 @@ struct Loader {
 }  // namespace
 
 std::string modulePathKey(std::string path) { return stripExtension(std::move(path)); }
+
+std::vector<std::string> packageSections(const PackageExtensions& ext) {
+  std::vector<std::string> names{"name", "modules", "registrations", "materials", "entities"};
+  for (const auto& [k, load] : ext.sections) names.push_back(k);
+  return names;
+}
+
+std::vector<std::string> componentTypes(const PackageExtensions& ext) {
+  std::vector<std::string> names{"meshRenderer", "spriteRenderer", "camera",
+                                 "transform",    "keyValueTable",  "host"};
+  for (const auto& [k, load] : ext.components) names.push_back(k);
+  return names;
+}
 
 ResolvedClass resolveClass(const JsonAt& moduleAt, const JsonAt& classAt, const EffectInstance& fx,
                            const ModuleRegistry& modules) {
@@ -238,9 +249,8 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
   JsonAt top(j, file.string());
   top.object();
   for (const auto& [k, v] : top.object()) {
-    std::vector<std::string> known{"name", "modules", "registrations", "materials", "entities"};
-    if (std::find(known.begin(), known.end(), k) == known.end() && !extensions.sections.count(k)) {
-      for (const auto& [section, load] : extensions.sections) known.push_back(section);
+    const std::vector<std::string> known = packageSections(extensions);
+    if (std::find(known.begin(), known.end(), k) == known.end()) {
       top[k.c_str()].fail("a known package section (\"" + k + "\" is not one" +
                           didYouMean(k, known) + ")");
     }

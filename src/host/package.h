@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/shader_registry.h"
 #include "foundation/module.h"
@@ -23,6 +24,11 @@ struct PackageExtensions {
   // The CPU shaders that materials name; every loaded scene's backend runs with them.
   std::shared_ptr<ShaderRegistry> shaders = std::make_shared<ShaderRegistry>();
 };
+
+// The top-level keys and the component types a package may use: the basic ones, then the
+// extensions'.
+std::vector<std::string> packageSections(const PackageExtensions& ext);
+std::vector<std::string> componentTypes(const PackageExtensions& ext);
 
 // The key a module path of the package is known by (its script extension dropped), as in
 // EffectInstance::moduleIds.
