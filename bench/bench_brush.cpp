@@ -3,10 +3,10 @@
 // 1% of the layer in the first case and all of it in the second; the cost follows the box.
 #include <benchmark/benchmark.h>
 
-#include "brush/modules.h"
+#include "brush/canvas_section.h"
+#include "brush/family.h"
 #include "engine/brush_system.h"
 #include "engine/raster.h"
-#include "host/brush_package.h"
 #include "host/catalog.h"
 
 namespace {

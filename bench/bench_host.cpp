@@ -43,10 +43,7 @@ const Captured& examples() {
       CapturingSink log;
       s.fx->scene().trace().setSink(&trace);
       s.fx->scene().logger().addSink(&log);
-      DiscardBuf none;
-      std::ostream discard(&none);
-      TraceWriter unused(discard, true);
-      ScenarioContext ctx{*s.fx, unused, s.dir, s.settings};
+      StepContext ctx{*s.fx, s.dir};
       s.fx->start();
       for (auto& step : s.steps)
         if (step.key != "snapshot") step.action(ctx);  // snapshots would write files

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "core/printable.h"
+#include "foundation/load_error.h"
 #include "host/describe.h"
-#include "host/load_error.h"
 #include "host/progress.h"
 #include "host/scenario.h"
 #include "host/trace_diff.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "brush/modules.h"
+#include "brush/family.h"
 #include "engine/shader_registry.h"
 
 namespace fxkit {

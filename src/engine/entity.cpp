@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene.h"
+
 namespace fxkit {
 
 const char* componentKindName(ComponentKind k) {
@@ -10,6 +12,14 @@ const char* componentKindName(ComponentKind k) {
                                           "text",          "faceReshape",    "animator",
                                           "brushInputProcessor", "brushMeshGenerator"};
   return names[static_cast<int>(k)];
+}
+
+void Entity::setVisible(bool v) {
+  visible_ = v;
+  if (!scene_ || !scene_->trace().active()) return;
+  TraceRecord r{"visible", {}};
+  r.add("entity", name_).add("value", v);
+  scene_->trace().emit(r);
 }
 
 Component* Entity::get(ComponentKind kind) const {

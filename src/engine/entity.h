@@ -20,7 +20,9 @@ class Entity {
   Entity* parent() const { return parent_; }
   const std::vector<Entity*>& children() const { return children_; }
 
-  bool visible = true;
+  bool visible() const { return visible_; }
+  // Shows or hides the entity, reported as {"op": "visible"}.
+  void setVisible(bool v);
   int layer = 0;
 
   // Takes ownership; returns the component for convenience.
@@ -51,6 +53,7 @@ class Entity {
   Scene* scene_;
   std::string name_;
   Entity* parent_ = nullptr;
+  bool visible_ = true;
   std::vector<Entity*> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -37,6 +37,11 @@ void Material::setPassTarget(int pass, TexturePtr rt) {
   if (pass < 0) return;
   if (pass >= passCount()) passTargets_.resize(pass + 1);
   passTargets_[pass] = std::move(rt);
+  if (!hub_ || !hub_->active()) return;
+  TraceRecord r{"target", {}};
+  r.add("entity", entity_).add("material", name_).add("pass", pass);
+  r.add("texture", passTargets_[pass] ? Value(passTargets_[pass]->name()) : Value());
+  hub_->emit(r);
 }
 
 TexturePtr Material::passTarget(int pass) const {

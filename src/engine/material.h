@@ -88,7 +88,8 @@ class Material {
   // Writes so far, of any parameter; tests use it to see that nothing was sent.
   std::uint64_t writeCount() const { return writes_; }
 
-  // Passes and their render targets (empty target: the camera's).
+  // Passes and their render targets (empty target: the camera's, the screen). Setting one is
+  // reported as {"op": "target"}.
   int passCount() const { return static_cast<int>(passTargets_.size()); }
   void setPassCount(int n) { passTargets_.resize(n > 0 ? n : 1); }
   void setPassTarget(int pass, TexturePtr rt);

@@ -5,8 +5,10 @@
 namespace fxkit {
 
 Scene::Scene()
-    : output_(makeRenderTexture("outputTex", 720, 1280)),
-      backend_(std::make_unique<CpuBackend>(std::make_shared<const ShaderRegistry>())) {}
+    : output_(makeRenderTexture("outputTex", kDefaultInputWidth, kDefaultInputHeight)),
+      backend_(std::make_unique<CpuBackend>(std::make_shared<const ShaderRegistry>())) {
+  renderTextures_.inputResized(inputWidth_, inputHeight_);
+}
 Scene::~Scene() = default;
 
 Entity* Scene::createEntity(std::string name, Entity* parent) {
@@ -74,6 +76,7 @@ void Scene::setInputSize(int width, int height) {
   inputWidth_ = width;
   inputHeight_ = height;
   output_->resize(width, height);
+  renderTextures_.inputResized(width, height);
 }
 
 void Scene::registerCameraCallback(Camera* camera, CameraCallback cb) {

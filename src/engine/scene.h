@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "core/log.h"
@@ -18,8 +16,10 @@
 #include "engine/command_buffer.h"
 #include "engine/entity.h"
 #include "engine/material.h"
+#include "engine/render_textures.h"
 #include "engine/texture.h"
 #include "engine/trace.h"
+#include "engine/type_registry.h"
 
 namespace fxkit {
 
@@ -28,6 +28,10 @@ class Service {
  public:
   virtual ~Service() = default;
 };
+
+// The input image size until the host reports one.
+inline constexpr int kDefaultInputWidth = 720;
+inline constexpr int kDefaultInputHeight = 1280;
 
 class Scene {
  public:
@@ -52,6 +56,10 @@ class Scene {
 
   // The output render texture, sized to the input image.
   const TexturePtr& output() const { return output_; }
+
+  // Render textures by name; they follow the input size as their kind and sizing say.
+  RenderTextures& renderTextures() { return renderTextures_; }
+  const RenderTextures& renderTextures() const { return renderTextures_; }
 
   // Shared named textures ("#Name") of this effect.
   void publishTexture(const std::string& name, TexturePtr t) { shared_[name] = std::move(t); }
@@ -87,14 +95,11 @@ class Scene {
 
   template <class T>
   T* service() const {
-    auto it = services_.find(typeid(T));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    return services_.get<T>();
   }
   template <class T>
   T& addService(std::unique_ptr<T> s) {
-    T& ref = *s;
-    services_[typeid(T)] = std::move(s);
-    return ref;
+    return services_.set(std::shared_ptr<T>(std::move(s)));
   }
 
  private:
@@ -108,15 +113,16 @@ class Scene {
   std::map<std::string, TexturePtr, std::less<>> shared_;
   TexturePtr output_;
   AssetRoot assets_;
-  int inputWidth_ = 720;
-  int inputHeight_ = 1280;
+  int inputWidth_ = kDefaultInputWidth;
+  int inputHeight_ = kDefaultInputHeight;
   double timestamp_ = 0;
   TraceHub trace_;
+  RenderTextures renderTextures_{trace_};
   Logger logger_;
   std::vector<std::pair<Camera*, CameraCallback>> cameraCallbacks_;
   std::unique_ptr<Backend> backend_;
   std::vector<CommandList> submitted_;
-  std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
+  TypeRegistry services_;
 };
 
 }  // namespace fxkit

@@ -12,15 +12,21 @@ std::uint8_t toByte(double c) {
 }
 }  // namespace
 
+const char* renderTextureKindName(RenderTextureKind k) {
+  return k == RenderTextureKind::Screen ? "screen" : "offscreen";
+}
+
 Texture::Texture(std::string name, int width, int height, bool renderTarget)
-    : name_(std::move(name)), renderTarget_(renderTarget) {
-  resize(width, height);
+    : Texture(TextureDesc{std::move(name), width, height, TextureFormat::RGBA8, renderTarget}) {}
+
+Texture::Texture(TextureDesc desc) : desc_(std::move(desc)) {
+  resize(desc_.width, desc_.height);
 }
 
 void Texture::resize(int width, int height) {
-  width_ = std::max(0, width);
-  height_ = std::max(0, height);
-  pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+  desc_.width = std::max(0, width);
+  desc_.height = std::max(0, height);
+  pixels_.assign(static_cast<std::size_t>(desc_.width) * desc_.height * 4, 0);
 }
 
 void Texture::fill(const Color& c) {
@@ -35,7 +41,7 @@ std::string Texture::digest() const {
     h ^= b;
     h *= 1099511628211ull;
   };
-  for (int v : {width_, height_})
+  for (int v : {desc_.width, desc_.height})
     for (int s = 0; s < 32; s += 8) mix(static_cast<std::uint8_t>((v >> s) & 0xff));
   for (auto b : pixels_) mix(b);
   char buf[17];

@@ -1,5 +1,6 @@
 #pragma once
-// 2D textures and render textures with real RGBA8 pixel storage.
+// 2D textures and render textures: a descriptor (name, size, format, render target or not,
+// screen or off-screen kind, shared, filtering) with RGBA8 pixel storage.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,22 +10,46 @@
 
 namespace fxkit {
 
+// The largest side, in pixels, of any image or texture that outside input may ask for.
+inline constexpr int kMaxImageSide = 16384;
+
+enum class TextureFormat { RGBA8 };
+enum class TextureFilter { Linear, Nearest };
+// Screen render textures follow the input image's size; off-screen ones keep theirs.
+enum class RenderTextureKind { Offscreen, Screen };
+const char* renderTextureKindName(RenderTextureKind k);  // the trace's names: offscreen, screen
+
+struct TextureDesc {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  TextureFormat format = TextureFormat::RGBA8;
+  bool renderTarget = false;
+  RenderTextureKind kind = RenderTextureKind::Offscreen;
+  bool shared = false;
+  TextureFilter filter = TextureFilter::Linear;
+};
+
 class Texture {
  public:
   Texture(std::string name, int width, int height, bool renderTarget = false);
+  explicit Texture(TextureDesc desc);
 
-  const std::string& name() const { return name_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
-  bool isRenderTarget() const { return renderTarget_; }
+  const TextureDesc& desc() const { return desc_; }
+  const std::string& name() const { return desc_.name; }
+  int width() const { return desc_.width; }
+  int height() const { return desc_.height; }
+  bool isRenderTarget() const { return desc_.renderTarget; }
 
   // Changes the size; the content is cleared to transparent black.
   void resize(int width, int height);
   void fill(const Color& c);
 
-  std::uint8_t* pixel(int x, int y) { return &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4]; }
+  std::uint8_t* pixel(int x, int y) {
+    return &pixels_[(static_cast<std::size_t>(y) * desc_.width + x) * 4];
+  }
   const std::uint8_t* pixel(int x, int y) const {
-    return &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    return &pixels_[(static_cast<std::size_t>(y) * desc_.width + x) * 4];
   }
   std::vector<std::uint8_t>& pixels() { return pixels_; }
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
@@ -33,10 +58,7 @@ class Texture {
   std::string digest() const;
 
  private:
-  std::string name_;
-  int width_ = 0;
-  int height_ = 0;
-  bool renderTarget_ = false;
+  TextureDesc desc_;
   std::vector<std::uint8_t> pixels_;
 };
 

@@ -58,6 +58,17 @@ struct ClassInfo {
   std::string name;
   std::vector<FormAProperty> formA;
   std::optional<FormBClass> formB;
+  // The event keys the controller handles, from its key table (eventKeysOf), for `fxkit
+  // describe` and for telling a key nobody uses from one that is used.
+  std::vector<std::string> eventKeys = {};
 };
+
+// The keys of a controller's key table: every row's `key`, in table order.
+template <class Table>
+std::vector<std::string> eventKeysOf(const Table& table) {
+  std::vector<std::string> keys;
+  for (const auto& row : table) keys.emplace_back(row.key);
+  return keys;
+}
 
 }  // namespace fxkit

@@ -1,54 +1,49 @@
 #include "host/catalog.h"
 
-#include "brush/modules.h"
-#include "brush/removal_pen_modules.h"
-#include "colour/modules.h"
-#include "colour/tone_temperature_modules.h"
-#include "face/modules.h"
+#include "brush/family.h"
+#include "colour/family.h"
+#include "face/family.h"
 #include "foundation/modules.h"
-#include "host/brush_package.h"
-#include "host/brush_steps.h"
 #include "host/legacy_host.h"
-#include "host/white_balance_data.h"
-#include "tone/modules.h"
+#include "tone/family.h"
 
 namespace fxkit {
 
+namespace {
+
+// Every family, in the order it registers. A new family is one line here.
+constexpr RegisterFamily kFamilies[] = {
+    registerFaceFamily,
+    registerToneFamily,
+    registerColourFamily,
+    registerBrushFamily,
+};
+
+const Catalog& catalog() {
+  static const Catalog c = [] {
+    Catalog built;
+    // What every package understands: the foundation's modules, the legacy section, the core
+    // and legacy steps.
+    registerFoundationModules(built.modules);
+    addLegacyPackageSection(built);
+    addCoreSteps(built.steps);
+    addLegacySteps(built.steps);
+    for (RegisterFamily reg : kFamilies) reg(built);
+    return built;
+  }();
+  return c;
+}
+
+}  // namespace
+
 const ModuleRegistry& catalogModules() {
-  static const ModuleRegistry reg = [] {
-    ModuleRegistry r;
-    registerFoundationModules(r);
-    registerFaceModules(r);
-    registerRemovalPenModules(r);
-    registerToneModules(r);
-    registerColourModules(r);
-    registerToneTemperatureModules(r);
-    addWhiteBalanceDataModule(r);
-    registerBrushModules(r);
-    return r;
-  }();
-  return reg;
+  return catalog().modules;
 }
-
 const PackageExtensions& catalogPackageExtensions() {
-  static const PackageExtensions ext = [] {
-    PackageExtensions e;
-    addLegacyPackageSection(e, catalogModules());
-    addBrushPackageExtensions(e, catalogModules());
-    return e;
-  }();
-  return ext;
+  return catalog();
 }
-
 const StepRegistry& catalogSteps() {
-  static const StepRegistry reg = [] {
-    StepRegistry r;
-    addCoreSteps(r);
-    addLegacySteps(r);
-    addBrushSteps(r);
-    return r;
-  }();
-  return reg;
+  return catalog().steps;
 }
 
 }  // namespace fxkit

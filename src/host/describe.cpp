@@ -1,9 +1,8 @@
 #include "host/describe.h"
 
 #include "core/printable.h"
+#include "foundation/json_at.h"
 #include "host/catalog.h"
-#include "host/json_at.h"
-#include "host/legacy_host.h"
 #include "host/package.h"
 
 namespace fxkit {
@@ -27,7 +26,7 @@ Json formB(const FormBClass& b, const std::string& className) {
   return {{"class", className}, {"base", b.base}, {"fields", fields}, {"buttons", buttons}};
 }
 
-Json describeJson(const EffectInstance& fx) {
+Json describeJson(EffectInstance& fx, const Catalog& catalog) {
   Json controllers = Json::array();
   for (const auto& slot : fx.controllers()) {
     const Script* script = slot.host->script();
@@ -44,6 +43,8 @@ Json describeJson(const EffectInstance& fx) {
                          {"widget", {{"widget", p.widget}, {"min", p.min}, {"max", p.max}}}});
     c["properties"] = props;
     if (slot.cls->info && slot.cls->info->formB) c["annotations"] = formB(*slot.cls->info->formB, slot.cls->name);
+    if (slot.cls->info && !slot.cls->info->eventKeys.empty())
+      c["eventKeys"] = slot.cls->info->eventKeys;
     Json stored = Json::object();
     for (const auto& [k, v] : slot.host->properties().all()) stored[k] = valueToJson(v);
     c["stored"] = stored;
@@ -54,7 +55,10 @@ Json describeJson(const EffectInstance& fx) {
     regs.push_back({{"__typename", r.typeName}, {"__supername", r.superName},
                     {"__scriptname", r.scriptName}, {"__scriptpath", r.scriptPath}});
   Json d{{"package", fx.name}, {"controllers", controllers}, {"registrations", regs}};
-  if (Json legacy = describeLegacy(fx); !legacy.is_null()) d["legacy"] = legacy;
+  // Each section that describes itself, under its own name.
+  for (const auto& [name, section] : catalog.sections)
+    if (section.describe)
+      if (Json s = section.describe(fx); !s.is_null()) d[name] = std::move(s);
   return d;
 }
 
@@ -74,7 +78,7 @@ Json printableTexts(const Json& j) {
   return j;
 }
 
-void describeText(const Json& d, std::ostream& out) {
+void describeText(const Json& d, const Catalog& catalog, std::ostream& out) {
   out << "package " << d["package"].get<std::string>() << "\n";
   for (const auto& c : d["controllers"]) {
     out << "  controller " << c["class"].get<std::string>() << " on entity \""
@@ -89,23 +93,32 @@ void describeText(const Json& d, std::ostream& out) {
       for (const auto& f : a["fields"]) out << "      field " << f.dump() << "\n";
       for (const auto& b : a["buttons"]) out << "      button " << b.dump() << "\n";
     }
+    if (c.contains("eventKeys"))
+      for (const auto& k : c["eventKeys"]) out << "    event key " << k.get<std::string>() << "\n";
     for (const auto& [k, v] : c["stored"].items()) out << "    stored " << k << " = " << v.dump() << "\n";
   }
   for (const auto& r : d["registrations"]) out << "  registration " << r.dump() << "\n";
-  if (d.contains("legacy")) printLegacy(d["legacy"], out);
+  for (const auto& [name, section] : catalog.sections) {
+    if (!d.contains(name)) continue;
+    if (section.print)
+      section.print(d[name], out);
+    else
+      out << "  " << name << " " << d[name].dump() << "\n";
+  }
 }
 
 }  // namespace
 
 void describePackage(const std::filesystem::path& dir, std::ostream& out, bool json,
                      const ModuleRegistry* modules) {
-  auto fx = loadPackage(dir, modules ? *modules : catalogModules(), catalogPackageExtensions());
-  Json d = describeJson(*fx);
+  const Catalog& catalog = catalogPackageExtensions();
+  auto fx = loadPackage(dir, modules ? *modules : catalogModules(), catalog);
+  Json d = describeJson(*fx, catalog);
   if (json) {
     out << d.dump(2) << "\n";
     return;
   }
-  describeText(printableTexts(d), out);
+  describeText(printableTexts(d), catalog, out);
 }
 
 }  // namespace fxkit

@@ -1,5 +1,7 @@
 #include "host/effect_instance.h"
 
+#include "core/suggest.h"
+
 namespace fxkit {
 
 // The camera event kind passed to callbacks run before the cameras render.
@@ -66,6 +68,17 @@ void EffectInstance::frame(double deltaTime) {
 
 void EffectInstance::seek(double time) {
   eachDefining(Hook::SeekToTime, [&](HostComponent& hc, Controller& c) { c.seekToTime(hc, time); });
+}
+
+const ModuleDef& EffectInstance::moduleNamed(const JsonAt& at) const {
+  auto id = moduleIds.find(modulePathKey(at.text()));
+  const ModuleDef* def = id == moduleIds.end() || !modules_ ? nullptr : modules_->find(id->second);
+  if (!def) {
+    std::vector<std::string> paths;
+    for (const auto& [path, moduleId] : moduleIds) paths.push_back(path);
+    at.fail("a module path listed under \"modules\"" + didYouMean(modulePathKey(at.text()), paths));
+  }
+  return *def;
 }
 
 void EffectInstance::setInputSize(int width, int height) { scene_.setInputSize(width, height); }

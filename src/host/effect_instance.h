@@ -2,30 +2,28 @@
 // One loaded effect package: its scene, its controllers and its inputs, offering exactly what
 // the app can do to it. The lifecycle runs in the engine's order: create, onComponentAdded,
 // assign stored properties, onStart; then frames, events and seeks; onDestroy at the end.
-#include <any>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/scene.h"
+#include "foundation/effect_context.h"
 #include "foundation/host_component.h"
 #include "foundation/module.h"
 #include "foundation/properties.h"
 
 namespace fxkit {
 
-class EffectInstance {
+class EffectInstance : public EffectContext {
  public:
   EffectInstance();
-  ~EffectInstance();
+  ~EffectInstance() override;
   EffectInstance(const EffectInstance&) = delete;
   EffectInstance& operator=(const EffectInstance&) = delete;
 
-  Scene& scene() { return scene_; }
+  Scene& scene() override { return scene_; }
   std::string name;
   std::vector<TypeRecord> registrations;
   std::map<std::string, std::string> moduleIds;  // package module path to module id
@@ -40,39 +38,26 @@ class EffectInstance {
 
   // Creates every controller and starts it. Called once; later calls do nothing.
   void start();
-  void sendEvent(const Event& e);
+  void sendEvent(const Event& e) override;
   // Update hooks in scene order, then the timer stages, the camera callbacks and the render
   // stages.
-  void frame(double deltaTime);
-  void seek(double time);
-  void setInputSize(int width, int height);
+  void frame(double deltaTime) override;
+  void seek(double time) override;
+  void setInputSize(int width, int height) override;
   void destroy();
   bool started() const { return started_; }
 
-  // Work that engine services do every frame after the update hooks, by phase and, within a
-  // phase, in the order added.
-  enum class FramePhase { Timers, Render };
-  using FrameStage = std::function<void(double deltaTime)>;
-  void addFrameStage(FramePhase phase, FrameStage stage) {
+  // What sections and steps of the families use (EffectContext).
+  void addFrameStage(FramePhase phase, FrameStage stage) override {
     (phase == FramePhase::Timers ? timerStages_ : renderStages_).push_back(std::move(stage));
   }
-
-  // State that host-side extensions keep per instance (a legacy controller, say).
-  template <class T>
-  T* extension() const {
-    auto it = extensions_.find(typeid(T));
-    return it == extensions_.end() ? nullptr : std::any_cast<std::shared_ptr<T>>(&it->second)->get();
-  }
-  template <class T>
-  T& setExtension(std::shared_ptr<T> ext) {
-    T& ref = *ext;
-    extensions_[typeid(T)] = std::move(ext);
-    return ref;
-  }
+  const ModuleDef& moduleNamed(const JsonAt& at) const override;
+  // The modules the package's module ids name.
+  void setModules(const ModuleRegistry* modules) { modules_ = modules; }
 
   // Relative module inclusion for this package.
   void setIncluder(std::unique_ptr<ModuleIncluder> inc) { includer_ = std::move(inc); }
-  const ModuleIncluder* includer() const { return includer_.get(); }
+  const ModuleIncluder* includer() const override { return includer_.get(); }
 
  private:
   template <class F>
@@ -82,7 +67,7 @@ class EffectInstance {
   std::vector<Slot> slots_;
   std::vector<FrameStage> timerStages_;
   std::vector<FrameStage> renderStages_;
-  std::unordered_map<std::type_index, std::any> extensions_;
+  const ModuleRegistry* modules_ = nullptr;
   std::unique_ptr<ModuleIncluder> includer_;
   bool started_ = false;
   bool destroyed_ = false;

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "foundation/json_at.h"
 #include "foundation/legacy_controller.h"
 #include "foundation/module.h"
-#include "host/json_at.h"
 #include "host/package.h"
 #include "host/scenario.h"
 
@@ -34,13 +34,9 @@ class LegacyHost {
   LegacyContext ctx_;
 };
 
-// The package section "legacy"; `modules` must outlive the extensions.
-void addLegacyPackageSection(PackageExtensions& ext, const ModuleRegistry& modules);
-// The legacy controller of a package for `fxkit describe`: module id, handlers defined,
-// features; null when the package has none.
-Json describeLegacy(const EffectInstance& fx);
-// The same as lines for people.
-void printLegacy(const Json& legacy, std::ostream& out);
+// The package section "legacy". Described as the legacy controller: module id, handlers
+// defined, features.
+void addLegacyPackageSection(Catalog& catalog);
 
 // effectEvent, nodeUpdate, faceInfo, gender, faces, camera, maleMakeup, touch, drag.
 void addLegacySteps(StepRegistry& reg);

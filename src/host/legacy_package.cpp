@@ -55,7 +55,9 @@ void LegacyHost::fireTimers(double dtSeconds) {
   fxkit::fireTimers(*controller_, ctx_, dtSeconds);
 }
 
-Json describeLegacy(const EffectInstance& fx) {
+namespace {
+
+Json describeLegacy(const EffectContext& fx) {
   LegacyHost* host = fx.extension<LegacyHost>();
   if (!host) return nullptr;
   Json handlers = Json::array();
@@ -87,28 +89,30 @@ void printLegacy(const Json& legacy, std::ostream& out) {
         << "\n";
 }
 
-void addLegacyPackageSection(PackageExtensions& ext, const ModuleRegistry& modules) {
-  ext.sections["legacy"] = [&modules](const JsonAt& at, EffectInstance& fx) {
-    at.onlyKeys({"module", "features", "effectManager"});
-    JsonAt modAt = at["module"];
-    auto id = fx.moduleIds.find(modulePathKey(modAt.text()));
-    if (id == fx.moduleIds.end()) modAt.fail("a module path listed under \"modules\"");
-    const ModuleDef* def = modules.find(id->second);
-    if (!def || !def->legacy)
-      modAt.fail("a module holding a legacy controller (\"" + id->second + "\" is not one)");
-    auto form = at.opt("effectManager") ? managerForm(at["effectManager"])
-                                        : LegacyRuntime::ManagerForm::Full;
-    auto& rt = fx.scene().addService(std::make_unique<LegacyRuntime>(fx.scene(), form));
-    if (auto features = at.opt("features"))
-      for (std::size_t i = 0, n = features->arraySize(); i < n; ++i)
-        declareFeature(features->at(i), rt);
-    auto controller = def->legacy();
-    if (!controller) modAt.fail("a module that makes its legacy controller");
-    auto& host =
-        fx.setExtension(std::make_shared<LegacyHost>(fx.scene(), def->id, std::move(controller)));
-    fx.addFrameStage(EffectInstance::FramePhase::Timers,
-                     [h = &host](double dt) { h->fireTimers(dt); });
-  };
+void loadLegacy(const JsonAt& at, EffectContext& fx) {
+  at.onlyKeys({"module", "features", "effectManager"});
+  JsonAt modAt = at["module"];
+  const ModuleDef* def = &fx.moduleNamed(modAt);
+  if (!def->legacy)
+    modAt.fail("a module holding a legacy controller (\"" + def->id + "\" is not one)");
+  auto form =
+      at.opt("effectManager") ? managerForm(at["effectManager"]) : LegacyRuntime::ManagerForm::Full;
+  auto& rt = fx.scene().addService(std::make_unique<LegacyRuntime>(fx.scene(), form));
+  if (auto features = at.opt("features"))
+    for (std::size_t i = 0, n = features->arraySize(); i < n; ++i)
+      declareFeature(features->at(i), rt);
+  auto controller = def->legacy();
+  if (!controller) modAt.fail("a module that makes its legacy controller");
+  auto& host =
+      fx.setExtension(std::make_shared<LegacyHost>(fx.scene(), def->id, std::move(controller)));
+  fx.addFrameStage(EffectContext::FramePhase::Timers,
+                   [h = &host](double dt) { h->fireTimers(dt); });
+}
+
+}  // namespace
+
+void addLegacyPackageSection(Catalog& catalog) {
+  catalog.sections["legacy"] = {loadLegacy, describeLegacy, printLegacy};
 }
 
 }  // namespace fxkit

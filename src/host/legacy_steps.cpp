@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kMaxFaces = 1000;
 
-LegacyHost& legacyOf(const JsonAt& step, EffectInstance& fx) {
+LegacyHost& legacyOf(const JsonAt& step, EffectContext& fx) {
   LegacyHost* host = fx.extension<LegacyHost>();
   if (!host) step.fail("a step for a package with a legacy controller (its \"legacy\" section)");
   return *host;
@@ -27,12 +27,12 @@ ValueList argList(const JsonAt& at, std::size_t max) {
 }
 
 StepAction delivering(LegacyHost& host, Handler h, ValueList args) {
-  return [&host, h, args = std::move(args)](ScenarioContext&) { host.deliver(h, args); };
+  return [&host, h, args = std::move(args)](StepContext&) { host.deliver(h, args); };
 }
 
 // A step whose value, of any type, is the handler's one argument.
 StepParser oneArgument(const char* key, Handler h, bool array) {
-  return [key, h, array](const JsonAt& step, EffectInstance& fx) -> StepAction {
+  return [key, h, array](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({key});
     LegacyHost& host = legacyOf(step, fx);
     JsonAt v = step[key];
@@ -43,7 +43,7 @@ StepParser oneArgument(const char* key, Handler h, bool array) {
 
 // A step whose array holds the handler's arguments in order.
 StepParser argumentArray(const char* key, Handler h, std::size_t max) {
-  return [key, h, max](const JsonAt& step, EffectInstance& fx) -> StepAction {
+  return [key, h, max](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({key});
     LegacyHost& host = legacyOf(step, fx);
     return delivering(host, h, argList(step[key], max));
@@ -55,7 +55,7 @@ StepParser argumentArray(const char* key, Handler h, std::size_t max) {
 void addLegacySteps(StepRegistry& reg) {
   reg.add("effectEvent", oneArgument("effectEvent", Handler::EffectEvent, false));
   // [tag, percentage] or [path, tag, percentage].
-  reg.add("nodeUpdate", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
+  reg.add("nodeUpdate", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"nodeUpdate"});
     LegacyHost& host = legacyOf(step, fx);
     ValueList args = argList(step["nodeUpdate"], 3);
@@ -67,35 +67,33 @@ void addLegacySteps(StepRegistry& reg) {
   reg.add("touch", argumentArray("touch", Handler::TouchEvent, 3));
   reg.add("drag", argumentArray("drag", Handler::ManipulateEvent, 5));
 
-  reg.add("faces", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
+  reg.add("faces", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"faces"});
     LegacyHost& host = legacyOf(step, fx);
     JsonAt at = step["faces"];
     if (at.json().is_null())
-      return [&host](ScenarioContext&) { host.runtime().reported().removeBundle(); };
+      return [&host](StepContext&) { host.runtime().reported().removeBundle(); };
     const std::size_t n = at.arraySize();
     if (n > kMaxFaces) at.fail("at most " + std::to_string(kMaxFaces) + " faces");
     std::vector<int> ids;
     for (std::size_t i = 0; i < n; ++i) ids.push_back(at.at(i).integer());
-    return
-        [&host, ids](ScenarioContext&) { host.runtime().reported().ensureBundle().setFaces(ids); };
+    return [&host, ids](StepContext&) { host.runtime().reported().ensureBundle().setFaces(ids); };
   });
-  reg.add("camera", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
+  reg.add("camera", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"camera"});
     LegacyHost& host = legacyOf(step, fx);
     JsonAt at = step["camera"];
     const std::string facing = at.text();
     if (facing != "rear" && facing != "front") at.fail("\"rear\" or \"front\"");
     const int position = facing == "rear" ? camera_position::Rear : camera_position::Front;
-    return [&host, position](ScenarioContext&) {
-      host.runtime().reported().setCameraPosition(position);
-    };
+    return
+        [&host, position](StepContext&) { host.runtime().reported().setCameraPosition(position); };
   });
-  reg.add("maleMakeup", [](const JsonAt& step, EffectInstance& fx) -> StepAction {
+  reg.add("maleMakeup", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"maleMakeup"});
     LegacyHost& host = legacyOf(step, fx);
     const bool on = step["maleMakeup"].boolean();
-    return [&host, on](ScenarioContext&) { host.runtime().reported().setMaleMakeup(on); };
+    return [&host, on](StepContext&) { host.runtime().reported().setMaleMakeup(on); };
   });
 }
 

@@ -2,23 +2,14 @@
 
 #include <array>
 
+#include "core/suggest.h"
 #include "engine/raster.h"
-#include "host/suggest.h"
 
 namespace fxkit {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Script extensions a module path may be written with.
-constexpr std::array kScriptExtensions{".lua", ".js"};
-
-std::string stripExtension(std::string p) {
-  for (std::string_view ext : kScriptExtensions)
-    if (p.size() > ext.size() && p.ends_with(ext)) return p.substr(0, p.size() - ext.size());
-  return p;
-}
 
 // Relative inclusion inside one package: the package's module paths to registry modules.
 class PackageIncluder : public ModuleIncluder {
@@ -28,7 +19,7 @@ class PackageIncluder : public ModuleIncluder {
 
   const std::any* include(std::string_view fromModule, std::string_view relative) const override {
     fs::path target = (fs::path(std::string(fromModule)).parent_path() / std::string(relative)).lexically_normal();
-    std::string key = stripExtension(target.generic_string());
+    std::string key = modulePathKey(target.generic_string());
     auto it = modules_.find(key);
     if (it == modules_.end()) return nullptr;
     const std::any* obj = build(key, *it->second);
@@ -68,8 +59,8 @@ struct Loader {
       if (!def)
         entry.fail("a known module id (\"" + entry.text() + "\" is not one" +
                    didYouMean(entry.text(), registry.ids()) + "); `fxkit modules` lists them");
-      modules[stripExtension(path)] = def;
-      fx.moduleIds[stripExtension(path)] = def->id;
+      modules[modulePathKey(path)] = def;
+      fx.moduleIds[modulePathKey(path)] = def->id;
     }
   }
 
@@ -109,7 +100,7 @@ struct Loader {
       JsonAt e = at.at(i);
       e.onlyKeys({"name", "visible", "layer", "components", "children"});
       Entity* entity = fx.scene().createEntity(e["name"].text(), parent);
-      if (auto v = e.opt("visible")) entity->visible = v->boolean();
+      if (auto v = e.opt("visible")) entity->setVisible(v->boolean());
       if (auto l = e.opt("layer")) entity->layer = l->integer();
       if (auto cs = e.opt("components"))
         for (std::size_t c = 0, nc = cs->arraySize(); c < nc; ++c) loadComponent(cs->at(c), *entity);
@@ -143,8 +134,9 @@ struct Loader {
       if (auto v = c.opt("layerMask")) cam->layerMask = static_cast<std::uint64_t>(v->number());
       if (auto v = c.opt("clear")) cam->clear = v->boolean();
       if (auto v = c.opt("orthographicScale")) cam->orthographicScale = v->number();
+      // A camera's render texture is sized to the input image until a controller says otherwise.
       if (auto v = c.opt("target"))
-        cam->renderTarget = makeRenderTexture(v->text(), fx.scene().inputWidth(), fx.scene().inputHeight());
+        cam->renderTarget = fx.scene().renderTextures().createRelative({.name = v->text()}, {1, 1});
     } else if (type == "transform") {
       c.onlyKeys({"type", "position", "rotation", "scale"});
       auto* t = e.add(std::make_unique<Transform>());
@@ -170,7 +162,7 @@ struct Loader {
 
   void loadHost(const JsonAt& c, Entity& e) {
     c.onlyKeys({"type", "module", "class", "properties"});
-    auto [module, cls] = resolveClass(c["module"], c["class"], fx, registry);
+    auto [module, cls] = fx.resolveClass(c["module"], c["class"]);
     auto* hc = e.add(std::make_unique<HostComponent>());
     auto script = std::make_unique<Script>();
     script->module = module;
@@ -193,8 +185,6 @@ struct Loader {
 
 }  // namespace
 
-std::string modulePathKey(std::string path) { return stripExtension(std::move(path)); }
-
 std::vector<std::string> packageSections(const PackageExtensions& ext) {
   std::vector<std::string> names{"name", "modules", "registrations", "materials", "entities"};
   for (const auto& [k, load] : ext.sections) names.push_back(k);
@@ -206,39 +196,6 @@ std::vector<std::string> componentTypes(const PackageExtensions& ext) {
                                  "transform",    "keyValueTable",  "host"};
   for (const auto& [k, load] : ext.components) names.push_back(k);
   return names;
-}
-
-ResolvedClass resolveClass(const JsonAt& moduleAt, const JsonAt& classAt, const EffectInstance& fx,
-                           const ModuleRegistry& modules) {
-  std::string module = stripExtension(moduleAt.text());
-  auto id = fx.moduleIds.find(module);
-  const ModuleDef* def = id == fx.moduleIds.end() ? nullptr : modules.find(id->second);
-  if (!def) {
-    std::vector<std::string> paths;
-    for (const auto& [path, moduleId] : fx.moduleIds) paths.push_back(path);
-    moduleAt.fail("a module path listed under \"modules\"" + didYouMean(module, paths));
-  }
-  const ClassEntry* cls = def->findClass(classAt.text());
-  if (!cls) {
-    std::vector<std::string> names;
-    for (const auto& c : def->classes) names.push_back(c.name);
-    classAt.fail("a class that module \"" + module + "\" exports" +
-                 didYouMean(classAt.text(), names));
-  }
-  return {std::move(module), cls};
-}
-
-ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls) {
-  auto probe = cls.make();
-  ValueMap out;
-  for (const auto& [name, v] : props.object()) {
-    JsonAt at = props[name.c_str()];
-    Value value = jsonToValue(at);
-    if (probe->hasField(name) && !probe->setField(name, value))
-      at.fail("a value of the type of field \"" + name + "\" (now " + kindName(value.kind()) + ")");
-    out.insert_or_assign(name, std::move(value));
-  }
-  return out;
 }
 
 std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleRegistry& modules,
@@ -256,6 +213,7 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
     }
   }
   auto fx = std::make_unique<EffectInstance>();
+  fx->setModules(&modules);
   fx->scene().assets() = AssetRoot(dir);
   fx->scene().setBackend(std::make_unique<CpuBackend>(extensions.shaders));
   fx->setInputSize(options.inputWidth, options.inputHeight);
@@ -270,8 +228,8 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
   if (auto m = top.opt("materials")) loader.loadMaterials(*m);
   loader.loadEntities(top["entities"], nullptr);
   if (auto r = top.opt("registrations")) loader.loadRegistrations(*r);
-  for (const auto& [k, load] : extensions.sections)
-    if (auto s = top.opt(k.c_str())) load(*s, *fx);
+  for (const auto& [k, section] : extensions.sections)
+    if (auto s = top.opt(k.c_str())) section.load(*s, *fx);
   // Command buffers submitted during a frame run last in its render phase.
   fx->addFrameStage(EffectInstance::FramePhase::Render, [scene = &fx->scene()](double) { scene->runCommandBuffers(); });
   return fx;

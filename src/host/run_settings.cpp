@@ -3,17 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/printable.h"
-
 namespace fxkit {
 
 namespace fs = std::filesystem;
-
-void Warnings::warn(const std::string& message) {
-  ++count_;
-  // Warnings quote outside text (file names, keys): never raw to a terminal.
-  if (out_) *out_ << "fxkit: warning: " << printable(message) << "\n" << std::flush;
-}
 
 std::optional<std::string> prepareOutputFolder(const fs::path& dir) {
   if (dir.empty()) return "an empty path";

@@ -7,24 +7,11 @@
 #include <ostream>
 #include <string>
 
-#include "host/snapshot_look.h"
+#include "engine/snapshot_look.h"
+#include "foundation/warnings.h"
 #include "host/trace_filter.h"
 
 namespace fxkit {
-
-// The run's own warnings (not the controllers' log lines): printed as they happen, counted
-// for --strict.
-class Warnings {
- public:
-  explicit Warnings(std::ostream* out = nullptr) : out_(out) {}
-  void setStream(std::ostream* out) { out_ = out; }
-  void warn(const std::string& message);
-  std::size_t count() const { return count_; }
-
- private:
-  std::ostream* out_;
-  std::size_t count_ = 0;
-};
 
 class Progress;
 

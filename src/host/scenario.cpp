@@ -3,31 +3,14 @@
 #include <tuple>
 #include <utility>
 
+#include "core/suggest.h"
 #include "host/catalog.h"
 #include "host/package.h"
 #include "host/progress.h"
-#include "host/suggest.h"
 
 namespace fxkit {
 
 namespace fs = std::filesystem;
-
-const StepParser* StepRegistry::find(const std::string& key) const {
-  auto it = parsers_.find(key);
-  return it == parsers_.end() ? nullptr : &it->second;
-}
-
-std::string StepRegistry::keys() const {
-  std::string out;
-  for (const auto& [k, p] : parsers_) out += (out.empty() ? "\"" : ", \"") + k + "\"";
-  return out;
-}
-
-std::vector<std::string> StepRegistry::names() const {
-  std::vector<std::string> out;
-  for (const auto& [k, p] : parsers_) out.push_back(k);
-  return out;
-}
 
 namespace {
 
@@ -69,38 +52,38 @@ double duration(const JsonAt& at) {
 }  // namespace
 
 void addCoreSteps(StepRegistry& reg) {
-  reg.add("event", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("event", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"event", "kind"});
     JsonAt args = step["event"];
     args.arraySize();
     Event e;
     e.kind = step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity;
     e.args = *jsonToValue(args).asList();
-    return [e](ScenarioContext& c) { c.fx.sendEvent(e); };
+    return [e](StepContext& c) { c.fx.sendEvent(e); };
   });
-  reg.add("frame", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("frame", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"frame"});
     double dt = duration(step["frame"]);
-    return [dt](ScenarioContext& c) { c.fx.frame(dt); };
+    return [dt](StepContext& c) { c.fx.frame(dt); };
   });
-  reg.add("frames", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("frames", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"frames", "dt"});
     int n = step["frames"].integer();
     if (n < 0 || n > 1000000) step["frames"].fail("a frame count from 0 to 1000000");
     double dt = step.opt("dt") ? duration(step["dt"]) : 1.0 / 30;
-    return [n, dt](ScenarioContext& c) {
+    return [n, dt](StepContext& c) {
       for (int i = 0; i < n; ++i) c.fx.frame(dt);
     };
   });
-  reg.add("seek", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("seek", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"seek"});
     double t = step["seek"].number();
-    return [t](ScenarioContext& c) { c.fx.seek(t); };
+    return [t](StepContext& c) { c.fx.seek(t); };
   });
-  reg.add("input", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("input", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"input"});
     auto [w, h] = inputSize(step["input"]);
-    return [w, h](ScenarioContext& c) { c.fx.setInputSize(w, h); };
+    return [w, h](StepContext& c) { c.fx.setInputSize(w, h); };
   });
 }
 
@@ -143,8 +126,8 @@ void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options) {
   Scene& scene = s.fx->scene();
   scene.trace().setSink(sink);
   scene.logger().addSink(logSink);
-  ScenarioContext ctx{*s.fx, trace, s.settings.outDir.empty() ? s.dir : s.settings.outDir,
-                      s.settings};
+  StepContext ctx{*s.fx, s.settings.outDir.empty() ? s.dir : s.settings.outDir,
+                  s.settings.snapshotsAs, &s.settings.warnings};
   if (Progress* p = s.settings.progress)
     s.fx->addFrameStage(EffectInstance::FramePhase::Render, [p](double) { p->frame(); });
   trace.setStep(-1, "start");

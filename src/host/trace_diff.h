@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/json_at.h"
+#include "foundation/json_at.h"
 
 namespace fxkit {
 

@@ -155,7 +155,7 @@ CombinedTerms combineTerms(CombinedSliders& s, const WhiteBalance& wb, const Vec
 }
 
 const ClassInfo& CombinedAdjustment::classInfo() {
-  static const ClassInfo info{"SeekModeScript", {}, {}};
+  static const ClassInfo info{"SeekModeScript", {}, {}, eventKeysOf(kSliderKeys)};
   return info;
 }
 

@@ -7,10 +7,10 @@
 #include <functional>
 #include <sstream>
 
+#include "engine/snapshot_look.h"
+#include "foundation/load_error.h"
 #include "host/catalog.h"
-#include "host/load_error.h"
 #include "host/scenario.h"
-#include "host/snapshot_look.h"
 #include "support/temp_dir.h"
 
 namespace fxkit {

@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "foundation/legacy_support.h"
+#include "foundation/load_error.h"
 #include "host/catalog.h"
 #include "host/describe.h"
 #include "host/legacy_host.h"
-#include "host/load_error.h"
 #include "host/scenario.h"
 #include "support/temp_dir.h"
 
@@ -168,7 +168,7 @@ TEST(LegacyScenario, FramesFireTimersAfterTheUpdateHooks) {
   ModuleRegistry reg;
   reg.add(legacyModule("test/ticking", [] { return std::make_unique<Ticking>(); }));
   PackageExtensions ext;
-  addLegacyPackageSection(ext, reg);
+  addLegacyPackageSection(ext);
   dir.write("pkg/package.json", legacyPackage(R"({"module": "scripts/main.lua"})", "test/ticking"));
   auto fx = loadPackage(dir.path() / "pkg", reg, ext);
   fx->start();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/load_error.h"
 #include "host/catalog.h"
-#include "host/load_error.h"
 #include "host/package.h"
 #include "host/scenario.h"
 #include "support/temp_dir.h"

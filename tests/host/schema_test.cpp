@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "foundation/json_at.h"
 #include "host/catalog.h"
-#include "host/json_at.h"
 
 namespace fxkit {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "host/load_error.h"
+#include "foundation/load_error.h"
 #include "support/temp_dir.h"
 
 namespace fxkit {

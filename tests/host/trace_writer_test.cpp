@@ -9,7 +9,7 @@
 #include <memory>
 #include <sstream>
 
-#include "host/json_at.h"
+#include "foundation/json_at.h"
 #include "host/json_text.h"
 
 namespace fxkit {

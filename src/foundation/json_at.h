@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "core/value.h"
-#include "host/load_error.h"
+#include "engine/texture.h"
+#include "foundation/load_error.h"
 
 namespace fxkit {
 
 using Json = nlohmann::json;
-
-// The largest side, in pixels, of any image or texture that outside input may ask for.
-inline constexpr int kMaxImageSide = 16384;
 
 // Parses a whole file; a syntax error names its line and column.
 Json parseJsonFile(const std::filesystem::path& file);
@@ -33,7 +31,7 @@ class JsonAt {
   [[noreturn]] void fail(const std::string& expected) const;
 
   bool has(const char* key) const { return j_->is_object() && j_->contains(key); }
-  JsonAt operator[](const char* key) const;        // required key of an object
+  JsonAt operator[](const char* key) const;          // required key of an object
   std::optional<JsonAt> opt(const char* key) const;  // optional key
   JsonAt at(std::size_t i) const;
 

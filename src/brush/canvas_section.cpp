@@ -1,9 +1,8 @@
-#include "host/brush_package.h"
+#include "brush/canvas_section.h"
 
 #include <cmath>
 #include <filesystem>
 
-#include "brush/modules.h"
 #include "brush/stroke_frame.h"
 
 namespace fxkit {
@@ -16,7 +15,9 @@ class StrokeHookAdapter : public StrokeHooks {
  public:
   StrokeHookAdapter(HostComponent& hc, StrokeController& ctl) : hc_(hc), ctl_(ctl) {}
   ~StrokeHookAdapter() override { hc_.entity()->remove(&hc_); }
-  void strokeStart(Stroke& stroke, StrokeCanvas& canvas) override { ctl_.onStrokeStart(hc_, stroke, canvas); }
+  void strokeStart(Stroke& stroke, StrokeCanvas& canvas) override {
+    ctl_.onStrokeStart(hc_, stroke, canvas);
+  }
   void strokeUpdate(double deltaTime) override { ctl_.onStrokeUpdate(hc_, deltaTime); }
   void strokeRender(const TexturePtr& target) override { ctl_.onStrokeRender(hc_, target); }
   void strokeFinish() override { ctl_.onStrokeFinish(); }
@@ -32,13 +33,13 @@ double numberIn(const JsonAt& at, double lo, double hi, const char* what) {
   return v;
 }
 
-Material* materialNamed(const JsonAt& at, EffectInstance& fx) {
+Material* materialNamed(const JsonAt& at, EffectContext& fx) {
   Material* m = fx.scene().findMaterial(at.text());
   if (!m) at.fail("the name of a material of the package (\"" + at.text() + "\" is not one)");
   return m;
 }
 
-TexturePtr loadLayer(const JsonAt& canvas, EffectInstance& fx) {
+TexturePtr loadLayer(const JsonAt& canvas, EffectContext& fx) {
   int w = fx.scene().inputWidth(), h = fx.scene().inputHeight();
   std::string name = "layer";
   Color fill{0, 0, 0, 0};
@@ -58,36 +59,43 @@ TexturePtr loadLayer(const JsonAt& canvas, EffectInstance& fx) {
     }
   }
   if (w < 1 || h < 1)
-    canvas.fail("a layer of at least 1 × 1 pixels (give \"layer\" a size, or run at a non-zero input size)");
+    canvas.fail(
+        "a layer of at least 1 × 1 pixels (give \"layer\" a size, or run at a non-zero input "
+        "size)");
   auto layer = makeRenderTexture(name, w, h);
   layer->fill(fill);
   return layer;
 }
 
-BrushConfig loadBrush(const JsonAt& at, EffectInstance& fx) {
+BrushConfig loadBrush(const JsonAt& at, EffectContext& fx) {
   at.onlyKeys({"material", "baseResolution", "strokeSize"});
   BrushConfig b;
   b.material = materialNamed(at["material"], fx);
-  b.baseResolution = numberIn(at["baseResolution"], 1, kMaxPixels, "a base resolution from 1 to 16384");
+  b.baseResolution =
+      numberIn(at["baseResolution"], 1, kMaxPixels, "a base resolution from 1 to 16384");
   b.strokeSize.number = numberIn(at["strokeSize"], 0, kMaxPixels, "a stroke size of 0 or more");
-  if (b.width() > kMaxPixels) at["strokeSize"].fail("a brush of at most 16384 pixels (base resolution × stroke size)");
+  if (b.width() > kMaxPixels)
+    at["strokeSize"].fail("a brush of at most 16384 pixels (base resolution × stroke size)");
   return b;
 }
 
 Box loadArea(const JsonAt& at) {
-  if (at.arraySize() != 4) at.fail("an array of 4 numbers: minimum x, minimum y, maximum x, maximum y");
+  if (at.arraySize() != 4)
+    at.fail("an array of 4 numbers: minimum x, minimum y, maximum x, maximum y");
   double v[4];
-  for (std::size_t i = 0; i < 4; ++i) v[i] = numberIn(at.at(i), -kMaxPixels, kMaxPixels, "a finite number");
+  for (std::size_t i = 0; i < 4; ++i)
+    v[i] = numberIn(at.at(i), -kMaxPixels, kMaxPixels, "a finite number");
   if (v[0] > v[2] || v[1] > v[3]) at.fail("minimums not above maximums");
   return {{v[0], v[1], 0}, {v[2], v[3], 0}};
 }
 
-void loadCanvas(const JsonAt& at, EffectInstance& fx, const ModuleRegistry& modules) {
+void loadCanvas(const JsonAt& at, EffectContext& fx) {
   at.onlyKeys({"entity", "layer", "blitMaterial", "brush", "validArea", "caches", "stroke"});
   CanvasSetup setup;
   JsonAt entityAt = at["entity"];
   setup.entity = fx.scene().find(entityAt.text());
-  if (!setup.entity) entityAt.fail("the name of an entity of the package (\"" + entityAt.text() + "\" is not one)");
+  if (!setup.entity)
+    entityAt.fail("the name of an entity of the package (\"" + entityAt.text() + "\" is not one)");
   setup.layer = loadLayer(at, fx);
   setup.blitMaterial = materialNamed(at["blitMaterial"], fx);
   setup.brush = loadBrush(at["brush"], fx);
@@ -100,8 +108,9 @@ void loadCanvas(const JsonAt& at, EffectInstance& fx, const ModuleRegistry& modu
 
   JsonAt strokeAt = at["stroke"];
   strokeAt.onlyKeys({"module", "class", "properties"});
-  auto [module, cls] = resolveClass(strokeAt["module"], strokeAt["class"], fx, modules);
-  if (!dynamic_cast<StrokeController*>(cls->make().get())) strokeAt["class"].fail("a stroke controller class");
+  auto [module, cls] = fx.resolveClass(strokeAt["module"], strokeAt["class"]);
+  if (!dynamic_cast<StrokeController*>(cls->make().get()))
+    strokeAt["class"].fail("a stroke controller class");
   ValueMap props;
   if (auto p = strokeAt.opt("properties")) props = storedProperties(*p, *cls);
 
@@ -113,15 +122,16 @@ void loadCanvas(const JsonAt& at, EffectInstance& fx, const ModuleRegistry& modu
   auto* brush = scene.service<BrushSystem>();
   if (!brush) {
     brush = &scene.addService(std::make_unique<BrushSystem>(scene));
-    fx.addFrameStage(EffectInstance::FramePhase::Render, [brush](double dt) { brush->frame(dt); });
+    fx.addFrameStage(EffectContext::FramePhase::Render, [brush](double dt) { brush->frame(dt); });
   }
-  brush->addCanvas(std::move(setup), strokeHooksFactory(*cls, module, std::move(props), fx.includer()));
+  brush->addCanvas(std::move(setup),
+                   strokeHooksFactory(*cls, module, std::move(props), fx.includer()));
 }
 
 }  // namespace
 
-StrokeHooksFactory strokeHooksFactory(const ClassEntry& cls, std::string module, ValueMap properties,
-                                      const ModuleIncluder* includer) {
+StrokeHooksFactory strokeHooksFactory(const ClassEntry& cls, std::string module,
+                                      ValueMap properties, const ModuleIncluder* includer) {
   return [&cls, module = std::move(module), properties = std::move(properties),
           includer](Stroke& stroke) -> std::unique_ptr<StrokeHooks> {
     if (!stroke.entity()) return nullptr;
@@ -142,9 +152,8 @@ StrokeHooksFactory strokeHooksFactory(const ClassEntry& cls, std::string module,
   };
 }
 
-void addBrushPackageExtensions(PackageExtensions& ext, const ModuleRegistry& modules) {
-  ext.sections["canvas"] = [&modules](const JsonAt& at, EffectInstance& fx) { loadCanvas(at, fx, modules); };
-  registerBrushShaders(*ext.shaders);
+void addCanvasSection(Catalog& catalog) {
+  catalog.sections["canvas"] = {loadCanvas, {}, {}};
 }
 
 }  // namespace fxkit

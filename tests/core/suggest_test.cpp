@@ -1,5 +1,5 @@
 // Suggestions for misspelt names.
-#include "host/suggest.h"
+#include "core/suggest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "host/brush_steps.h"
+#include "brush/canvas_steps.h"
 
 #include <filesystem>
 
 #include "engine/assets.h"
 #include "engine/brush_system.h"
 #include "engine/png_file.h"
-#include "host/snapshot_look.h"
+#include "engine/snapshot_look.h"
 
 namespace fxkit {
 
@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-StrokeCanvas& canvasOf(const JsonAt& at, EffectInstance& fx) {
+StrokeCanvas& canvasOf(const JsonAt& at, EffectContext& fx) {
   auto* brush = fx.scene().service<BrushSystem>();
   if (!brush || !brush->canvas()) at.fail("a step for a package with a \"canvas\" section");
   return *brush->canvas();
@@ -35,11 +35,12 @@ void requireTrue(const JsonAt& at) {
 }
 
 // The file a snapshot writes, relative to the scenario's folder and inside it.
-std::optional<fs::path> snapshotPath(const fs::path& dir, const std::string& file, std::string* error) {
+std::optional<fs::path> snapshotPath(const fs::path& dir, const std::string& file,
+                                     std::string* error) {
   return AssetRoot(dir.empty() ? fs::path(".") : dir).resolve(file, error);
 }
 
-void snapshot(ScenarioContext& c, const std::string& file, std::optional<SnapshotLook> as) {
+void snapshot(StepContext& c, const std::string& file, std::optional<SnapshotLook> as) {
   Scene& scene = c.fx.scene();
   auto* brush = scene.service<BrushSystem>();
   const TexturePtr& tex = brush && brush->canvas() ? brush->canvas()->layer() : scene.output();
@@ -48,14 +49,18 @@ void snapshot(ScenarioContext& c, const std::string& file, std::optional<Snapsho
     if (auto full = snapshotPath(c.dir, file, &error)) {
       std::error_code ec;
       fs::create_directories(full->parent_path(), ec);
-      const SnapshotLook look = as.value_or(c.run.snapshotsAs);
+      const SnapshotLook look = as.value_or(c.snapshotsAs);
       writePng(look == SnapshotLook::Rgba ? *tex : lookedAs(*tex, look), *full, &error);
     }
-    if (!error.empty()) c.run.warnings.warn("snapshot \"" + file + "\" not written: " + error);
+    if (!error.empty() && c.warnings)
+      c.warnings->warn("snapshot \"" + file + "\" not written: " + error);
   }
   if (!scene.trace().active()) return;
   TraceRecord r{"snapshot", {}};
-  r.add("texture", tex->name()).add("width", tex->width()).add("height", tex->height()).add("digest", tex->digest());
+  r.add("texture", tex->name())
+      .add("width", tex->width())
+      .add("height", tex->height())
+      .add("digest", tex->digest());
   if (!file.empty()) r.add("file", file);
   if (!error.empty()) r.add("error", error);
   scene.trace().emit(r);
@@ -63,21 +68,21 @@ void snapshot(ScenarioContext& c, const std::string& file, std::optional<Snapsho
 
 // A step that hands the canvas one touch point.
 StepParser pointStep(const char* key, void (StrokeCanvas::*act)(Vec2)) {
-  return [key, act](const JsonAt& step, EffectInstance& fx) -> StepAction {
+  return [key, act](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({key});
     StrokeCanvas* canvas = &canvasOf(step, fx);
     Vec2 p = pointOf(step[key]);
-    return [canvas, act, p](ScenarioContext&) { (canvas->*act)(p); };
+    return [canvas, act, p](StepContext&) { (canvas->*act)(p); };
   };
 }
 
 // A step written `{key: true}` that asks the canvas for one thing.
 StepParser requestStep(const char* key, void (StrokeCanvas::*act)()) {
-  return [key, act](const JsonAt& step, EffectInstance& fx) -> StepAction {
+  return [key, act](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({key});
     StrokeCanvas* canvas = &canvasOf(step, fx);
     requireTrue(step[key]);
-    return [canvas, act](ScenarioContext&) { (canvas->*act)(); };
+    return [canvas, act](StepContext&) { (canvas->*act)(); };
   };
 }
 
@@ -89,7 +94,7 @@ void addBrushSteps(StepRegistry& reg) {
   reg.add("strokeEnd", requestStep("strokeEnd", &StrokeCanvas::end));
   reg.add("undo", requestStep("undo", &StrokeCanvas::undo));
   reg.add("redo", requestStep("redo", &StrokeCanvas::redo));
-  reg.add("snapshot", [](const JsonAt& step, EffectInstance&) -> StepAction {
+  reg.add("snapshot", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"snapshot"});
     JsonAt s = step["snapshot"];
     s.onlyKeys({"file", "as"});
@@ -105,7 +110,7 @@ void addBrushSteps(StepRegistry& reg) {
       if (!snapshotPath(fs::path(step.file()).parent_path(), file, &error))
         f->fail("a path relative to the scenario's folder that stays inside it (" + error + ")");
     }
-    return [file, as](ScenarioContext& c) { snapshot(c, file, as); };
+    return [file, as](StepContext& c) { snapshot(c, file, as); };
   });
 }
 

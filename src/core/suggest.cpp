@@ -1,4 +1,4 @@
-#include "host/suggest.h"
+#include "core/suggest.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "host/snapshot_look.h"
+#include "engine/snapshot_look.h"
 
 namespace fxkit {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "host/scenario.h"
+#include "foundation/steps.h"
 
 namespace fxkit {
 // strokeBegin, strokeMove, strokeEnd, undo and redo on the package's canvas, and snapshot.

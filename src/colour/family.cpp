@@ -1,4 +1,4 @@
-#include "colour/modules.h"
+#include "colour/family.h"
 
 #include <string>
 
@@ -6,11 +6,14 @@
 #include "colour/curves.h"
 #include "colour/hsl_named.h"
 #include "colour/hsl_seven_range.h"
+#include "colour/tone_temperature_modules.h"
 #include "colour/wheels.h"
+#include "colour/white_balance_data.h"
 
 namespace fxkit {
 
-void registerColourModules(ModuleRegistry& reg) {
+void registerColourFamily(Catalog& catalog) {
+  ModuleRegistry& reg = catalog.modules;
   reg.add(classModule<NamedColourHsl>("colour/hsl-named", "SeekModeScript"));
   reg.add(classModule<SevenRangeHsl>("colour/hsl-seven-range", "SeekModeScript"));
   reg.add(classModule<CurvesAdjustment>("colour/curves", "SeekModeScript"));
@@ -22,6 +25,8 @@ void registerColourModules(ModuleRegistry& reg) {
   }
   reg.add(classModule<ChromaKey>("colour/chroma", "SeekModeScript"));
   reg.add(classModule<ChromaKeyLegacy>("colour/chroma-legacy", "SeekModeScript"));
+  registerToneTemperatureModules(reg);
+  addWhiteBalanceDataModule(reg);
 }
 
 }  // namespace fxkit

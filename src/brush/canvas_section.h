@@ -3,17 +3,18 @@
 // controller class that the brush system attaches to every stroke.
 #include "core/value.h"
 #include "engine/brush_system.h"
+#include "foundation/family.h"
 #include "foundation/module.h"
-#include "host/package.h"
 
 namespace fxkit {
 
-// Adds the "canvas" section and the brush tools' shaders. Stroke classes resolve in `modules`.
-void addBrushPackageExtensions(PackageExtensions& ext, const ModuleRegistry& modules);
+// Adds the "canvas" section. Stroke classes resolve among the package's own modules.
+void addCanvasSection(Catalog& catalog);
 
 // Hooks for each new stroke: a host component on the stroke's entity running a fresh `cls`
 // instance with the stored property values. No hooks when `cls` is not a stroke controller.
-StrokeHooksFactory strokeHooksFactory(const ClassEntry& cls, std::string module, ValueMap properties,
+StrokeHooksFactory strokeHooksFactory(const ClassEntry& cls, std::string module,
+                                      ValueMap properties,
                                       const ModuleIncluder* includer = nullptr);
 
 }  // namespace fxkit

@@ -1,7 +1,7 @@
-#include "host/white_balance_data.h"
+#include "colour/white_balance_data.h"
 
+#include "foundation/json_at.h"
 #include "foundation/white_balance.h"
-#include "host/json_at.h"
 
 namespace fxkit {
 

@@ -1,0 +1,84 @@
+#include "engine/render_textures.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fxkit {
+
+namespace {
+bool usableScale(Vec2 s) {
+  return std::isfinite(s.x) && std::isfinite(s.y) && s.x >= 0 && s.y >= 0;
+}
+}  // namespace
+
+int RenderTextures::scaled(int side, double scale) const {
+  const double v = std::round(side * scale);
+  return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(kMaxImageSide)));
+}
+
+TexturePtr RenderTextures::create(TextureDesc desc) {
+  desc.renderTarget = true;
+  std::optional<Vec2> scale;
+  if (desc.kind == RenderTextureKind::Screen) {
+    scale = Vec2{1, 1};
+    desc.width = inputWidth_;
+    desc.height = inputHeight_;
+  }
+  auto t = std::make_shared<Texture>(std::move(desc));
+  entries_.insert_or_assign(t->name(), Entry{t, scale});
+  sizeTo(*t, t->width(), t->height(), true);
+  return t;
+}
+
+TexturePtr RenderTextures::createRelative(TextureDesc desc, Vec2 scale) {
+  if (!usableScale(scale)) scale = {1, 1};
+  desc.width = scaled(inputWidth_, scale.x);
+  desc.height = scaled(inputHeight_, scale.y);
+  TexturePtr t = create(std::move(desc));
+  entryOf(*t)->scale = scale;
+  return t;
+}
+
+TexturePtr RenderTextures::find(std::string_view name) const {
+  auto it = entries_.find(name);
+  return it == entries_.end() ? nullptr : it->second.texture;
+}
+
+RenderTextures::Entry* RenderTextures::entryOf(const Texture& t) {
+  auto it = entries_.find(t.name());
+  return it != entries_.end() && it->second.texture.get() == &t ? &it->second : nullptr;
+}
+
+void RenderTextures::resize(Texture& t, int width, int height) {
+  if (Entry* e = entryOf(t)) e->scale.reset();
+  sizeTo(t, width, height, true);
+}
+
+void RenderTextures::setRelativeSize(Texture& t, Vec2 scale) {
+  if (!usableScale(scale)) return;
+  if (Entry* e = entryOf(t)) e->scale = scale;
+  sizeTo(t, scaled(inputWidth_, scale.x), scaled(inputHeight_, scale.y), false);
+}
+
+void RenderTextures::inputResized(int width, int height) {
+  inputWidth_ = width;
+  inputHeight_ = height;
+  for (auto& [name, e] : entries_)
+    if (e.scale) sizeTo(*e.texture, scaled(width, e.scale->x), scaled(height, e.scale->y), false);
+}
+
+void RenderTextures::sizeTo(Texture& t, int width, int height, bool always) {
+  if (!always && t.width() == width && t.height() == height) return;
+  if (t.width() != width || t.height() != height) t.resize(width, height);
+  if (!hub_.active()) return;
+  TraceRecord r{"renderTexture", {}};
+  r.add("texture", t.name()).add("width", t.width()).add("height", t.height());
+  r.add("kind", renderTextureKindName(t.desc().kind));
+  hub_.emit(r);
+}
+
+std::vector<std::uint8_t> RenderTextures::readPixels(const Texture& t) const {
+  return t.pixels();
+}
+
+}  // namespace fxkit

@@ -1,0 +1,71 @@
+#pragma once
+// What a family's package sections and scenario steps may use of the effect they load into or
+// act on. The host's effect instance is the one implementation; families never see it.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+#include "foundation/event.h"
+#include "foundation/json_at.h"
+#include "foundation/module.h"
+
+namespace fxkit {
+
+class ModuleIncluder;
+
+// A class a package names by module path and class name, resolved among its own modules.
+struct ResolvedClass {
+  std::string module;  // the module path without its script extension
+  const ClassEntry* cls;
+};
+
+class EffectContext {
+ public:
+  virtual ~EffectContext() = default;
+
+  virtual Scene& scene() = 0;
+
+  // What the app can do to a running effect.
+  virtual void sendEvent(const Event& e) = 0;
+  virtual void frame(double deltaTime) = 0;
+  virtual void seek(double time) = 0;
+  virtual void setInputSize(int width, int height) = 0;
+
+  // Work that engine services do every frame after the update hooks, by phase and, within a
+  // phase, in the order added.
+  enum class FramePhase { Timers, Render };
+  using FrameStage = std::function<void(double deltaTime)>;
+  virtual void addFrameStage(FramePhase phase, FrameStage stage) = 0;
+
+  // Relative module inclusion for this package (null before the modules are loaded).
+  virtual const ModuleIncluder* includer() const = 0;
+  // The module that a module path of the package (one listed under "modules") names; fails
+  // on `at` otherwise.
+  virtual const ModuleDef& moduleNamed(const JsonAt& at) const = 0;
+  // The class `classAt` names in the module `moduleAt` names; fails on either place.
+  ResolvedClass resolveClass(const JsonAt& moduleAt, const JsonAt& classAt) const;
+
+  // State that sections keep per effect (a legacy controller, say), one object per type.
+  template <class T>
+  T* extension() const {
+    return extensions_.get<T>();
+  }
+  template <class T>
+  T& setExtension(std::shared_ptr<T> ext) {
+    return extensions_.set(std::move(ext));
+  }
+
+ private:
+  TypeRegistry extensions_;
+};
+
+// The key a module path of the package is known by: its script extension dropped.
+std::string modulePathKey(std::string path);
+
+// Stored property values for a class; a value whose type does not fit the same-named field
+// (tried on a probe instance) fails, so that a mistyped package is refused before anything runs.
+ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls);
+
+}  // namespace fxkit

@@ -1,0 +1,22 @@
+#include "foundation/steps.h"
+
+namespace fxkit {
+
+const StepParser* StepRegistry::find(const std::string& key) const {
+  auto it = parsers_.find(key);
+  return it == parsers_.end() ? nullptr : &it->second;
+}
+
+std::string StepRegistry::keys() const {
+  std::string out;
+  for (const auto& [k, p] : parsers_) out += (out.empty() ? "\"" : ", \"") + k + "\"";
+  return out;
+}
+
+std::vector<std::string> StepRegistry::names() const {
+  std::vector<std::string> out;
+  for (const auto& [k, p] : parsers_) out.push_back(k);
+  return out;
+}
+
+}  // namespace fxkit

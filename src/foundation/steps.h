@@ -1,0 +1,39 @@
+#pragma once
+// Scenario steps as families declare them: a parser reads one step object (its main key and
+// any modifiers) into an action, failing with a LoadError on anything it cannot use; the
+// action runs when the scenario reaches the step.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/snapshot_look.h"
+#include "foundation/effect_context.h"
+#include "foundation/json_at.h"
+#include "foundation/warnings.h"
+
+namespace fxkit {
+
+struct StepContext {
+  EffectContext& fx;
+  std::filesystem::path dir;  // relative output paths start here: the scenario's folder or --out
+  SnapshotLook snapshotsAs = SnapshotLook::Rgba;  // for snapshot steps that do not say
+  Warnings* warnings = nullptr;                   // the run's warnings; none: not reported
+};
+
+using StepAction = std::function<void(StepContext&)>;
+using StepParser = std::function<StepAction(const JsonAt& step, EffectContext& fx)>;
+
+class StepRegistry {
+ public:
+  void add(std::string key, StepParser parser) { parsers_[std::move(key)] = std::move(parser); }
+  const StepParser* find(const std::string& key) const;
+  std::string keys() const;  // for messages
+  std::vector<std::string> names() const;
+
+ private:
+  std::map<std::string, StepParser, std::less<>> parsers_;
+};
+
+}  // namespace fxkit
