@@ -19,9 +19,7 @@ const char* renderTextureKindName(RenderTextureKind k) {
 Texture::Texture(std::string name, int width, int height, bool renderTarget)
     : Texture(TextureDesc{std::move(name), width, height, TextureFormat::RGBA8, renderTarget}) {}
 
-Texture::Texture(TextureDesc desc) : desc_(std::move(desc)) {
-  resize(desc_.width, desc_.height);
-}
+Texture::Texture(TextureDesc desc) : desc_(std::move(desc)) { resize(desc_.width, desc_.height); }
 
 void Texture::resize(int width, int height) {
   desc_.width = std::max(0, width);

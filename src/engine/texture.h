@@ -45,9 +45,7 @@ class Texture {
   void resize(int width, int height);
   void fill(const Color& c);
 
-  std::uint8_t* pixel(int x, int y) {
-    return &pixels_[(static_cast<std::size_t>(y) * desc_.width + x) * 4];
-  }
+  std::uint8_t* pixel(int x, int y) { return &pixels_[(static_cast<std::size_t>(y) * desc_.width + x) * 4]; }
   const std::uint8_t* pixel(int x, int y) const {
     return &pixels_[(static_cast<std::size_t>(y) * desc_.width + x) * 4];
   }

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "core/suggest.h"
-#include "host/json_text.h"
+#include "foundation/json_text.h"
 
 namespace fxkit {
 
@@ -51,9 +51,7 @@ Json parseJsonFile(const std::filesystem::path& file) {
   return parseJsonText(ss.str(), file.string());
 }
 
-void JsonAt::fail(const std::string& expected) const {
-  throw LoadError(file_, path_, expected);
-}
+void JsonAt::fail(const std::string& expected) const { throw LoadError(file_, path_, expected); }
 
 std::string JsonAt::child(const std::string& key) const {
   return path_.empty() ? key : path_ + "." + key;
@@ -74,8 +72,7 @@ std::optional<JsonAt> JsonAt::opt(const char* key) const {
 }
 
 JsonAt JsonAt::at(std::size_t i) const {
-  if (!j_->is_array() || i >= j_->size())
-    fail("an array of at least " + std::to_string(i + 1) + " items");
+  if (!j_->is_array() || i >= j_->size()) fail("an array of at least " + std::to_string(i + 1) + " items");
   return JsonAt((*j_)[i], file_, path_ + "[" + std::to_string(i) + "]");
 }
 
@@ -167,8 +164,8 @@ Value typedValue(const std::string& tag, const JsonAt& v) {
     img->width = v["width"].integer();
     img->height = v["height"].integer();
     img->channels = v.opt("channels") ? v["channels"].integer() : 4;
-    if (img->width < 0 || img->height < 0 || img->width > kMaxImageSide ||
-        img->height > kMaxImageSide || img->channels < 1 || img->channels > 4)
+    if (img->width < 0 || img->height < 0 || img->width > kMaxImageSide || img->height > kMaxImageSide ||
+        img->channels < 1 || img->channels > 4)
       v.fail("an image of at most 16384 × 16384 pixels and 1 to 4 channels");
     std::vector<std::uint8_t> px(img->channels, 0);
     if (auto f = v.opt("fill")) {
@@ -181,8 +178,7 @@ Value typedValue(const std::string& tag, const JsonAt& v) {
       }
     }
     img->pixels.reserve(static_cast<std::size_t>(img->width) * img->height * img->channels);
-    for (int i = 0; i < img->width * img->height; ++i)
-      img->pixels.insert(img->pixels.end(), px.begin(), px.end());
+    for (int i = 0; i < img->width * img->height; ++i) img->pixels.insert(img->pixels.end(), px.begin(), px.end());
     return std::shared_ptr<const ImageBuffer>(std::move(img));
   }
   v.fail("a known typed value ($vec2, $vec3, $vec4, $color, $texture, $number, $image)");
@@ -209,7 +205,7 @@ Value jsonToValue(const JsonAt& at) {
 }
 
 namespace {
-// Rounded as the trace rounds (host/json_text.h); integral values print without a fraction.
+// Rounded as the trace rounds (foundation/json_text.h); integral values print without a fraction.
 Json number(double d) {
   if (!std::isfinite(d)) return d;
   d = roundedNumber(d);
@@ -224,14 +220,10 @@ Json numbers(D... d) {
 
 Json valueToJson(const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::Absent:
-      return nullptr;
-    case Value::Kind::Bool:
-      return *v.asBool();
-    case Value::Kind::Number:
-      return number(*v.asNumber());
-    case Value::Kind::Text:
-      return *v.asText();
+    case Value::Kind::Absent: return nullptr;
+    case Value::Kind::Bool: return *v.asBool();
+    case Value::Kind::Number: return number(*v.asNumber());
+    case Value::Kind::Text: return *v.asText();
     case Value::Kind::List: {
       Json a = Json::array();
       for (const auto& e : *v.asList()) a.push_back(valueToJson(e));
@@ -242,28 +234,15 @@ Json valueToJson(const Value& v) {
       for (const auto& [k, e] : *v.asMap()) o[k] = valueToJson(e);
       return o;
     }
-    case Value::Kind::Vec2: {
-      auto a = *v.asVec2();
-      return numbers(a.x, a.y);
-    }
-    case Value::Kind::Vec3: {
-      auto a = *v.asVec3();
-      return numbers(a.x, a.y, a.z);
-    }
-    case Value::Kind::Vec4: {
-      auto a = *v.asVec4();
-      return numbers(a.x, a.y, a.z, a.w);
-    }
-    case Value::Kind::Color: {
-      auto a = *v.asColor();
-      return numbers(a.r, a.g, a.b, a.a);
-    }
+    case Value::Kind::Vec2: { auto a = *v.asVec2(); return numbers(a.x, a.y); }
+    case Value::Kind::Vec3: { auto a = *v.asVec3(); return numbers(a.x, a.y, a.z); }
+    case Value::Kind::Vec4: { auto a = *v.asVec4(); return numbers(a.x, a.y, a.z, a.w); }
+    case Value::Kind::Color: { auto a = *v.asColor(); return numbers(a.r, a.g, a.b, a.a); }
     case Value::Kind::Image: {
       const ImageBuffer* img = v.asImage();
       return {{"width", img->width}, {"height", img->height}, {"channels", img->channels}};
     }
-    case Value::Kind::Texture:
-      return v.asTexture()->name;
+    case Value::Kind::Texture: return v.asTexture()->name;
   }
   return nullptr;
 }

@@ -31,7 +31,7 @@ class JsonAt {
   [[noreturn]] void fail(const std::string& expected) const;
 
   bool has(const char* key) const { return j_->is_object() && j_->contains(key); }
-  JsonAt operator[](const char* key) const;          // required key of an object
+  JsonAt operator[](const char* key) const;        // required key of an object
   std::optional<JsonAt> opt(const char* key) const;  // optional key
   JsonAt at(std::size_t i) const;
 

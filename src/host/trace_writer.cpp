@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/printable.h"
-#include "host/json_text.h"
+#include "foundation/json_text.h"
 
 namespace fxkit {
 

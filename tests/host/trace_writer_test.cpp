@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "foundation/json_at.h"
-#include "host/json_text.h"
+#include "foundation/json_text.h"
 
 namespace fxkit {
 namespace {

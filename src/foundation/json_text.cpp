@@ -1,4 +1,4 @@
-#include "host/json_text.h"
+#include "foundation/json_text.h"
 
 #include <charconv>
 #include <cmath>
