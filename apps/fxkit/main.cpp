@@ -12,6 +12,7 @@
 #include "core/printable.h"
 #include "foundation/load_error.h"
 #include "host/describe.h"
+#include "host/module_catalog.h"
 #include "host/progress.h"
 #include "host/scenario.h"
 #include "host/trace_diff.h"
@@ -160,6 +161,16 @@ int main(int argc, char** argv) {
           },
           "TOL"));
 
+  bool modulesJson = false, modulesMarkdown = false;
+  auto* modules = app.add_subcommand(
+      "modules",
+      "List the catalog: every module id by family, with its classes, event keys and properties");
+  auto* mj = modules->add_flag("--json", modulesJson, "print JSON");
+  modules
+      ->add_flag("--markdown", modulesMarkdown,
+                 "print Markdown tables, as docs/packages.md holds them")
+      ->excludes(mj);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -170,6 +181,14 @@ int main(int argc, char** argv) {
   try {
     if (*run) return ::run(ra);
     if (*describe) fxkit::describePackage(packageDir, std::cout, describeJson);
+    if (*modules) {
+      if (modulesJson)
+        std::cout << fxkit::modulesJson().dump(2) << "\n";
+      else if (modulesMarkdown)
+        std::cout << fxkit::modulesMarkdown();
+      else
+        fxkit::printModules(std::cout);
+    }
     if (*diff)
       return fxkit::printTraceDiff(fxkit::readTraceLines(diffA), fxkit::readTraceLines(diffB),
                                    tolerance, std::cout)
