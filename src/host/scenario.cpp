@@ -7,6 +7,7 @@
 #include "host/catalog.h"
 #include "host/package.h"
 #include "host/progress.h"
+#include "host/unused_keys.h"
 
 namespace fxkit {
 
@@ -109,6 +110,9 @@ Scenario loadScenario(const fs::path& file) {
     JsonAt step = steps.at(i);
     std::string key = mainKey(step, reg);
     s.steps.push_back({key, (*reg.find(key))(step, *s.fx)});
+    if (key == "event")
+      if (const Json& k = step["event"].json(); !k.empty() && k[0].is_string())
+        s.eventKeys.push_back({k[0].get<std::string>(), step.path()});
   }
   return s;
 }
@@ -130,6 +134,7 @@ void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options) {
                   s.settings.snapshotsAs, &s.settings.warnings};
   if (Progress* p = s.settings.progress)
     s.fx->addFrameStage(EffectInstance::FramePhase::Render, [p](double) { p->frame(); });
+  warnUnusedEventKeys(*s.fx, s.eventKeys, s.settings.warnings);
   trace.setStep(-1, "start");
   s.fx->start();  // writes made while starting carry step -1
   for (std::size_t i = 0; i < s.steps.size(); ++i) {

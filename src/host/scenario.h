@@ -12,6 +12,7 @@
 #include "host/effect_instance.h"
 #include "host/run_settings.h"
 #include "host/trace_writer.h"
+#include "host/unused_keys.h"
 
 namespace fxkit {
 
@@ -24,6 +25,7 @@ struct Scenario {
     StepAction action;
   };
   std::vector<Step> steps;
+  std::vector<SentKey> eventKeys;  // the text keys of its event steps, in step order
 };
 
 Scenario loadScenario(const std::filesystem::path& file);
