@@ -88,22 +88,39 @@ std::optional<std::vector<StepRange>> parseStepRanges(std::string_view text) {
   return ranges;
 }
 
-std::optional<ParamWrite> paramWriteOf(const TraceRecord& r) {
-  for (const ParamShape& shape : kParamShapes) {
-    if (r.op != shape.op) continue;
-    ParamWrite w{r.op, {}, nullptr};
-    for (const char* key : shape.id)
-      if (const Value* v = fieldOf(r, key)) {
-        w.idFields.emplace_back(key, *v);
-        w.id += '\x1f';  // a separator no name contains
-        w.id += v->asText() ? *v->asText() : std::to_string(v->asNumber().value_or(0));
-      }
-    for (const char* key : shape.value)
-      if (!w.value) w.value = fieldOf(r, key);
-    if (!w.value) return std::nullopt;
-    return w;
-  }
-  return std::nullopt;
+namespace {
+const ParamShape* shapeOf(const TraceRecord& r) {
+  for (const ParamShape& shape : kParamShapes)
+    if (r.op == shape.op) return &shape;
+  return nullptr;
+}
+}  // namespace
+
+const Value* paramWriteOf(const TraceRecord& r, std::string& id) {
+  const ParamShape* shape = shapeOf(r);
+  if (!shape) return nullptr;
+  const Value* value = nullptr;
+  for (const char* key : shape->value)
+    if (!value) value = fieldOf(r, key);
+  if (!value) return nullptr;
+  id.assign(r.op);
+  for (const char* key : shape->id)
+    if (const Value* v = fieldOf(r, key)) {
+      id += '\x1f';  // a separator no name contains
+      if (const std::string* t = v->asText())
+        id += *t;
+      else
+        id += std::to_string(v->asNumber().value_or(0));
+    }
+  return value;
+}
+
+std::vector<std::pair<std::string, Value>> paramIdFields(const TraceRecord& r) {
+  std::vector<std::pair<std::string, Value>> out;
+  if (const ParamShape* shape = shapeOf(r))
+    for (const char* key : shape->id)
+      if (const Value* v = fieldOf(r, key)) out.emplace_back(key, *v);
+  return out;
 }
 
 TraceFilter::TraceFilter(TraceWriter& writer, TraceFilterOptions options)
@@ -125,23 +142,24 @@ bool TraceFilter::keeps(std::string_view op, bool textMatches) const {
 }
 
 void TraceFilter::record(const TraceRecord& r) {
-  const auto w = paramWriteOf(r);
-  if (opt_.changedOnly && w && r.op == "material") {
+  const Value* value = (opt_.changedOnly || opt_.summary) ? paramWriteOf(r, id_) : nullptr;
+  if (opt_.changedOnly && value && r.op == "material") {
     // Every write counts as the last one written, whether or not it is printed.
-    auto it = lastWritten_.find(w->id);
-    const bool same = it != lastWritten_.end() && it->second == *w->value;
-    if (it == lastWritten_.end())
-      lastWritten_.emplace(w->id, *w->value);
-    else
-      it->second = *w->value;
-    if (same) return;
+    auto it = lastWritten_.find(id_);
+    if (it == lastWritten_.end()) {
+      lastWritten_.emplace(id_, *value);
+    } else if (it->second == *value) {
+      return;
+    } else {
+      it->second = *value;
+    }
   }
   bool matches = false;
   if (!opt_.grep.empty())
     for (const auto& [k, v] : r.fields) matches = matches || containsText(v, opt_.grep);
   if (!keeps(r.op, matches)) return;
   if (opt_.summary)
-    count(r, w);
+    count(r, value);
   else
     writer_.record(r);
 }
@@ -151,24 +169,24 @@ void TraceFilter::write(const LogRecord& r) {
                                               r.message.find(opt_.grep) != std::string::npos);
   if (!keeps("log", matches)) return;
   if (opt_.summary)
-    count(TraceRecord{"log", {}}, std::nullopt);
+    count(TraceRecord{"log", {}}, nullptr);
   else
     writer_.write(r);
 }
 
-void TraceFilter::count(const TraceRecord& r, const std::optional<ParamWrite>& w) {
+void TraceFilter::count(const TraceRecord& r, const Value* value) {
   auto op = std::find_if(opCounts_.begin(), opCounts_.end(),
                          [&](const auto& c) { return c.first == r.op; });
   if (op == opCounts_.end())
     opCounts_.emplace_back(r.op, 1);
   else
     ++op->second;
-  if (!w) return;
-  auto [it, fresh] = paramIndex_.try_emplace(w->id, params_.size());
-  if (fresh) params_.push_back({w->idFields, r.op, 0, *w->value, {}, writer_.step(), 0});
+  if (!value) return;
+  auto [it, fresh] = paramIndex_.try_emplace(id_, params_.size());
+  if (fresh) params_.push_back({paramIdFields(r), r.op, 0, *value, {}, writer_.step(), 0});
   ParamStats& p = params_[it->second];
   ++p.count;
-  p.last = *w->value;
+  p.last = *value;
   p.lastStep = writer_.step();
 }
 

@@ -34,14 +34,12 @@ struct TraceFilterOptions {
 std::optional<std::vector<std::string>> parseOpList(std::string_view text);
 std::optional<std::vector<StepRange>> parseStepRanges(std::string_view text);
 
-// What identifies a parameter in a record of a kind that writes values (material, feature,
-// algorithm), and its value; nothing for other records.
-struct ParamWrite {
-  std::string id;  // the identifying fields' values, joined
-  std::vector<std::pair<std::string, Value>> idFields;
-  const Value* value;
-};
-std::optional<ParamWrite> paramWriteOf(const TraceRecord& r);
+// For a record of a kind that writes a value to a named parameter (material, feature,
+// algorithm): its value, with the parameter's identity (op and naming fields) in `id`;
+// null for other records.
+const Value* paramWriteOf(const TraceRecord& r, std::string& id);
+// The fields that name that parameter, as the record has them.
+std::vector<std::pair<std::string, Value>> paramIdFields(const TraceRecord& r);
 
 class TraceFilter : public TraceSink, public LogSink {
  public:
@@ -61,10 +59,11 @@ class TraceFilter : public TraceSink, public LogSink {
     Value first, last;
     int firstStep = 0, lastStep = 0;
   };
-  void count(const TraceRecord& r, const std::optional<ParamWrite>& w);
+  void count(const TraceRecord& r, const Value* value);
 
   TraceWriter& writer_;
   TraceFilterOptions opt_;
+  std::string id_;  // reused: the parameter of the record at hand
   std::map<std::string, Value, std::less<>> lastWritten_;      // --changed-only
   std::vector<std::pair<std::string, std::size_t>> opCounts_;  // in order of first record
   std::vector<ParamStats> params_;                             // in order of first write
