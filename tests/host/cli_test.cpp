@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -149,6 +150,20 @@ TEST(Cli, OutMakesItsFolderAndStrictFailsOnWarnings) {
   CliRun strict = fxkit("run --json --strict " + scenario.string() + " --out " + out.string());
   EXPECT_EQ(strict.status, 1) << strict.out;
   EXPECT_NE(strict.out.find("fxkit: --strict: 1 warning"), std::string::npos) << strict.out;
+}
+
+TEST(Cli, FiltersNarrowTheTraceInBothForms) {
+  CliRun steps = fxkit("run --json --steps 2-3 " + example("splendor.json"));
+  ASSERT_EQ(steps.status, 0) << steps.out;
+  EXPECT_EQ(steps.out.find("{\"step\":2,"), 0u) << steps.out;
+  EXPECT_EQ(std::count(steps.out.begin(), steps.out.end(), '\n'), 2);
+  CliRun summary = fxkit("run --summary --grep iTime " + example("splendor.json"));
+  ASSERT_EQ(summary.status, 0) << summary.out;
+  EXPECT_EQ(summary.out,
+            "[4 summary] summary of=material count=3\n"
+            "[4 summary] summary of=material entity=Pass0 material=brilliance param=iTime count=3 "
+            "first=0.02 "
+            "firstStep=1 last=0.06 lastStep=3\n");
 }
 
 TEST(Cli, DiffExitsOneWhenTracesDiffer) {
