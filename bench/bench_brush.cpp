@@ -6,7 +6,7 @@
 #include "brush/canvas_section.h"
 #include "brush/family.h"
 #include "engine/brush_system.h"
-#include "engine/raster.h"
+#include "engine/cpu_driver.h"
 #include "host/catalog.h"
 
 namespace {
@@ -20,7 +20,7 @@ void grownFrame(benchmark::State& state, double brushPx) {
   Scene scene;
   auto shaders = std::make_shared<ShaderRegistry>();
   registerBrushShaders(*shaders);
-  scene.setBackend(std::make_unique<CpuBackend>(shaders));
+  scene.setDriver(std::make_unique<CpuDriver>(shaders));
   CanvasSetup setup;
   setup.entity = scene.createEntity("Canvas");
   setup.layer = makeRenderTexture("layer", kWidth, kHeight);

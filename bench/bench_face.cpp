@@ -1,9 +1,12 @@
 // A face-info event in the face-and-eye member with five faces, each with its basic-face value
 // and all thirteen small items remembered: every face is re-sent, the selected one twice.
+// One skin-smoothing tick with three faces in the detection bundle: the face count and the
+// two uniform writes.
 #include <benchmark/benchmark.h>
 
 #include "engine/legacy_runtime.h"
 #include "face/face_shape.h"
+#include "face/skin_smoothing.h"
 #include "foundation/legacy_controller.h"
 
 namespace fxkit {
@@ -36,6 +39,23 @@ void BM_FaceInfoResendsFiveFaces(benchmark::State& state) {
       static_cast<double>(feature->callCount()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FaceInfoResendsFiveFaces);
+
+void BM_SkinSmoothingTick(benchmark::State& state) {
+  Scene scene;
+  auto& runtime = scene.addService(std::make_unique<LegacyRuntime>(scene));
+  auto* feature = runtime.declare(FeatureKind::GeneralEffect, "GESticker_Vomra_Beauty");
+  const std::vector<int> ids{11, 12, 13};
+  runtime.reported().ensureBundle().setFaces(ids);
+  runtime.reported().setCameraPosition(camera_position::Rear);
+  LegacyContext ctx(scene);
+  SkinSmoothing c;
+  deliver(c, ctx, Handler::EffectEvent, {0});
+  const ValueList tick{SkinSmoothing::kTimerId, 10.0};
+  for (auto _ : state) deliver(c, ctx, Handler::TimerEvent, tick);
+  state.counters["writes/tick"] =
+      static_cast<double>(feature->callCount()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SkinSmoothingTick);
 
 }  // namespace
 }  // namespace fxkit

@@ -45,7 +45,7 @@ const Captured& examples() {
       CapturingSink log;
       s.fx->scene().trace().setSink(&trace);
       s.fx->scene().logger().addSink(&log);
-      StepContext ctx{*s.fx, s.dir};
+      StepContext ctx{*s.fx, s.dir, s.file, nullptr, 0, SnapshotLook::Rgba};
       s.fx->start();
       for (auto& step : s.steps)
         if (step.key != "snapshot") step.action(ctx);  // snapshots would write files

@@ -44,23 +44,24 @@ void snapshot(StepContext& c, const std::string& file, std::optional<SnapshotLoo
   Scene& scene = c.fx.scene();
   auto* brush = scene.service<BrushSystem>();
   const TexturePtr& tex = brush && brush->canvas() ? brush->canvas()->layer() : scene.output();
+  const std::vector<std::uint8_t> pixels = scene.readPixels(*tex);
   std::string error;
   if (!file.empty()) {
     if (auto full = snapshotPath(c.dir, file, &error)) {
       std::error_code ec;
       fs::create_directories(full->parent_path(), ec);
       const SnapshotLook look = as.value_or(c.snapshotsAs);
-      writePng(look == SnapshotLook::Rgba ? *tex : lookedAs(*tex, look), *full, &error);
+      if (look == SnapshotLook::Rgba)
+        writePng(tex->width(), tex->height(), pixels, *full, &error);
+      else
+        writePng(tex->width(), tex->height(), lookedAs(pixels, look), *full, &error);
     }
-    if (!error.empty() && c.warnings)
-      c.warnings->warn("snapshot \"" + file + "\" not written: " + error);
+    if (!error.empty()) c.warn("snapshot \"" + file + "\" not written: " + error);
   }
   if (!scene.trace().active()) return;
   TraceRecord r{"snapshot", {}};
-  r.add("texture", tex->name())
-      .add("width", tex->width())
-      .add("height", tex->height())
-      .add("digest", tex->digest());
+  r.add("texture", tex->name()).add("width", tex->width()).add("height", tex->height());
+  r.add("digest", pixelDigest(tex->width(), tex->height(), pixels));
   if (!file.empty()) r.add("file", file);
   if (!error.empty()) r.add("error", error);
   scene.trace().emit(r);

@@ -83,13 +83,19 @@ DirtyState GeneratedStroke::updateGrown(bool finished, bool cacheWhenDone) {
   return DirtyState::Unchanged;
 }
 
+bool GeneratedStroke::segmentPending() const {
+  const std::shared_ptr<const Mesh> mesh = generator ? generator->mesh() : strokeMesh;
+  return mesh && mesh->subMeshCount() - 1 > subMeshIndex;
+}
+
 DirtyState GeneratedStroke::updateHistory(DirtyState state, bool finished) {
   if (finished) {
     stroke->setDirtyRect(strokeBBox);
     return state;
   }
   log(LogLevel::Error, kUnfinished);
-  return DirtyState::Unchanged;
+  // The request took the place of a grown state: refusing it must not lose that segment.
+  return segmentPending() ? DirtyState::Grown : DirtyState::Unchanged;
 }
 
 void GeneratedStroke::endUpdate(DirtyState state) {
@@ -102,8 +108,9 @@ void GeneratedStroke::onStrokeUpdate(HostComponent&, double) {
   if (!stroke) return;
   DirtyState state = stroke->dirtyState();
   const bool finished = stroke->finished();
+  if (state == DirtyState::Undo || state == DirtyState::Redo)
+    state = updateHistory(state, finished);
   if (state == DirtyState::Grown) state = updateGrown(finished, true);
-  else if (state == DirtyState::Undo || state == DirtyState::Redo) state = updateHistory(state, finished);
   endUpdate(state);
 }
 

@@ -46,7 +46,10 @@ class GeneratedStroke : public StrokeController {
   // The grown update: the newest segment when there is one; otherwise cached for a
   // finished stroke (when `cacheWhenDone`) or, with the warning, unchanged.
   DirtyState updateGrown(bool finished, bool cacheWhenDone);
+  // An undo or redo request: refused while the stroke is unfinished, when the update goes on
+  // as grown if a segment is still to be drawn.
   DirtyState updateHistory(DirtyState state, bool finished);
+  bool segmentPending() const;
   void endUpdate(DirtyState state);
   void recordSegment(Scene& scene, const TexturePtr& target);
   void fetchCrop(DirtyState state);

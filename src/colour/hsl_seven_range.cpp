@@ -47,13 +47,14 @@ void SevenRangeHsl::start(HostComponent& hc) {
 }
 
 void SevenRangeHsl::onEvent(HostComponent&, const Event& e) {
-  const auto v = e.finite(kValueArg);
   if (e.keyIs(kModeKey)) {
-    if (v) {
+    // An infinite mode is outside 1 to 7 like any other; only NaN names nothing.
+    if (const auto v = e.clampable(kValueArg)) {
       const double range = std::floor(*v);
       current_ = range < 1 || range > static_cast<double>(kRangeCount) ? 1 : static_cast<int>(range);
     }
   } else {
+    const auto v = e.finite(kValueArg);
     for (std::size_t c = 0; c < kComponentKey.size(); ++c) {
       if (!e.keyIs(kComponentKey[c])) continue;
       const std::size_t r = static_cast<std::size_t>(current_ - 1);

@@ -101,7 +101,7 @@ void ColourWheels::start(HostComponent& hc) {
 void ColourWheels::onEvent(HostComponent& hc, const Event& e) {
   ensureStarted(hc);
   if (!material_ || !e.isSetIntensity()) return;
-  const auto value = e.finite(1);
+  const auto value = e.clampable(1);
   if (!value) return;
   const double v = clamp(*value, -1, 1);
   for (std::size_t i = 0; i < member_.keys.size(); ++i) {

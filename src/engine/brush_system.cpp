@@ -37,13 +37,11 @@ bool StrokeCanvas::finishing() const {
   return false;
 }
 
+// Whatever follows a delivered undo or redo waits for the frame that draws it: input to the
+// stroke being drawn would otherwise hide an undo that its controller has to refuse.
 bool StrokeCanvas::canApply(const Request& r) const {
-  switch (r.op) {
-    case Op::Undo:
-    case Op::Redo: return !historyDelivered_ && !finishing();
-    case Op::Begin: return !historyDelivered_;
-    default: return true;
-  }
+  if (historyDelivered_) return false;
+  return (r.op != Op::Undo && r.op != Op::Redo) || !finishing();
 }
 
 void StrokeCanvas::request(Request r) {

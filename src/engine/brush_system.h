@@ -106,9 +106,9 @@ class StrokeCanvas {
   const TexturePtr& layer() const { return setup_.layer; }
 
   // Input and history requests. Each takes effect at once unless it must wait for a frame:
-  // an undo or redo waits while a stroke is in its finishing frame, and only one of them is
-  // delivered until a frame has drawn it; a new stroke also waits for a delivered undo or
-  // redo to be drawn. The waiting ones keep their order and go at the next frame's start.
+  // an undo or redo waits while a stroke is in its finishing frame, and every request after
+  // a delivered undo or redo waits until a frame has drawn (or refused) it. The waiting ones
+  // keep their order and go at the next frame's start.
   void begin(Vec2 point);
   void move(Vec2 point);
   void end();

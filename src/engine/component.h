@@ -7,6 +7,7 @@
 
 #include "core/value.h"
 #include "engine/material.h"
+#include "engine/mesh.h"
 
 namespace fxkit {
 
@@ -49,6 +50,8 @@ class Renderer : public Component {
   using Component::Component;
   // Materials are owned by the scene.
   std::vector<Material*> materials;
+  // What the renderer draws; none: a quad over the whole target (an effect pass).
+  std::shared_ptr<const Mesh> mesh;
   Material* material() const { return materials.empty() ? nullptr : materials.front(); }
 };
 
@@ -81,7 +84,8 @@ class Transform : public Component {
   Vec3 scale{1, 1, 1};
 };
 
-// The entity's key-value table; controllers of one effect share values through it.
+// The entity's key-value table; controllers of one effect share values through it. Writes
+// go through set(), which traces them.
 class KeyValueTable : public Component {
  public:
   KeyValueTable() : Component(ComponentKind::KeyValueTable) {}
@@ -90,7 +94,7 @@ class KeyValueTable : public Component {
     auto it = entries.find(key);
     return it == entries.end() ? Value::absent() : it->second;
   }
-  void set(std::string_view key, Value v) { entries.insert_or_assign(std::string(key), std::move(v)); }
+  void set(std::string_view key, Value v);
   ValueMap entries;
 };
 

@@ -22,6 +22,16 @@ void Entity::setVisible(bool v) {
   scene_->trace().emit(r);
 }
 
+void KeyValueTable::set(std::string_view key, Value v) {
+  TraceHub* hub = entity() && entity()->scene() ? &entity()->scene()->trace() : nullptr;
+  if (hub && hub->active()) {
+    TraceRecord r{"table", {}};
+    r.add("entity", entity()->name()).add("key", key).add("value", v);
+    hub->emit(r);
+  }
+  entries.insert_or_assign(std::string(key), std::move(v));
+}
+
 Component* Entity::get(ComponentKind kind) const {
   for (const auto& c : components_)
     if (c->kind() == kind) return c.get();

@@ -150,6 +150,8 @@ class LiquefyFeature : public Feature {
     FeaturePoint from, to;
   };
   const std::vector<Segment>& segments() const { return segments_; }
+  // Forgets the segments kept so far (a long session, a benchmark); nothing is traced.
+  void clearSegments() { segments_.clear(); }
 
  private:
   std::vector<Segment> segments_;

@@ -45,7 +45,12 @@ void Material::setPassTarget(int pass, TexturePtr rt) {
 }
 
 TexturePtr Material::passTarget(int pass) const {
-  return pass >= 0 && pass < passCount() ? passTargets_[pass] : nullptr;
+  return passTargetRef(pass);
+}
+
+const TexturePtr& Material::passTargetRef(int pass) const {
+  static const TexturePtr kNone;
+  return pass >= 0 && pass < passCount() ? passTargets_[pass] : kNone;
 }
 
 namespace {

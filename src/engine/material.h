@@ -94,6 +94,8 @@ class Material {
   void setPassCount(int n) { passTargets_.resize(n > 0 ? n : 1); }
   void setPassTarget(int pass, TexturePtr rt);
   TexturePtr passTarget(int pass) const;
+  // The same without a copy (null when out of range), for drawing every frame.
+  const TexturePtr& passTargetRef(int pass) const;
 
  private:
   ParamId slot(std::string_view name, bool macro);

@@ -6,19 +6,20 @@
 
 namespace fxkit {
 
-bool writePng(const Texture& texture, const std::filesystem::path& file, std::string* error) {
-  if (texture.width() <= 0 || texture.height() <= 0) {
+bool writePng(int width, int height, const std::vector<std::uint8_t>& rgba,
+              const std::filesystem::path& file, std::string* error) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
     if (error) *error = "a texture without pixels cannot be written as PNG";
     return false;
   }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(texture.width());
-  image.height = static_cast<png_uint_32>(texture.height());
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGBA;
   const std::string path = file.string();
-  if (png_image_write_to_file(&image, path.c_str(), 0, texture.pixels().data(), 0, nullptr)) return true;
+  if (png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) return true;
   if (error) *error = std::string("cannot write \"") + path + "\": " + image.message;
   png_image_free(&image);
   return false;

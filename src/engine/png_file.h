@@ -1,13 +1,17 @@
 #pragma once
 // Writing a texture as an 8-bit RGBA PNG, row 0 at the top.
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/texture.h"
 
 namespace fxkit {
 
-// False, with the reason in *error, when the file cannot be written.
-bool writePng(const Texture& texture, const std::filesystem::path& file, std::string* error = nullptr);
+// `rgba`: width × height RGBA8 pixels, as a driver reads them back. False, with the reason in
+// *error, when the file cannot be written.
+bool writePng(int width, int height, const std::vector<std::uint8_t>& rgba,
+              const std::filesystem::path& file, std::string* error = nullptr);
 
 }  // namespace fxkit

@@ -6,22 +6,7 @@
 
 namespace fxkit {
 
-CpuBackend::CpuBackend(std::shared_ptr<const ShaderRegistry> shaders) : shaders_(std::move(shaders)) {}
-
 namespace {
-
-// Whole-texture copy: byte for byte at equal sizes, else scaled to the destination's size.
-void copyTexture(const Texture& from, Texture& to) {
-  if (&from == &to) return;
-  if (from.width() == to.width() && from.height() == to.height()) {
-    std::memcpy(to.pixels().data(), from.pixels().data(), from.pixels().size());
-    return;
-  }
-  Sampler s(&from);
-  for (int y = 0; y < to.height(); ++y)
-    for (int x = 0; x < to.width(); ++x)
-      std::memcpy(to.pixel(x, y), s.at((x + 0.5) / to.width(), (y + 0.5) / to.height()), 4);
-}
 
 // One edge a→b as a function of the pixel centre, E = s·(dx·(py − p.y) − dy·(px − p.x)) with
 // (p, q) the edge's end points in a fixed order and s = ±1 for the walking direction: two
@@ -106,44 +91,6 @@ void rasterTriangle(Texture& target, const RasterVertex (&tri)[3], const Fragmen
     const double wa = ea.at(ra, px), wb = eb.at(rb, px), wc = ec.at(rc, px);
     program({(wa * a.u + wb * b.u + wc * c.u) * inv, (wa * a.v + wb * b.v + wc * c.v) * inv, du, dv, x1 - x0,
               target.pixel(x0, y)});
-  }
-}
-
-void CpuBackend::draw(const cmd::DrawMesh& d, Texture& target) {
-  const SubMesh* sub = d.mesh->subMesh(d.subMesh);
-  const CpuShader* shader = shaders_ ? shaders_->find(d.material->shader()) : nullptr;
-  if (!sub || !shader || d.pass < 0 || d.pass >= static_cast<int>(shader->passes.size())) return;
-  ShaderInputs in{*d.material, d.block ? &*d.block : nullptr, globals_};
-  FragmentProgram program = shader->passes[d.pass](in);
-  if (!program) return;
-  const Mesh& mesh = *d.mesh;
-  const double hw = target.width() * 0.5, hh = target.height() * 0.5;
-  auto vertex = [&](std::uint32_t i) {
-    const Vec3& p = mesh.positions[i];
-    Vec4 q = d.model * Vec4{p.x, p.y, p.z, 1};
-    Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
-    return RasterVertex{(q.x + 1) * hw, (q.y + 1) * hh, uv.x, uv.y};
-  };
-  for (std::size_t t = 0; t + 2 < sub->indices.size(); t += 3) {
-    const RasterVertex tri[3] = {vertex(sub->indices[t]), vertex(sub->indices[t + 1]), vertex(sub->indices[t + 2])};
-    rasterTriangle(target, tri, program);
-  }
-}
-
-void CpuBackend::execute(const CommandList& commands, const TexturePtr& defaultTarget) {
-  TexturePtr target = defaultTarget;
-  for (const Command& c : commands) {
-    if (auto* s = std::get_if<cmd::SetTarget>(&c)) {
-      target = s->target;
-    } else if (auto* cl = std::get_if<cmd::Clear>(&c)) {
-      if (target) target->fill(cl->color);
-    } else if (auto* cp = std::get_if<cmd::Copy>(&c)) {
-      if (cp->from && cp->to) copyTexture(*cp->from, *cp->to);
-    } else if (auto* d = std::get_if<cmd::DrawMesh>(&c)) {
-      if (target) draw(*d, *target);
-    } else if (auto* g = std::get_if<cmd::SetGlobalTexture>(&c)) {
-      globals_.insert_or_assign(g->name, g->texture);
-    }
   }
 }
 

@@ -1,27 +1,10 @@
 #pragma once
-// The default backend: a CPU rasteriser over render-texture pixels. It runs the commands of
-// submitted buffers with the shaders of a registry; a draw touches only the pixels whose
-// centres its triangles cover.
-#include <memory>
-
-#include "engine/backend.h"
+// The CPU rasteriser that the CPU driver draws with: a triangle touches only the pixels whose
+// centres it covers.
 #include "engine/shader_registry.h"
+#include "engine/texture.h"
 
 namespace fxkit {
-
-class CpuBackend : public Backend {
- public:
-  explicit CpuBackend(std::shared_ptr<const ShaderRegistry> shaders);
-  void execute(const CommandList& commands, const TexturePtr& defaultTarget) override;
-
-  const TextureMap& globals() const { return globals_; }
-
- private:
-  void draw(const cmd::DrawMesh& d, Texture& target);
-
-  std::shared_ptr<const ShaderRegistry> shaders_;
-  TextureMap globals_;
-};
 
 // A triangle's corner in the target's pixel space, with its texture coordinates.
 struct RasterVertex {

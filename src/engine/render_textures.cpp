@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace fxkit {
 
 namespace {
-bool usableScale(Vec2 s) { return std::isfinite(s.x) && std::isfinite(s.y) && s.x >= 0 && s.y >= 0; }
+bool usableScale(Vec2 s) {
+  return std::isfinite(s.x) && std::isfinite(s.y) && s.x >= 0 && s.y >= 0;
+}
 }  // namespace
 
 int RenderTextures::scaled(int side, double scale) const {
@@ -75,7 +76,5 @@ void RenderTextures::sizeTo(Texture& t, int width, int height, bool always) {
   r.add("kind", renderTextureKindName(t.desc().kind));
   hub_.emit(r);
 }
-
-std::vector<std::uint8_t> RenderTextures::readPixels(const Texture& t) const { return t.pixels(); }
 
 }  // namespace fxkit

@@ -1,9 +1,9 @@
 #pragma once
-// The render textures of one effect as named scene objects: created, resized, found and read
-// back by name. Screen textures follow the input image's size, and a texture given a relative
-// size (a camera's, say) keeps that fraction of it when the input changes. Every creation and
-// every change of size is reported as {"op": "renderTexture"}, since an integrator must
-// mirror it on its GPU texture of that name.
+// The render textures of one effect as named scene objects: created, resized and found by
+// name, read back through the driver (Scene::readPixels). Screen textures follow the input image's
+// size, and a texture given a relative size (a camera's, say) keeps that fraction of it when the
+// input changes. Every creation and every change of size is reported as {"op": "renderTexture"},
+// since an integrator must mirror it on its GPU texture of that name.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -37,9 +37,6 @@ class RenderTextures {
 
   // The input image changed size: screen and relative textures follow.
   void inputResized(int width, int height);
-
-  // The texture's RGBA8 pixels, row by row from the top.
-  std::vector<std::uint8_t> readPixels(const Texture& t) const;
 
  private:
   struct Entry {

@@ -1,14 +1,10 @@
 #include "engine/scene.h"
 
-#include "engine/raster.h"
+#include <algorithm>
 
 namespace fxkit {
 
-Scene::Scene()
-    : output_(makeRenderTexture("outputTex", kDefaultInputWidth, kDefaultInputHeight)),
-      backend_(std::make_unique<CpuBackend>(std::make_shared<const ShaderRegistry>())) {
-  renderTextures_.inputResized(inputWidth_, inputHeight_);
-}
+Scene::Scene() = default;
 Scene::~Scene() = default;
 
 Entity* Scene::createEntity(std::string name, Entity* parent) {
@@ -49,17 +45,6 @@ Entity* Scene::findBelow(const Entity* under, std::string_view name) const {
   return nullptr;
 }
 
-Material* Scene::createMaterial(std::string name, std::string shader) {
-  materials_.push_back(std::make_unique<Material>(std::move(name), std::move(shader), &trace_));
-  return materials_.back().get();
-}
-
-Material* Scene::findMaterial(std::string_view name) const {
-  for (const auto& m : materials_)
-    if (m->name() == name) return m.get();
-  return nullptr;
-}
-
 void Scene::attach(Renderer* renderer, Material* material) {
   if (!renderer || !material) return;
   renderer->materials.push_back(material);
@@ -75,36 +60,29 @@ TexturePtr Scene::sharedTexture(std::string_view name) const {
 void Scene::setInputSize(int width, int height) {
   inputWidth_ = width;
   inputHeight_ = height;
-  output_->resize(width, height);
-  renderTextures_.inputResized(width, height);
+  render_.inputResized(width, height);
 }
 
 void Scene::registerCameraCallback(Camera* camera, CameraCallback cb) {
   if (camera && cb) cameraCallbacks_.emplace_back(camera, std::move(cb));
 }
 
-void Scene::runCameraCallbacks(int eventKind) {
-  for (auto& [camera, cb] : cameraCallbacks_) cb(*camera, eventKind);
-}
-
-void Scene::submit(const CommandBuffer& buffer) {
-  if (trace_.active()) {
-    TraceRecord r{"commandBuffer", {}};
-    r.add("name", buffer.name()).add("commands", describeCommands(buffer.commands()));
-    trace_.emit(r);
+void Scene::renderViews() {
+  views_.clear();
+  const std::vector<Entity*>& all = entities();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (auto* cam = static_cast<Camera*>(all[i]->get(ComponentKind::Camera));
+        cam && visibleInTree(*all[i]))
+      views_.push_back({cam->renderOrder, i, cam});
+  // Scene order breaks ties, so the sort needs no stable buffer.
+  std::sort(views_.begin(), views_.end(), [](const ViewSlot& a, const ViewSlot& b) {
+    return a.order != b.order ? a.order < b.order : a.index < b.index;
+  });
+  for (const ViewSlot& v : views_) {
+    for (auto& [camera, cb] : cameraCallbacks_)
+      if (camera == v.camera) cb(*camera, kCameraBeforeRender);
+    render_.drawView(*v.camera, all);
   }
-  submitted_.push_back(buffer.commands());
-}
-
-void Scene::runCommandBuffers() {
-  // A buffer run here may not submit another, but take the queue first all the same.
-  std::vector<CommandList> queue = std::move(submitted_);
-  submitted_.clear();
-  for (const CommandList& commands : queue) backend_->execute(commands, output_);
-}
-
-void Scene::setBackend(std::unique_ptr<Backend> backend) {
-  if (backend) backend_ = std::move(backend);
 }
 
 }  // namespace fxkit

@@ -1,8 +1,9 @@
 #pragma once
-// The scene of one effect: an entity tree, the materials and textures of the package, the
-// inputs the engine reports (input size, frame time, authoring-tool mode), the trace hub and
-// the logger. Engine services that later families need (feature runtime, brush system,
-// algorithm graph) attach as services keyed by type, so the scene does not grow per family.
+// The scene of one effect: an entity tree, the inputs the engine reports (input size, frame
+// time, authoring-tool mode), the trace hub and the logger, and its render context (materials,
+// textures, command queue, driver). Engine services that later families need (feature
+// runtime, brush system, algorithm graph) attach as services keyed by type, so the scene does
+// not grow per family. The frame's order is in docs/engine.md.
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,10 +13,10 @@
 
 #include "core/log.h"
 #include "engine/assets.h"
-#include "engine/backend.h"
 #include "engine/command_buffer.h"
 #include "engine/entity.h"
 #include "engine/material.h"
+#include "engine/render_context.h"
 #include "engine/render_textures.h"
 #include "engine/texture.h"
 #include "engine/trace.h"
@@ -28,6 +29,9 @@ class Service {
  public:
   virtual ~Service() = default;
 };
+
+// The camera event kind of callbacks run before a camera's view renders.
+inline constexpr int kCameraBeforeRender = 0;
 
 // The input image size until the host reports one.
 inline constexpr int kDefaultInputWidth = 720;
@@ -49,17 +53,22 @@ class Scene {
   // All entities, depth first in tree order: the order hooks run in.
   const std::vector<Entity*>& entities() const;
 
-  // Materials are owned here; renderers refer to them.
-  Material* createMaterial(std::string name, std::string shader = "");
-  Material* findMaterial(std::string_view name) const;
+  // The render side: materials, textures, command queue, driver.
+  RenderContext& render() { return render_; }
+
+  // Materials are owned by the render context; renderers refer to them.
+  Material* createMaterial(std::string name, std::string shader = "") {
+    return render_.createMaterial(std::move(name), std::move(shader));
+  }
+  Material* findMaterial(std::string_view name) const { return render_.findMaterial(name); }
   void attach(Renderer* renderer, Material* material);
 
   // The output render texture, sized to the input image.
-  const TexturePtr& output() const { return output_; }
+  const TexturePtr& output() const { return render_.output(); }
 
   // Render textures by name; they follow the input size as their kind and sizing say.
-  RenderTextures& renderTextures() { return renderTextures_; }
-  const RenderTextures& renderTextures() const { return renderTextures_; }
+  RenderTextures& renderTextures() { return render_.renderTextures(); }
+  const RenderTextures& renderTextures() const { return render_.renderTextures(); }
 
   // Shared named textures ("#Name") of this effect.
   void publishTexture(const std::string& name, TexturePtr t) { shared_[name] = std::move(t); }
@@ -80,18 +89,24 @@ class Scene {
   TraceHub& trace() { return trace_; }
   Logger& logger() { return logger_; }
 
-  // Camera callbacks, run before the camera renders with the camera and the event kind.
+  // Camera callbacks, run before the camera's view renders, with the camera and the event
+  // kind (kCameraBeforeRender).
   using CameraCallback = std::function<void(Camera&, int eventKind)>;
   void registerCameraCallback(Camera* camera, CameraCallback cb);
-  void runCameraCallbacks(int eventKind);
+
+  // The views of a frame: every camera of a visible entity in ascending render order (scene
+  // order among equals), each after its callbacks.
+  void renderViews();
 
   // Command buffers: a submitted buffer's commands are taken as they stand and run, with
   // every other submitted buffer in submission order, when the render phase runs them.
-  void submit(const CommandBuffer& buffer);
-  void runCommandBuffers();
-  Backend& backend() { return *backend_; }
-  // Replaces the backend (the default is the CPU rasteriser with the engine's own shaders).
-  void setBackend(std::unique_ptr<Backend> backend);
+  void submit(const CommandBuffer& buffer) { render_.submit(buffer); }
+  void runCommandBuffers() { render_.runCommandBuffers(); }
+  Driver& driver() { return render_.driver(); }
+  // Replaces the driver (the default is the CPU driver with the engine's own shaders).
+  void setDriver(std::unique_ptr<Driver> driver) { render_.setDriver(std::move(driver)); }
+  // A texture's pixels, read back through the driver.
+  std::vector<std::uint8_t> readPixels(const Texture& t) { return render_.readPixels(t); }
 
   template <class T>
   T* service() const {
@@ -109,19 +124,21 @@ class Scene {
   std::vector<Entity*> roots_;
   mutable std::vector<Entity*> ordered_;
   mutable bool orderDirty_ = false;
-  std::vector<std::unique_ptr<Material>> materials_;
   std::map<std::string, TexturePtr, std::less<>> shared_;
-  TexturePtr output_;
   AssetRoot assets_;
   int inputWidth_ = kDefaultInputWidth;
   int inputHeight_ = kDefaultInputHeight;
   double timestamp_ = 0;
   TraceHub trace_;
-  RenderTextures renderTextures_{trace_};
+  RenderContext render_{trace_, inputWidth_, inputHeight_};
   Logger logger_;
   std::vector<std::pair<Camera*, CameraCallback>> cameraCallbacks_;
-  std::unique_ptr<Backend> backend_;
-  std::vector<CommandList> submitted_;
+  struct ViewSlot {
+    int order;
+    std::size_t index;
+    Camera* camera;
+  };
+  std::vector<ViewSlot> views_;  // reused every frame
   TypeRegistry services_;
 };
 

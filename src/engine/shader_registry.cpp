@@ -21,8 +21,8 @@ std::optional<double> ShaderInputs::number(std::string_view name) const {
 }
 
 Sampler::Sampler(const Texture* t) {
-  if (!t || t->width() <= 0 || t->height() <= 0) return;
-  data_ = t->pixels().data();
+  if (!t || t->width() <= 0 || t->height() <= 0 || !t->data()) return;
+  data_ = t->data();
   w_ = t->width();
   h_ = t->height();
 }

@@ -26,11 +26,9 @@ const char* snapshotLookName(SnapshotLook look) {
   return "rgba";
 }
 
-Texture lookedAs(const Texture& texture, SnapshotLook look) {
-  Texture out(texture.name(), texture.width(), texture.height());
-  out.pixels() = texture.pixels();
-  if (look == SnapshotLook::Rgba) return out;
-  auto& px = out.pixels();
+std::vector<std::uint8_t> lookedAs(const std::vector<std::uint8_t>& rgba, SnapshotLook look) {
+  std::vector<std::uint8_t> px = rgba;
+  if (look == SnapshotLook::Rgba) return px;
   for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
     const int a = px[i + 3];
     int c[3];
@@ -42,7 +40,7 @@ Texture lookedAs(const Texture& texture, SnapshotLook look) {
     for (int k = 0; k < 3; ++k) px[i + k] = static_cast<std::uint8_t>(c[k]);
     px[i + 3] = 255;
   }
-  return out;
+  return px;
 }
 
 }  // namespace fxkit

@@ -2,10 +2,10 @@
 // How a snapshot PNG shows a texture, so that a person can read it: as stored (RGBA),
 // composited over opaque black, or as the grey luminance of that. A mask drawn white on
 // transparent, which most viewers show as an empty page, shows white on black in both.
+#include <cstdint>
 #include <optional>
 #include <string>
-
-#include "engine/texture.h"
+#include <vector>
 
 namespace fxkit {
 
@@ -15,7 +15,7 @@ std::optional<SnapshotLook> snapshotLookNamed(const std::string& name);
 const char* snapshotLookName(SnapshotLook look);
 inline constexpr const char* kSnapshotLooks = "\"rgba\", \"black\" or \"grey\"";
 
-// The pixels to write for `look`: an opaque RGBA copy for black and grey.
-Texture lookedAs(const Texture& texture, SnapshotLook look);
+// The RGBA pixels to write for `look`: an opaque copy for black and grey.
+std::vector<std::uint8_t> lookedAs(const std::vector<std::uint8_t>& rgba, SnapshotLook look);
 
 }  // namespace fxkit

@@ -1,6 +1,9 @@
 #pragma once
 // 2D textures and render textures: a descriptor (name, size, format, render target or not,
-// screen or off-screen kind, shared, filtering) with RGBA8 pixel storage.
+// screen or off-screen kind, shared, filtering) holding a handle, by which drivers know the
+// texture. The CPU driver's RGBA8 storage is allocated on the first write (a draw, a clear to
+// a colour, an upload); until then, and after a resize, the texture reads as transparent
+// black and costs no pixel memory.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +33,11 @@ struct TextureDesc {
   TextureFilter filter = TextureFilter::Linear;
 };
 
+using TextureHandle = std::uint64_t;
+
+// A hex digest of a size and RGBA8 content, equal for equal content.
+std::string pixelDigest(int width, int height, const std::vector<std::uint8_t>& rgba);
+
 class Texture {
  public:
   Texture(std::string name, int width, int height, bool renderTarget = false);
@@ -40,23 +48,34 @@ class Texture {
   int width() const { return desc_.width; }
   int height() const { return desc_.height; }
   bool isRenderTarget() const { return desc_.renderTarget; }
+  // Unique for the life of the process; drivers key their own resources by it.
+  TextureHandle handle() const { return handle_; }
 
-  // Changes the size; the content is cleared to transparent black.
+  // Changes the size; the content is cleared to transparent black (the storage is released).
   void resize(int width, int height);
+  // Transparent black allocates no storage; any other colour does.
   void fill(const Color& c);
 
-  std::uint8_t* pixel(int x, int y) { return &pixels_[(static_cast<std::size_t>(y) * desc_.width + x) * 4]; }
-  const std::uint8_t* pixel(int x, int y) const {
-    return &pixels_[(static_cast<std::size_t>(y) * desc_.width + x) * 4];
-  }
-  std::vector<std::uint8_t>& pixels() { return pixels_; }
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  // Writing access allocates the storage.
+  std::uint8_t* pixel(int x, int y) { return &pixels()[index(x, y)]; }
+  std::vector<std::uint8_t>& pixels();
+  // Reading access: a texture without storage reads transparent black.
+  const std::uint8_t* pixel(int x, int y) const;
+  // Null without storage.
+  const std::uint8_t* data() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+  bool hasStorage() const { return !pixels_.empty(); }
+  std::size_t byteSize() const { return static_cast<std::size_t>(desc_.width) * desc_.height * 4; }
 
   // A hex digest of size and content, equal for equal content.
   std::string digest() const;
 
  private:
+  std::size_t index(int x, int y) const {
+    return (static_cast<std::size_t>(y) * desc_.width + x) * 4;
+  }
+
   TextureDesc desc_;
+  TextureHandle handle_;
   std::vector<std::uint8_t> pixels_;
 };
 

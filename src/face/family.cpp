@@ -1,11 +1,19 @@
 #include "face/family.h"
 
+#include "face/component_reshape.h"
 #include "face/face_makeup.h"
 #include "face/face_shape.h"
+#include "face/face_thinning.h"
+#include "face/reshape_component.h"
+#include "face/skin_smoothing.h"
 
 namespace fxkit {
 void registerFaceFamily(Catalog& catalog) {
   addFaceMakeupModules(catalog.modules);
   addFaceShapeModules(catalog.modules);
+  addSkinSmoothingModule(catalog.modules);
+  addFaceThinningModule(catalog.modules);
+  addComponentReshapeModule(catalog.modules);
+  addFaceReshapeComponent(catalog);
 }
 }  // namespace fxkit

@@ -2,6 +2,7 @@
 #include "foundation/family.h"
 
 namespace fxkit {
-// The face family: per-face makeup and face-shape presets.
+// The face family: per-face makeup, face-shape presets, skin smoothing, face thinning and the
+// component face reshape (with its "faceReshape" component type).
 void registerFaceFamily(Catalog& catalog);
 }  // namespace fxkit

@@ -26,9 +26,12 @@ class EffectContext {
   virtual ~EffectContext() = default;
 
   virtual Scene& scene() = 0;
+  // Whether the effect runs component-style controllers.
+  virtual bool hasControllers() const = 0;
 
   // What the app can do to a running effect.
-  virtual void sendEvent(const Event& e) = 0;
+  // Returns how many controllers received it.
+  virtual int sendEvent(const Event& e) = 0;
   virtual void frame(double deltaTime) = 0;
   virtual void seek(double time) = 0;
   virtual void setInputSize(int width, int height) = 0;

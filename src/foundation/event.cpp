@@ -1,10 +1,18 @@
 #include "foundation/event.h"
 
+#include <cmath>
+
 namespace fxkit {
 
 std::string_view Event::key() const {
   const std::string* s = arg(0).asText();
   return s ? std::string_view(*s) : std::string_view();
+}
+
+std::optional<double> Event::clampable(std::size_t i) const {
+  auto d = number(i);
+  if (d && std::isnan(*d)) return std::nullopt;
+  return d;
 }
 
 Event setIntensity(std::string_view key, Value value) {

@@ -27,6 +27,9 @@ struct Event {
   std::optional<double> number(std::size_t i) const { return arg(i).asNumber(); }
   // As number(), but NaN and infinities count as nothing too.
   std::optional<double> finite(std::size_t i) const { return arg(i).asFinite(); }
+  // As number(), but only NaN counts as nothing: for a value clamped before use, where an
+  // infinity stands for the bound it passes.
+  std::optional<double> clampable(std::size_t i) const;
 };
 
 // Set-intensity layout: key at 0, value at 1.

@@ -29,6 +29,10 @@ class JsonAt {
   const std::string& path() const { return path_; }
 
   [[noreturn]] void fail(const std::string& expected) const;
+  // A message about this place for what is accepted but not as expected: a warning.
+  std::string note(const std::string& message) const {
+    return loadPlace(file_, path_) + ": " + message;
+  }
 
   bool has(const char* key) const { return j_->is_object() && j_->contains(key); }
   JsonAt operator[](const char* key) const;        // required key of an object

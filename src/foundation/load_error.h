@@ -6,11 +6,15 @@
 
 namespace fxkit {
 
+// "FILE: at PLACE": how every message about outside input begins.
+inline std::string loadPlace(const std::string& file, const std::string& place) {
+  return file + ": at " + (place.empty() ? std::string("top level") : place);
+}
+
 class LoadError : public std::runtime_error {
  public:
   LoadError(std::string file, std::string place, std::string expected)
-      : std::runtime_error(file + ": at " + (place.empty() ? std::string("top level") : place) +
-                           ": " + expected),
+      : std::runtime_error(loadPlace(file, place) + ": " + expected),
         file_(std::move(file)),
         place_(std::move(place)),
         expected_(std::move(expected)) {}

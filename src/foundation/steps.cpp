@@ -7,6 +7,11 @@ const StepParser* StepRegistry::find(const std::string& key) const {
   return it == parsers_.end() ? nullptr : &it->second;
 }
 
+void StepContext::warn(const std::string& message) const {
+  if (warnings)
+    warnings->warn(loadPlace(file.string(), "steps[" + std::to_string(step) + "]") + ": " + message);
+}
+
 std::string StepRegistry::keys() const {
   std::string out;
   for (const auto& [k, p] : parsers_) out += (out.empty() ? "\"" : ", \"") + k + "\"";

@@ -18,8 +18,12 @@ namespace fxkit {
 struct StepContext {
   EffectContext& fx;
   std::filesystem::path dir;  // relative output paths start here: the scenario's folder or --out
+  std::filesystem::path file;  // the scenario file, for the places warnings name
+  Warnings* warnings = nullptr;  // the run's warnings; none: not reported
+  std::size_t step = 0;
   SnapshotLook snapshotsAs = SnapshotLook::Rgba;  // for snapshot steps that do not say
-  Warnings* warnings = nullptr;                   // the run's warnings; none: not reported
+  // A warning about the running step, naming the file and the step; not part of the trace.
+  void warn(const std::string& message) const;
 };
 
 using StepAction = std::function<void(StepContext&)>;

@@ -4,6 +4,7 @@
 
 #include "brush/family.h"
 #include "colour/family.h"
+#include "deformation/family.h"
 #include "face/family.h"
 #include "foundation/modules.h"
 #include "host/legacy_host.h"
@@ -23,6 +24,7 @@ constexpr Family kFamilies[] = {
     {"tone", registerToneFamily},
     {"colour", registerColourFamily},
     {"brush", registerBrushFamily},
+    {"deformation", registerDeformationFamily},
 };
 
 struct Built {

@@ -59,6 +59,7 @@ Json describeJson(EffectInstance& fx, const Catalog& catalog) {
   for (const auto& [name, section] : catalog.sections)
     if (section.describe)
       if (Json s = section.describe(fx); !s.is_null()) d[name] = std::move(s);
+  if (!fx.warnings.empty()) d["warnings"] = fx.warnings;
   return d;
 }
 
@@ -105,6 +106,8 @@ void describeText(const Json& d, const Catalog& catalog, std::ostream& out) {
     else
       out << "  " << name << " " << d[name].dump() << "\n";
   }
+  if (d.contains("warnings"))
+    for (const auto& w : d["warnings"]) out << "  warning " << w.get<std::string>() << "\n";
 }
 
 }  // namespace

@@ -4,9 +4,6 @@
 
 namespace fxkit {
 
-// The camera event kind passed to callbacks run before the cameras render.
-constexpr int kCameraBeforeRender = 0;
-
 EffectInstance::EffectInstance() = default;
 
 EffectInstance::~EffectInstance() { destroy(); }
@@ -51,10 +48,14 @@ void EffectInstance::start() {
   eachDefining(Hook::Start, [](HostComponent& hc, Controller& c) { c.onStart(hc); });
 }
 
-void EffectInstance::sendEvent(const Event& e) {
+int EffectInstance::sendEvent(const Event& e) {
+  int received = 0;
   eachDefining(Hook::Event, [&](HostComponent& hc, Controller& c) {
-    if (hc.wants(e.kind)) c.onEvent(hc, e);
+    if (!hc.wants(e.kind)) return;
+    ++received;
+    c.onEvent(hc, e);
   });
+  return received;
 }
 
 void EffectInstance::frame(double deltaTime) {
@@ -62,7 +63,7 @@ void EffectInstance::frame(double deltaTime) {
   scene_.advanceTime(deltaTime);
   eachDefining(Hook::Update, [&](HostComponent& hc, Controller& c) { c.onUpdate(hc, deltaTime); });
   for (auto& stage : timerStages_) stage(deltaTime);
-  scene_.runCameraCallbacks(kCameraBeforeRender);
+  scene_.renderViews();
   for (auto& stage : renderStages_) stage(deltaTime);
 }
 

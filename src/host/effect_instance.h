@@ -24,8 +24,11 @@ class EffectInstance : public EffectContext {
   EffectInstance& operator=(const EffectInstance&) = delete;
 
   Scene& scene() override { return scene_; }
+  bool hasControllers() const override { return !slots_.empty(); }
   std::string name;
   std::vector<TypeRecord> registrations;
+  // What the loader accepted with a warning, each naming the file and the place.
+  std::vector<std::string> warnings;
   std::map<std::string, std::string> moduleIds;  // package module path to module id
 
   // A host component of the scene that runs `cls` (resolved by the loader).
@@ -38,7 +41,8 @@ class EffectInstance : public EffectContext {
 
   // Creates every controller and starts it. Called once; later calls do nothing.
   void start();
-  void sendEvent(const Event& e) override;
+  // Returns how many controllers received it.
+  int sendEvent(const Event& e) override;
   // Update hooks in scene order, then the timer stages, the camera callbacks and the render
   // stages.
   void frame(double deltaTime) override;

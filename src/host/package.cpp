@@ -3,7 +3,7 @@
 #include <array>
 
 #include "core/suggest.h"
-#include "engine/raster.h"
+#include "engine/cpu_driver.h"
 
 namespace fxkit {
 
@@ -179,8 +179,34 @@ struct Loader {
       r.onlyKeys({"__typename", "__supername", "__scriptname", "__scriptpath"});
       fx.registrations.push_back(
           {r["__typename"].text(), r["__supername"].text(), r["__scriptname"].text(), r["__scriptpath"].text()});
+      checkRegistration(r, fx.registrations.back());
     }
   }
+
+  // The generator writes every record of a package alike; stored packages may not, so what
+  // strays is accepted with a warning.
+  void checkRegistration(const JsonAt& r, const TypeRecord& rec) {
+    auto warn = [&](const char* key, const std::string& message) {
+      fx.warnings.push_back(r[key].note(message + " (accepted)"));
+    };
+    if (!packageClass(rec.typeName))
+      warn("__typename", quoted(rec.typeName) + " names no class of the package's modules");
+    const TypeRecord& first = fx.registrations.front();
+    if (rec.superName != first.superName)
+      warn("__supername", quoted(rec.superName) + " differs from " + quoted(first.superName) +
+                              " of registrations[0]");
+    for (auto [key, value] :
+         {std::pair{"__scriptname", &rec.scriptName}, std::pair{"__scriptpath", &rec.scriptPath}})
+      if (!value->empty()) warn(key, quoted(*value) + " where an empty text was expected");
+  }
+
+  bool packageClass(const std::string& name) const {
+    for (const auto& [path, def] : modules)
+      if (def->findClass(name)) return true;
+    return false;
+  }
+
+  static std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 };
 
 }  // namespace
@@ -215,7 +241,7 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
   auto fx = std::make_unique<EffectInstance>();
   fx->setModules(&modules);
   fx->scene().assets() = AssetRoot(dir);
-  fx->scene().setBackend(std::make_unique<CpuBackend>(extensions.shaders));
+  fx->scene().setDriver(std::make_unique<CpuDriver>(extensions.shaders));
   fx->setInputSize(options.inputWidth, options.inputHeight);
   fx->scene().authoring = options.authoring;
   fx->name = top.opt("name") ? top["name"].text() : dir.filename().string();

@@ -28,6 +28,21 @@ std::string mainKey(const JsonAt& step, const StepRegistry& reg) {
   step.fail("a step: an object with one of the keys " + reg.keys());
 }
 
+// Event and seek steps reach component-style controllers only; a package without any would
+// drop them unseen.
+void requireControllers(const JsonAt& step, const EffectContext& fx) {
+  if (!fx.hasControllers())
+    step.fail("a step for a package with component-style controllers (this one has none)");
+}
+
+std::string unreceivedEvent(int kind) {
+  if (kind == event_kind::SetIntensity || kind == event_kind::NodeUpdate)
+    return std::string("no controller receives ") +
+           (kind == event_kind::SetIntensity ? "set-intensity" : "node-update") +
+           " events (none has an event hook)";
+  return "no controller receives events of kind " + std::to_string(kind);
+}
+
 int eventKind(const JsonAt& at) {
   if (at.json().is_number()) return at.integer();
   const std::string k = at.text();
@@ -53,14 +68,18 @@ double duration(const JsonAt& at) {
 }  // namespace
 
 void addCoreSteps(StepRegistry& reg) {
-  reg.add("event", [](const JsonAt& step, EffectContext&) -> StepAction {
+  reg.add("event", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"event", "kind"});
     JsonAt args = step["event"];
     args.arraySize();
     Event e;
     e.kind = step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity;
     e.args = *jsonToValue(args).asList();
-    return [e](StepContext& c) { c.fx.sendEvent(e); };
+    requireControllers(step, fx);
+    // Whether a kind is received is known only once the controllers have subscribed.
+    return [e](StepContext& c) {
+      if (c.fx.sendEvent(e) == 0) c.warn(unreceivedEvent(e.kind));
+    };
   });
   reg.add("frame", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"frame"});
@@ -76,9 +95,10 @@ void addCoreSteps(StepRegistry& reg) {
       for (int i = 0; i < n; ++i) c.fx.frame(dt);
     };
   });
-  reg.add("seek", [](const JsonAt& step, EffectContext&) -> StepAction {
+  reg.add("seek", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"seek"});
     double t = step["seek"].number();
+    requireControllers(step, fx);
     return [t](StepContext& c) { c.fx.seek(t); };
   });
   reg.add("input", [](const JsonAt& step, EffectContext&) -> StepAction {
@@ -93,6 +113,7 @@ Scenario loadScenario(const fs::path& file) {
   JsonAt top(j, file.string());
   top.onlyKeys({"package", "input", "authoring", "steps", "description"});
   Scenario s;
+  s.file = file;
   s.dir = file.parent_path();
   LoadOptions opts;
   if (auto in = top.opt("input")) {
@@ -112,16 +133,18 @@ Scenario loadScenario(const fs::path& file) {
     s.steps.push_back({key, (*reg.find(key))(step, *s.fx)});
     if (key == "event")
       if (const Json& k = step["event"].json(); !k.empty() && k[0].is_string())
-        s.eventKeys.push_back({k[0].get<std::string>(), step.path()});
+        s.eventKeys.push_back({k[0].get<std::string>(), loadPlace(file.string(), step.path())});
   }
   return s;
 }
 
-void runScenario(Scenario& s, std::ostream& out, bool json) {
-  runScenario(s, out, TraceOptions{json, false});
+void runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings) {
+  runScenario(s, out, TraceOptions{json, false}, warnings);
 }
 
-void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options) {
+void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options,
+                 std::ostream* warnings) {
+  if (warnings) s.settings.warnings.setStream(warnings);
   TraceWriter trace(out, options);
   std::optional<TraceFilter> filter;
   if (s.settings.filter.active()) filter.emplace(trace, s.settings.filter);
@@ -130,8 +153,9 @@ void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options) {
   Scene& scene = s.fx->scene();
   scene.trace().setSink(sink);
   scene.logger().addSink(logSink);
-  StepContext ctx{*s.fx, s.settings.outDir.empty() ? s.dir : s.settings.outDir,
-                  s.settings.snapshotsAs, &s.settings.warnings};
+  for (const std::string& w : s.fx->warnings) s.settings.warnings.warn(w);
+  const fs::path outDir = s.settings.outDir.empty() ? s.dir : s.settings.outDir;
+  StepContext ctx{*s.fx, outDir, s.file, &s.settings.warnings, 0, s.settings.snapshotsAs};
   if (Progress* p = s.settings.progress)
     s.fx->addFrameStage(EffectInstance::FramePhase::Render, [p](double) { p->frame(); });
   warnUnusedEventKeys(*s.fx, s.eventKeys, s.settings.warnings);
@@ -139,6 +163,7 @@ void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options) {
   s.fx->start();  // writes made while starting carry step -1
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
     trace.setStep(static_cast<int>(i), s.steps[i].key);
+    ctx.step = i;
     if (s.settings.progress) s.settings.progress->step(i, s.steps[i].key);
     s.steps[i].action(ctx);
   }

@@ -18,6 +18,7 @@ namespace fxkit {
 
 struct Scenario {
   std::unique_ptr<EffectInstance> fx;
+  std::filesystem::path file;
   std::filesystem::path dir;
   RunSettings settings;
   struct Step {
@@ -30,8 +31,11 @@ struct Scenario {
 
 Scenario loadScenario(const std::filesystem::path& file);
 // Starts the effect and runs every step, writing the trace; the effect is destroyed at the end.
-void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options);
-void runScenario(Scenario& s, std::ostream& out, bool json);
+// Warnings (the package's, then the steps') go to `warnings`, one line each, when given, and
+// are counted in s.settings.warnings either way.
+void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options,
+                 std::ostream* warnings = nullptr);
+void runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings = nullptr);
 
 // The steps every package understands: event, frame, frames, seek, input.
 void addCoreSteps(StepRegistry& reg);

@@ -18,6 +18,7 @@ struct SliderKey {
   std::string_view key;
   std::string_view field;
   Slider slider;
+  bool clamped = true;  // clamped at every update, so an infinity means the bound
 };
 
 constexpr std::array kSliderKeys{
@@ -26,7 +27,8 @@ constexpr std::array kSliderKeys{
     SliderKey{"tint_intensity", "tintIntensity", &CombinedSliders::tintIntensity},
     SliderKey{"saturation_intensity", "saturationIntensity", &CombinedSliders::saturationIntensity},
     SliderKey{"brightness_intensity", "brightnessIntensity", &CombinedSliders::brightnessIntensity},
-    SliderKey{"contrast_intensity", "contrastIntensity", &CombinedSliders::contrastIntensity},
+    SliderKey{"contrast_intensity", "contrastIntensity", &CombinedSliders::contrastIntensity,
+              false},
     SliderKey{"highlight_intensity", "highlightIntensity", &CombinedSliders::highlightIntensity},
     SliderKey{"shadow_intensity", "shadowIntensity", &CombinedSliders::shadowIntensity},
     SliderKey{"white_intensity", "whiteIntensity", &CombinedSliders::whiteIntensity},
@@ -178,7 +180,7 @@ void CombinedAdjustment::onEvent(HostComponent&, const Event& e) {
   for (const SliderKey& k : kSliderKeys) {
     if (!e.keyIs(k.key)) continue;
     // Only a usable number is stored: anything else would reach every later frame.
-    if (auto v = e.finite(1)) sliders.*k.slider = *v;
+    if (auto v = k.clamped ? e.clampable(1) : e.finite(1)) sliders.*k.slider = *v;
     return;
   }
 }

@@ -58,8 +58,8 @@ TEST(CutoutStroke, UndoAndRedoRestoreThePixelsAndNothingOutsideTheBoxChanges) {
     const Texture& redoCrop = *f.stroke(0).redoCache()->texture();
     EXPECT_EQ(undoCrop.width(), box[2] - box[0]);
     EXPECT_EQ(undoCrop.height(), box[3] - box[1]);
-    EXPECT_EQ(undoCrop.pixels(), region(before, w, box));
-    EXPECT_EQ(redoCrop.pixels(), region(after, w, box));
+    EXPECT_EQ(f.fx->scene().readPixels(undoCrop), region(before, w, box));
+    EXPECT_EQ(f.fx->scene().readPixels(redoCrop), region(after, w, box));
 
     // Each request: drawn back in one frame (cached), then one frame unchanged.
     for (auto [request, want] : {std::pair{&StrokeCanvas::undo, &before}, std::pair{&StrokeCanvas::redo, &after}}) {
@@ -148,6 +148,36 @@ TEST(CutoutStroke, MissingSegmentWarnsAndUnfinishedUndoIsRefusedUnderTheToolTag)
   }
 }
 
+// An undo while the stroke is being drawn is refused, and costs no input: whether it comes
+// after a pending move (which it must not hide) or before one (which must not hide it), the
+// layer ends as it would without it.
+TEST(CutoutStroke, RefusedUndoLosesNoSegmentAndIsAlwaysReported) {
+  enum class Undo { None, AfterMove, BeforeMove };
+  auto run = [](const Tool& tool, Undo undo) {
+    BrushFixture f(tool.package, {}, 100, 100);
+    f.canvas->begin({0.1, 0.2});
+    f.frame();
+    if (undo == Undo::BeforeMove) f.canvas->undo();
+    f.canvas->move({0.9, 0.2});
+    if (undo == Undo::AfterMove) f.canvas->undo();
+    f.frame();
+    f.canvas->move({0.9, 0.8});
+    f.frame();
+    f.canvas->end();
+    f.frame(2);
+    EXPECT_EQ(f.logged(LogLevel::Error, tool.tag, kUnfinished), undo != Undo::None);
+    for (const LogRecord& r : f.log.records) EXPECT_NE(r.level, LogLevel::Warning) << r.message;
+    EXPECT_EQ(f.canvas->applied(), 1u);
+    return f.pixels();
+  };
+  for (const Tool& tool : kTools) {
+    SCOPED_TRACE(tool.package);
+    const auto plain = run(tool, Undo::None);
+    for (Undo undo : {Undo::AfterMove, Undo::BeforeMove})
+      EXPECT_TRUE(run(tool, undo) == plain) << "undo " << static_cast<int>(undo);
+  }
+}
+
 TEST(CutoutStroke, WithoutRedoCacheOnlyTheUndoCropIsMadeAndRedoDrawsNothing) {
   BrushFixture f("cutout-brush", [](Json& j) { j["canvas"]["caches"] = {{"redo", false}}; });
   const auto before = f.pixels();
@@ -174,6 +204,14 @@ TEST(CutoutStroke, StartResetsTheSharedMattingStateOnlyWhereTheTableExists) {
       f.canvas->begin({0.5, 0.5});
       EXPECT_EQ(f.logged(LogLevel::Trace, tool.tag, "onStrokeStart()"), tool.tracesStart);
       EXPECT_EQ(table->get(matting::kStepCount), Value(-1));
+      // The write is in the trace, before the matting parameter.
+      ASSERT_GE(f.trace.records.size(), 2u);
+      const TraceRecord& write = f.trace.records[f.trace.records.size() - 2];
+      EXPECT_EQ(write.op, "table");
+      EXPECT_EQ(write.fields,
+                (std::vector<std::pair<std::string, Value>>{{"entity", Value("Canvas")},
+                                                            {"key", Value(matting::kStepCount)},
+                                                            {"value", Value(-1)}}));
       EXPECT_EQ(algorithmGraph(f.fx->scene()).nodeInt(matting::kGraph, matting::kNode, matting::kReinit), 1);
     }
     {
@@ -187,39 +225,34 @@ TEST(CutoutStroke, StartResetsTheSharedMattingStateOnlyWhereTheTableExists) {
   }
 }
 
-// Forwards to the CPU backend and remembers every texture and mesh the commands name.
-class WatchingBackend : public Backend {
- public:
-  explicit WatchingBackend(std::shared_ptr<const ShaderRegistry> shaders) : cpu_(std::move(shaders)) {}
-  void execute(const CommandList& commands, const TexturePtr& target) override {
+// Remembers every texture and mesh the commands that run name.
+struct CommandWatch {
+  void operator()(const CommandList& commands) {
     for (const Command& c : commands) {
       if (auto* s = std::get_if<cmd::SetTarget>(&c)) textures[s->target->name()] = s->target;
       if (auto* d = std::get_if<cmd::DrawMesh>(&c)) meshes[d->mesh->name()] = d->mesh;
       if (auto* g = std::get_if<cmd::SetGlobalTexture>(&c)) textures[g->texture->name()] = g->texture;
     }
-    cpu_.execute(commands, target);
   }
   std::map<std::string, std::weak_ptr<Texture>> textures;
   std::map<std::string, std::weak_ptr<const Mesh>> meshes;
-
- private:
-  CpuBackend cpu_;
 };
 
 TEST(CutoutStroke, WhatOnlyDrawingNeededIsReleasedAtFinish) {
   BrushFixture f("cutout-brush");
-  auto backend = std::make_unique<WatchingBackend>(catalogPackageExtensions().shaders);
-  WatchingBackend& watch = *backend;
-  f.fx->scene().setBackend(std::move(backend));
+  auto watch = std::make_shared<CommandWatch>();
+  f.fx->scene().render().setCommandObserver([watch](const CommandList& c) { (*watch)(c); });
   paint(f);
-  for (const char* t : {"targetCache", "outputTex"}) EXPECT_TRUE(watch.textures.at(t).expired()) << t;
-  for (const char* m : {"strokeMesh", "rectMesh", "cropMesh"}) EXPECT_TRUE(watch.meshes.at(m).expired()) << m;
+  for (const char* t : {"targetCache", "outputTex"})
+    EXPECT_TRUE(watch->textures.at(t).expired()) << t;
+  for (const char* m : {"strokeMesh", "rectMesh", "cropMesh"})
+    EXPECT_TRUE(watch->meshes.at(m).expired()) << m;
   // The crops stay, held by the caches.
-  EXPECT_FALSE(watch.textures.at("undoTex").expired());
-  EXPECT_FALSE(watch.textures.at("redoTex").expired());
+  EXPECT_FALSE(watch->textures.at("undoTex").expired());
+  EXPECT_FALSE(watch->textures.at("redoTex").expired());
   f.canvas->undo();
   f.frame();
-  EXPECT_FALSE(watch.meshes.at("cacheMesh").expired());
+  EXPECT_FALSE(watch->meshes.at("cacheMesh").expired());
 }
 
 TEST(CutoutStroke, AnEraserStrokeOnAFullMaskTakesTheCoverageAway) {

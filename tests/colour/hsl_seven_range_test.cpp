@@ -47,6 +47,20 @@ TEST(SevenRangeHsl, SlidersMapWithTheirRangesLimits) {
   }
 }
 
+TEST(SevenRangeHsl, AnInfiniteModeIsOutsideOneToSevenAndSelectsRangeOne) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double mode : {inf, -inf}) {
+    Effect fx{"hsl-seven-range"};
+    fx.frame();
+    fx.node("Color_Mode", 3);
+    fx.node("Color_Mode", mode);
+    fx.node("Hue", 1);
+    std::vector<Vec3> want(7);
+    want[0] = {15, 0, 0};
+    EXPECT_EQ(uploaded(fx.material("hsl")), want) << mode;
+  }
+}
+
 TEST(SevenRangeHsl, EveryEventUploadsAllSevenAndRangesKeepTheirShifts) {
   Effect fx{"hsl-seven-range"};
   fx.frame();

@@ -7,6 +7,8 @@
 namespace fxkit::colour_test {
 namespace {
 
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
 TEST(ColourWheels, ShapingCurvesAtTheirStatedPoints) {
   struct Case {
     Shape shape;
@@ -41,6 +43,9 @@ TEST(ColourWheels, EachKeySendsItsShapedValue) {
            Case{"wheels-primary", "GainR", 1, 16},      Case{"wheels-primary", "GainR", -1, 0.01},
            Case{"wheels-primary", "GainS", 1, 3},       Case{"wheels-primary", "LiftS", -1, -0.5},
            Case{"wheels-primary", "GainY", 3, 16},      Case{"wheels-primary", "LumaMix", 0.4, 0.4},
+           // Infinities are clamped like any other value.
+           Case{"wheels-primary", "GainY", kInf, 16},   Case{"wheels-primary", "GainR", -kInf, 0.01},
+           Case{"wheels-log", "ShadowR", -kInf, -8},
        }) {
     Effect fx{c.package};
     fx.frame();

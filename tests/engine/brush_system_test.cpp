@@ -155,7 +155,8 @@ TEST(BrushSystem, UndoOfTheActiveStrokeIsPassedOnAndTheHistoryStays) {
   f.canvas->undo();
   EXPECT_EQ(f.canvas->strokes()[0]->dirtyState(), DirtyState::Undo);
   EXPECT_EQ(f.canvas->applied(), 1u);
-  f.canvas->move({0.9, 0.5});  // waits behind the delivered request
+  f.canvas->move({0.9, 0.5});  // waits for the frame that delivers the request
+  EXPECT_EQ(f.frame(), (BrushSystemFixture::Calls{"0 update:undo", "0 render:undo"}));
   EXPECT_EQ(f.frame(), (BrushSystemFixture::Calls{"0 update:grown", "0 render:grown"}));
 }
 

@@ -1,3 +1,5 @@
+#include "engine/raster.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -5,7 +7,7 @@
 #include <cstring>
 
 #include "engine/box_util.h"
-#include "engine/raster.h"
+#include "engine/cpu_driver.h"
 #include "engine/scene.h"
 
 namespace fxkit {
@@ -31,7 +33,7 @@ struct RasterFixture {
     auto reg = std::make_shared<ShaderRegistry>();
     reg->add({"count", {countPass}});
     reg->add({"value", {valuePass, valuePass}});
-    scene.setBackend(std::make_unique<CpuBackend>(reg));
+    scene.setDriver(std::make_unique<CpuDriver>(reg));
   }
   void run(const CommandBuffer& b) {
     scene.submit(b);

@@ -73,7 +73,7 @@ TEST(RenderTextures, RelativeSizeOfTenPixelsAndUnusableScales) {
   rts.setRelativeSize(*cam, {1e9, 1e9});  // clamped to the largest texture side
   EXPECT_EQ(cam->width(), kMaxImageSide);
   rts.resize(*cam, 2, 1);
-  EXPECT_EQ(rts.readPixels(*cam).size(), 8u);
+  EXPECT_EQ(s.readPixels(*cam).size(), 8u);
 }
 
 TEST(RenderTextures, VisibilityAndPassTargetsAreTraced) {

@@ -170,10 +170,7 @@ TEST(BrushSteps, SnapshotLooksAPersonCanRead) {
       {{0, 255, 0, 102}, SnapshotLook::Grey, {73, 73, 73, 255}},
   };
   for (const Case& c : cases) {
-    Texture t("t", 1, 1);
-    std::copy(c.in.begin(), c.in.end(), t.pixel(0, 0));
-    Texture looked = lookedAs(t, c.look);
-    EXPECT_EQ(std::vector<std::uint8_t>(looked.pixel(0, 0), looked.pixel(0, 0) + 4),
+    EXPECT_EQ(lookedAs(std::vector<std::uint8_t>(c.in.begin(), c.in.end()), c.look),
               std::vector<std::uint8_t>(c.out.begin(), c.out.end()))
         << snapshotLookName(c.look) << " of " << int(c.in[0]) << "," << int(c.in[3]);
   }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,36 @@ TEST(Cli, HumanTraceWithoutColoursWhenPiped) {
             "[0 event] material Pass0/brilliance ins float = 0.6");
 }
 
+TEST(Cli, AnEventNoControllerReceivesIsOneWarningOnStandardError) {
+  test::TempDir dir;
+  const std::string pkg = std::string(FXKIT_SOURCE_DIR) + "/packages/wheels-log";
+  auto file = dir.write("s.json", R"({"package": ")" + pkg + R"(", "steps": [
+    {"event": ["ShadowR", 0.5], "kind": 7}, {"event": ["ShadowR", 0.5]},
+    {"event": ["ShadowR", 0, 0.5], "kind": "node-update"}, {"event": ["ShadowR", 0.5], "kind": 9}]})");
+  EXPECT_EQ(fxkit("run --json " + file.string()).status, 0);
+  CliRun r =
+      fxkit("run --json " + file.string() + " 2>&1 >/dev/null | cat");  // standard error only
+  EXPECT_EQ(r.out, "fxkit: warning: " + file.string() +
+                       ": at steps[0]: no controller receives events of kind 7\n"
+                       "fxkit: warning: " +
+                       file.string() + ": at steps[3]: no controller receives events of kind 9\n");
+  CliRun trace = fxkit("run --json " + file.string() + " 2>/dev/null | cat");
+  EXPECT_EQ(trace.out.find("warning"), std::string::npos);
+}
+
+TEST(Cli, RunPrintsThePackagesWarningsOnStandardError) {
+  test::TempDir dir;
+  std::ifstream in(std::string(FXKIT_SOURCE_DIR) + "/packages/tone-temperature-v3/package.json");
+  std::string pkg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  pkg.replace(pkg.find("\"__scriptname\": \"\""), 18, "\"__scriptname\": \"L\"");
+  auto pkgFile = dir.write("pkg/package.json", pkg);
+  auto file = dir.write("s.json", R"({"package": "pkg", "steps": [{"frame": 0.1}]})");
+  CliRun r = fxkit("run --json " + file.string() + " 2>&1 >/dev/null | cat");
+  EXPECT_EQ(r.out, "fxkit: warning: " + pkgFile.string() +
+                       ": at registrations[0].__scriptname: \"L\" where an empty text was expected "
+                       "(accepted)\n");
+}
+
 TEST(Cli, ExpectComparesWithAGoldenTrace) {
   const std::string golden = std::string(FXKIT_SOURCE_DIR) + "/examples/splendor.trace.jsonl";
   CliRun same = fxkit("run " + example("splendor.json") + " --expect " + golden);
@@ -145,7 +177,8 @@ TEST(Cli, OutMakesItsFolderAndStrictFailsOnWarnings) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(std::filesystem::is_regular_file(out / "a" / "m.png"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "a"));
-  EXPECT_NE(r.out.find("fxkit: warning: snapshot \"taken\" not written"), std::string::npos)
+  EXPECT_NE(r.out.find("fxkit: warning: " + scenario.string() + ": at steps[1]: snapshot \"taken\" not written"),
+            std::string::npos)
       << r.out;
   CliRun strict = fxkit("run --json --strict " + scenario.string() + " --out " + out.string());
   EXPECT_EQ(strict.status, 1) << strict.out;

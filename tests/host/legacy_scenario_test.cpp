@@ -91,6 +91,14 @@ TEST(LegacyScenario, StepErrorsNameThePlace) {
   TempDir dir;
   const std::string plain = R"({"name": "p", "entities": []})";
   EXPECT_EQ(errorPlace(dir, plain, R"([{"nodeUpdate": ["a", 1]}])"), "steps[0]");
+  // The other way round: a package without component-style controllers refuses event and
+  // seek steps, which nothing would receive.
+  for (const char* step : {R"({"event": ["a", 1]})", R"({"seek": 1})"}) {
+    EXPECT_EQ(errorPlace(dir, kFaceEye, std::string("[{\"frame\": 0.1}, ") + step + "]"),
+              "steps[1]")
+        << step;
+    EXPECT_EQ(errorPlace(dir, plain, std::string("[") + step + "]"), "steps[0]") << step;
+  }
   struct Case {
     std::string step;
     std::string place;

@@ -111,7 +111,7 @@ TEST(PackageModules, CameraCallbacksRunEveryFrame) {
 namespace fxkit {
 namespace {
 
-// A class with both declaration forms, as the authoring tool lists them.
+// A class with both declaration forms and an event key table, as the authoring tool lists them.
 class Declared : public Controller {
  public:
   Declared() : Controller(Hook::Start) {}
@@ -123,7 +123,8 @@ class Declared : public Controller {
                    {{"blurTex", "Texture", true, {}, false, {}, {}, {}},
                     {"shadow", "number", false, std::pair{-1.0, 1.0}, true, 1, "shadow", {}},
                     {"direction", "string", false, {}, false, {}, {}, {"x", "y", "xy"}}},
-                   {{"reRender", "ReRender"}}}};
+                   {{"reRender", "ReRender"}}},
+        {"intensity", "Internal_Blur"}};
     return info;
   }
 };
@@ -151,9 +152,44 @@ TEST(Describe, ListsBothDeclarationFormsAndRegistrations) {
         "field {\"Display\":\"shadow\",\"Drag\":1,\"Range\":[-1.0,1.0],\"Slider\":true,\"name\":\"shadow\",\"type\":\"number\"}",
         "field {\"Option\":[\"x\",\"y\",\"xy\"],\"name\":\"direction\",\"type\":\"string\"}",
         "button {\"Button\":\"ReRender\",\"method\":\"reRender\"}", "stored INTENSITY = 0.5",
+        "event key intensity\n    event key Internal_Blur\n",
         "registration {\"__scriptname\":\"\",\"__scriptpath\":\"\",\"__supername\":\"ScriptComponent\","
         "\"__typename\":\"GaussianBlurLayerScript\"}"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
+// Records that stray from the generated form are accepted, as stored packages may carry them,
+// with one warning each, naming the file and the place.
+TEST(Describe, RegistrationsThatStrayAreAcceptedWithAWarning) {
+  test::TempDir dir;
+  auto file = dir.write("package.json", R"({
+    "modules": {"scripts/Blur.lua": "test/declared"},
+    "entities": [],
+    "registrations": [
+      {"__typename": "GaussianBlurLayerScript", "__supername": "ScriptComponent", "__scriptname": "", "__scriptpath": ""},
+      {"__typename": "Blurr", "__supername": "ScriptComponent", "__scriptname": "blur", "__scriptpath": ""},
+      {"__typename": "GaussianBlurLayerScript", "__supername": "Component", "__scriptname": "", "__scriptpath": "x/y"}]
+  })");
+  ModuleRegistry reg;
+  reg.add(classModule<Declared>("test/declared", "GaussianBlurLayerScript"));
+  auto fx = loadPackage(dir.path(), reg, {});
+  const std::string at = file.string() + ": at registrations[";
+  EXPECT_EQ(fx->warnings,
+            (std::vector<std::string>{
+                at + "1].__typename: \"Blurr\" names no class of the package's modules (accepted)",
+                at + "1].__scriptname: \"blur\" where an empty text was expected (accepted)",
+                at + "2].__supername: \"Component\" differs from \"ScriptComponent\" of "
+                     "registrations[0] (accepted)",
+                at + "2].__scriptpath: \"x/y\" where an empty text was expected (accepted)"}));
+  ASSERT_EQ(fx->registrations.size(), 3u);
+
+  std::ostringstream text, json;
+  describePackage(dir.path(), text, false, &reg);
+  describePackage(dir.path(), json, true, &reg);
+  for (const std::string& w : fx->warnings) {
+    EXPECT_NE(text.str().find("  warning " + w + "\n"), std::string::npos) << text.str();
+    EXPECT_NE(json.str().find(Json(w).dump()), std::string::npos) << json.str();
+  }
 }
 
 }  // namespace

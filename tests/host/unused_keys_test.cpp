@@ -18,7 +18,11 @@ std::string warningsOf(const std::string& package, const std::string& steps) {
   std::ostringstream warnings, trace;
   s.settings.warnings.setStream(&warnings);
   runScenario(s, trace, true);
-  return warnings.str();
+  // Warnings name the scenario file: shown here as "s.json".
+  std::string out = warnings.str();
+  for (auto at = out.find(file.string()); at != std::string::npos; at = out.find(file.string()))
+    out.replace(at, file.string().size(), "s.json");
+  return out;
 }
 
 TEST(UnusedEventKeys, WarnOncePerKeyNoControllerDeclares) {
@@ -32,10 +36,11 @@ TEST(UnusedEventKeys, WarnOncePerKeyNoControllerDeclares) {
       {"combined-adjustment",
        R"([{"event": ["temprature_intensity", 0.5]}, {"frame": 0.1}, {"event": ["temprature_intensity", 1]},
            {"event": ["zzz", 1]}, {"event": [7, 1]}])",
-       "fxkit: warning: steps[0]: no controller of the package declares the event key "
+       "fxkit: warning: s.json: at steps[0]: no controller of the package declares the event key "
        "\"temprature_intensity\"; "
        "did you mean \"temperature_intensity\"?\n"
-       "fxkit: warning: steps[3]: no controller of the package declares the event key \"zzz\"\n"},
+       "fxkit: warning: s.json: at steps[3]: no controller of the package declares the event key "
+       "\"zzz\"\n"},
       // The slider bridge declares no keys yet: it may take any, so nothing is judged.
       {"splendor", R"([{"event": ["brilliantce", 0, 0.6], "kind": "node-update"}])", ""},
   };

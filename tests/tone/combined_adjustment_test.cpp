@@ -256,8 +256,8 @@ TEST(CombinedAdjustment, EventsThatChangeNothing) {
       {event_kind::NodeUpdate, {Value("saturation_intensity"), Value(0.9)}},
       setIntensity("saturation_intensity", "0.9"),  // text: not a number here
       setIntensity("saturation_intensity", std::nan("")),
-      setIntensity("saturation_intensity", inf),
-      setIntensity("contrast_intensity", -inf),
+      setIntensity("contrast_intensity", -inf),  // never clamped: an infinity has no meaning
+      setIntensity("contrast_intensity", inf),
       setIntensity("saturation_intensity", Value()),
       {event_kind::SetIntensity, {Value("saturation_intensity")}},
       {event_kind::SetIntensity, {}},
@@ -277,6 +277,20 @@ TEST(CombinedAdjustment, EventsThatChangeNothing) {
       EXPECT_TRUE(std::isfinite(*v.asNumber()));
     }
   }
+}
+
+TEST(CombinedAdjustment, InfiniteSlidersAreClampedLikeAnyOther) {
+  Combined e;
+  const double inf = std::numeric_limits<double>::infinity();
+  e.send("saturation_intensity", inf);
+  e.send("fade_intensity", inf);
+  e.send("black_intensity", -inf);
+  e.update();
+  EXPECT_EQ(e.ctl().getField("saturationIntensity"), Value(1.0));
+  EXPECT_EQ(e.ctl().getField("blackIntensity"), Value(-1.0));
+  EXPECT_DOUBLE_EQ(e.param("u_saturationParam"), 2);
+  EXPECT_EQ(e.flag("u_enableBlackWhite"), 1);
+  EXPECT_EQ(e.param("u_fadeParam"), 1);
 }
 
 TEST(CombinedAdjustment, StoredPropertiesAndMissingEntity) {

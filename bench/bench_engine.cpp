@@ -1,0 +1,95 @@
+// The views of one frame: 20 cameras, each seeing one full-screen pass on its own layer, on
+// the null driver (trace only: the cost of the render model itself, with the heap allocations
+// per frame counted) and on the CPU driver at 720 × 1280.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "engine/cpu_driver.h"
+#include "engine/null_driver.h"
+#include "engine/scene.h"
+
+// Counting replacements of the global allocation functions. GCC reports free() in a replaced
+// operator delete as mismatched with operator new, which here is malloc() by construction.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace fxkit {
+namespace {
+
+constexpr int kCameras = 20;
+
+// Camera i draws layer i into its own render texture, the last one into the output.
+void build(Scene& s) {
+  for (int i = 0; i < kCameras; ++i) {
+    const std::string n = std::to_string(i);
+    auto* cam = s.createEntity("Camera" + n)->add(std::make_unique<Camera>());
+    cam->renderOrder = kCameras - i;  // created in reverse order: the sort does some work
+    cam->layerMask = 1ull << i;
+    if (i + 1 < kCameras)
+      cam->renderTarget = s.renderTextures().createRelative({.name = "rt" + n}, {1, 1});
+    Entity* pass = s.createEntity("Pass" + n, cam->entity());
+    pass->layer = i;
+    s.attach(pass->add(std::make_unique<MeshRenderer>()), s.createMaterial("pass" + n, "fill"));
+  }
+}
+
+void frame(benchmark::State& state, Scene& s) {
+  s.renderViews();  // warm: the view list reaches its size
+  const long before = allocations.load();
+  for (auto _ : state) {
+    s.renderViews();
+    s.runCommandBuffers();
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocs/frame"] = benchmark::Counter(
+      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+
+void BM_NullDriverFrame20Cameras(benchmark::State& state) {
+  Scene s;
+  s.setDriver(std::make_unique<NullDriver>());
+  build(s);
+  frame(state, s);
+}
+BENCHMARK(BM_NullDriverFrame20Cameras);
+
+void BM_CpuDriverFrame20Cameras720x1280(benchmark::State& state) {
+  Scene s;
+  auto shaders = std::make_shared<ShaderRegistry>();
+  shaders->add({"fill", {[](const ShaderInputs&) -> FragmentProgram {
+                  return [](const FragmentSpan& f) {
+                    for (int k = 0; k < f.count * 4; ++k) f.dst[k] = 200;
+                  };
+                }}});
+  s.setDriver(std::make_unique<CpuDriver>(shaders));
+  s.setInputSize(720, 1280);
+  build(s);
+  frame(state, s);
+}
+BENCHMARK(BM_CpuDriverFrame20Cameras720x1280)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace fxkit
+
+BENCHMARK_MAIN();

@@ -1,0 +1,197 @@
+#include "deformation/liquify.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace fxkit {
+
+namespace {
+
+constexpr std::string_view kMissing = "ManualLiquefy/ feature is missing";
+constexpr std::string_view kLogTag = "ManualLiquefy";
+
+constexpr std::string_view kEnableTag = "internal_manual_liquefy_enable";
+constexpr std::string_view kRadiusTag = "internal_manual_liquefy_radius";
+constexpr std::string_view kScaleTag = "internal_manual_liquefy_scale";
+constexpr std::string_view kRadiusKey = "MANUAL_LIQUEFY_RADIUS";
+constexpr double kEnableFrom = 0.5;
+
+constexpr int kBeginCode = 0;
+constexpr int kMoveCode = 4;
+
+double intensity(double v) {
+  return v * 0.5;
+}
+double hardness(double v) {
+  const double h = 0.1 + (0.6 - 0.1) * v;
+  return 0.5 / (1.0 - h);
+}
+double unchanged(double v) {
+  return v;
+}
+
+// Sliders that go straight to one intensity.
+struct SliderTag {
+  std::string_view tag;
+  std::string_view key;
+  double (*map)(double);
+};
+constexpr std::array kSliders{
+    SliderTag{"internal_manual_liquefy_intensity", "MANUAL_LIQUEFY_INTENSITY", intensity},
+    SliderTag{"internal_manual_liquefy_hardness", "MANUAL_LIQUEFY_HARDNESS", hardness},
+    SliderTag{"internal_manual_liquefy_speed", "MANUAL_LIQUEFY_SPEED", unchanged},
+    SliderTag{"internal_manual_liquefy_type", "MANUAL_LIQUEFY_TYPE", unchanged},
+};
+
+std::optional<FeaturePoint> pointOf(const Value& x, const Value& y) {
+  auto px = x.asFinite(), py = y.asFinite();
+  if (!px || !py) return std::nullopt;
+  return FeaturePoint{*px, *py};
+}
+
+}  // namespace
+
+Liquify::Liquify()
+    : LegacyController(Handler::EffectEvent | Handler::ManipulateEvent | Handler::TouchEvent |
+                       Handler::NodeUpdate | Handler::TimerEvent | Handler::SceneInfoEvent |
+                       Handler::AnimationEvent) {}
+
+double Liquify::brushRadius(double radiusSlider, double zoom) {
+  return (kMinRadius + (kMaxRadius - kMinRadius) * radiusSlider) / zoom;
+}
+
+HandlerResult Liquify::handleEffectEvent(LegacyContext& ctx, const Value&) {
+  ctx.registerTimer(kTimerId, TimerKind::Periodic, kTimerPeriodMs);
+  // A size of 0 would put every point at infinity: the last usable size stays.
+  if (const EffectManager* m = ctx.effectManager();
+      m && m->inputWidth() > 0 && m->inputHeight() > 0) {
+    width_ = m->inputWidth();
+    height_ = m->inputHeight();
+  }
+  return true;
+}
+
+HandlerResult Liquify::handleTimerEvent(LegacyContext& ctx, const Value& id, const Value&) {
+  if (!timerIdIs(id, kTimerId)) return kNoResult;
+  return ctx.feature(kFeaturePath) != nullptr;
+}
+
+HandlerResult Liquify::handleTouchEvent(LegacyContext& ctx, const Value&, const Value&,
+                                        const Value&) {
+  if (!ctx.feature(kFeaturePath)) {
+    ctx.log().console(kMissing);
+    return kNoResult;
+  }
+  return true;
+}
+
+HandlerResult Liquify::handleManipulateEvent(LegacyContext& ctx, const Value& code, const Value& x,
+                                             const Value& y, const Value&, const Value&) {
+  if (!actionsEnabled_) return kNoResult;
+  auto c = code.asFinite();
+  if (!c) return kNoResult;
+  const bool begin = *c == kBeginCode, move = *c == kMoveCode;
+  std::optional<FeaturePoint> p;
+  if (begin || move) {
+    p = pointOf(x, y);
+    if (!p) {
+      ctx.log().legacy(legacy_level::Warning, kLogTag, "gesture point is not finite; ignored");
+      return kNoResult;
+    }
+  }
+  if (!move) {
+    last_ = begin ? p : std::nullopt;
+    return true;
+  }
+  if (!gestureFeature_) gestureFeature_ = ctx.feature<LiquefyFeature>(kFeaturePath);
+  if (!gestureFeature_) return kNoResult;
+  const std::optional<FeaturePoint> from = last_;
+  last_ = p;
+  if (from) sendMove(ctx, *from, *p);
+  return true;
+}
+
+void Liquify::sendMove(LegacyContext& ctx, FeaturePoint a, FeaturePoint b) {
+  const double ax = a.x * width_, ay = a.y * height_;
+  const double dx = b.x * width_ - ax, dy = b.y * height_ - ay;
+  const double dist = std::hypot(dx, dy);
+  if (!std::isfinite(dist) || dist <= kMinMove) return;
+  const double step = std::min(dist, radius());
+  const double ux = dx / dist, uy = dy / dist;
+  FeaturePoint from = a;
+  for (int i = 1; step * i <= dist; ++i) {
+    if (i > kMaxSegmentsPerMove) {
+      ctx.log().legacy(legacy_level::Warning, kLogTag,
+                       "move cut at " + std::to_string(kMaxSegmentsPerMove) + " segments");
+      return;
+    }
+    const double along = step * i;
+    // The last whole step of a move that fits exactly ends on b itself.
+    const FeaturePoint to =
+        along == dist ? b : FeaturePoint{(ax + ux * along) / width_, (ay + uy * along) / height_};
+    gestureFeature_->setTouchSegment(from, to);
+    from = to;
+  }
+}
+
+bool Liquify::setRadius(LegacyContext& ctx, Feature& f, double radiusSlider, double zoom) {
+  const double r = brushRadius(radiusSlider, zoom);
+  if (!(zoom > 0) || !std::isfinite(zoom)) {
+    ctx.log().legacy(legacy_level::Warning, kLogTag,
+                     "zoom scale is not a number above 0; the radius stays as it was");
+    return false;
+  }
+  if (!std::isfinite(r) || !(r > 0)) {
+    ctx.log().legacy(legacy_level::Warning, kLogTag,
+                     "radius is not a number above 0; it stays as it was");
+    return false;
+  }
+  radiusSlider_ = radiusSlider;
+  zoom_ = zoom;
+  f.setIntensity(kRadiusKey, r);
+  return true;
+}
+
+void Liquify::applyTag(LegacyContext& ctx, Feature& f, std::string_view tag, double value) {
+  if (tag == kRadiusTag) {
+    setRadius(ctx, f, value, zoom_);
+  } else if (tag == kScaleTag) {
+    setRadius(ctx, f, radiusSlider_, value);
+  } else if (std::isfinite(value)) {
+    for (const SliderTag& s : kSliders) {
+      if (tag != s.tag) continue;
+      const double v = s.map(value);
+      // A hardness slider of 1.8 or more divides by nothing.
+      if (std::isfinite(v))
+        f.setIntensity(s.key, v);
+      else
+        ctx.log().legacy(legacy_level::Warning, kLogTag,
+                         std::string(tag) + " gives no finite value; not sent");
+    }
+  }
+}
+
+HandlerResult Liquify::handleNodeUpdate(LegacyContext& ctx, const Value&, const Value& tag,
+                                        const Value& percentage) {
+  const std::string* t = tag.asText();
+  auto value = percentage.asNumber();
+  if (!t || !value) return kNoResult;
+  // Only the zoom scale warns about a value that is not finite; elsewhere it changes nothing.
+  if (!std::isfinite(*value) && *t != kScaleTag) return kNoResult;
+  if (*t == kEnableTag) actionsEnabled_ = *value >= kEnableFrom;
+  if (!actionsEnabled_) return kNoResult;
+  Feature* f = ctx.feature(kFeaturePath);
+  if (!f) {
+    ctx.log().console(kMissing);
+    return kNoResult;
+  }
+  applyTag(ctx, *f, *t, *value);
+  return true;
+}
+
+void addLiquifyModule(ModuleRegistry& reg) {
+  reg.add(legacyModule("deformation/liquify", [] { return std::make_unique<Liquify>(); }));
+}
+
+}  // namespace fxkit

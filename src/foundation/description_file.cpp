@@ -1,0 +1,14 @@
+#include "foundation/description_file.h"
+
+namespace fxkit {
+
+Json readAssetJson(const AssetRoot& root, std::string_view relative, std::string* file) {
+  const std::string name = (root.root() / std::string(relative)).string();
+  if (file) *file = name;
+  std::string error;
+  auto text = root.readText(relative, &error);
+  if (!text) throw LoadError(name, "", "a readable file inside the package (" + error + ")");
+  return parseJsonText(*text, name);
+}
+
+}  // namespace fxkit

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/cpu_driver.h"
+#include "engine/null_driver.h"
+#include "engine/scene.h"
+
+namespace fxkit {
+namespace {
+
+// The null driver, writing down every view and draw as text.
+class RecordingDriver : public NullDriver {
+ public:
+  explicit RecordingDriver(std::vector<std::string>& log) : log_(log) {}
+  void beginView(const ViewDesc& v) override {
+    log_.push_back("view " + v.target->name() + (v.clear ? " clear" : ""));
+  }
+  void draw(const DrawCall& d) override {
+    log_.push_back("draw " + d.material->name() + "/" + std::to_string(d.pass));
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+Entity* renderer(Scene& s, const char* name, int layer, Entity* parent = nullptr) {
+  Entity* e = s.createEntity(name, parent);
+  e->layer = layer;
+  s.attach(e->add(std::make_unique<MeshRenderer>()), s.createMaterial(name));
+  return e;
+}
+
+Camera* camera(Scene& s, const char* name, int order, std::uint64_t mask) {
+  auto* c = s.createEntity(name)->add(std::make_unique<Camera>());
+  c->renderOrder = order;
+  c->layerMask = mask;
+  return c;
+}
+
+TEST(Views, CamerasInRenderOrderDrawTheirLayersIntoTheirTargets) {
+  Scene s;
+  std::vector<std::string> log;
+  s.setDriver(std::make_unique<RecordingDriver>(log));
+  Camera* late = camera(s, "Late", 2, 0b01);
+  Camera* early = camera(s, "Early", 1, 0b10);
+  early->renderTarget = s.renderTextures().create({.name = "rtEarly", .width = 8, .height = 8});
+  early->clear = false;
+  Entity* group = s.createEntity("Group");
+  renderer(s, "a", 0, group);
+  Entity* b = renderer(s, "b", 1, group);
+  renderer(s, "hiddenBelow", 1, renderer(s, "hiddenParent", 5));
+  s.find("hiddenParent")->setVisible(false);
+  // b's second pass renders into a texture of its own, then the camera's target again.
+  Material* mb = b->renderer()->material();
+  mb->setPassCount(3);
+  mb->setPassTarget(1, s.renderTextures().create({.name = "rtPass", .width = 4, .height = 4}));
+  renderer(s, "outOfRange", 64);
+  for (Camera* c : {late, early})
+    s.registerCameraCallback(c, [&log](Camera& cam, int kind) {
+      log.push_back("callback " + cam.entity()->name() + " " + std::to_string(kind));
+    });
+
+  s.renderViews();
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "callback Early 0",
+                     "view rtEarly",
+                     "draw b/0",
+                     "view rtPass",
+                     "draw b/1",
+                     "view rtEarly",
+                     "draw b/2",  //
+                     "callback Late 0",
+                     "view outputTex clear",
+                     "draw a/0",
+                 }));
+}
+
+TEST(Views, RenderTexturesThatNothingDrawsIntoCostNoPixels) {
+  Scene s;
+  s.setInputSize(4000, 3000);
+  std::vector<TexturePtr> chain;
+  for (int i = 0; i < 20; ++i)
+    chain.push_back(s.renderTextures().create({.name = "__tmp_rt_" + std::to_string(i),
+                                               .width = 4000,
+                                               .height = 3000,
+                                               .kind = RenderTextureKind::Screen}));
+  camera(s, "Camera", 0, ~0ull)->renderTarget =
+      chain.back();  // clears to transparent: still nothing
+  s.renderViews();
+  s.runCommandBuffers();
+  for (const TexturePtr& t : chain) EXPECT_FALSE(t->hasStorage()) << t->name();
+}
+
+TEST(Views, TheCpuDriverDrawsAFullScreenPassIntoTheCameraTarget) {
+  Scene s;
+  auto shaders = std::make_shared<ShaderRegistry>();
+  shaders->add({"grey", {[](const ShaderInputs&) -> FragmentProgram {
+                  return [](const FragmentSpan& f) {
+                    for (int k = 0; k < f.count * 4; ++k) f.dst[k] = 128;
+                  };
+                }}});
+  s.setDriver(std::make_unique<CpuDriver>(shaders));
+  Entity* e = s.createEntity("Pass");
+  s.attach(e->add(std::make_unique<MeshRenderer>()), s.createMaterial("pass", "grey"));
+  camera(s, "Camera", 0, ~0ull)->renderTarget =
+      s.renderTextures().create({.name = "rt", .width = 3, .height = 2});
+  s.renderViews();
+  const TexturePtr rt = s.renderTextures().find("rt");
+  EXPECT_EQ(s.readPixels(*rt), std::vector<std::uint8_t>(3 * 2 * 4, 128));
+  EXPECT_FALSE(s.output()->hasStorage());
+}
+
+}  // namespace
+}  // namespace fxkit
