@@ -4,10 +4,41 @@
 #include <filesystem>
 
 #include "brush/stroke_frame.h"
+#include "foundation/class_description.h"
 
 namespace fxkit {
 
 namespace {
+
+// What `fxkit describe` lists of the canvas.
+struct CanvasDescription {
+  std::string entity, layer;
+  int width, height;
+  std::string module;
+  const ClassEntry* stroke;
+  ValueMap properties;
+};
+
+Json describeCanvas(EffectContext& fx) {
+  const CanvasDescription* c = fx.extension<CanvasDescription>();
+  if (!c) return nullptr;
+  Json stroke = describeClass(*c->stroke, c->properties);
+  stroke["module"] = c->module;
+  return {{"entity", c->entity},
+          {"layer", {{"name", c->layer}, {"width", c->width}, {"height", c->height}}},
+          {"stroke", stroke}};
+}
+
+void printCanvas(const Json& c, std::ostream& out) {
+  const Json& layer = c["layer"];
+  out << "  canvas on entity \"" << c["entity"].get<std::string>() << "\" (layer "
+      << layer["name"].get<std::string>() << ", " << layer["width"].get<int>() << " x "
+      << layer["height"].get<int>() << ")\n";
+  const Json& stroke = c["stroke"];
+  out << "    stroke controller " << stroke["class"].get<std::string>() << " (module "
+      << stroke["module"].get<std::string>() << ")\n";
+  printClass(stroke, out, "      ");
+}
 
 constexpr double kMaxPixels = kMaxImageSide;
 
@@ -118,6 +149,10 @@ void loadCanvas(const JsonAt& at, EffectContext& fx) {
   for (Material* m : {setup.blitMaterial, setup.brush.material})
     if (m->entityName().empty()) m->setEntityName(setup.entity->name());
 
+  fx.setExtension(std::make_shared<CanvasDescription>(
+      CanvasDescription{setup.entity->name(), setup.layer->name(), setup.layer->width(),
+                        setup.layer->height(), module, cls, props}));
+
   Scene& scene = fx.scene();
   auto* brush = scene.service<BrushSystem>();
   if (!brush) {
@@ -153,7 +188,7 @@ StrokeHooksFactory strokeHooksFactory(const ClassEntry& cls, std::string module,
 }
 
 void addCanvasSection(Catalog& catalog) {
-  catalog.sections["canvas"] = {loadCanvas, {}, {}};
+  catalog.sections["canvas"] = {loadCanvas, describeCanvas, printCanvas};
 }
 
 }  // namespace fxkit

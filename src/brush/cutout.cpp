@@ -35,7 +35,8 @@ void CutoutStroke::startMember(HostComponent& comp, StrokeCanvas& canvas) {
 void addCutoutModules(ModuleRegistry& reg) {
   for (const CutoutMember& m : kMembers) {
     ModuleDef def{"brush/" + std::string(m.id), {}, {}};
-    def.classes.push_back({"stroke_lua", [&m] { return std::make_unique<CutoutStroke>(m); }, &CutoutStroke::classInfo()});
+    def.classes.push_back(
+        classEntry<CutoutStroke>([&m] { return std::make_unique<CutoutStroke>(m); }));
     reg.add(std::move(def));
   }
 }

@@ -15,8 +15,8 @@ int pixels(double v) { return pixelExtent(0, v, 1); }
 }  // namespace
 
 void GeneratedStroke::bindFields(FieldBinder& b) {
-  b("subMeshIndex", subMeshIndex);
-  b("cacheFlag", cacheFlag);
+  b("subMeshIndex", segment.subMeshIndex);
+  b("cacheFlag", crops.cacheFlag);
 }
 
 void GeneratedStroke::log(LogLevel level, std::string_view message) const {
@@ -24,40 +24,44 @@ void GeneratedStroke::log(LogLevel level, std::string_view message) const {
 }
 
 void GeneratedStroke::takeHandover(Stroke& s, StrokeCanvas& canvas) {
-  config = &canvas.brushConfig();
-  blitMaterial = canvas.blitMaterial();
-  stroke = &s;
-  resolution = s.resolution();
-  halfResolution = {resolution.x * 0.5, resolution.y * 0.5};
-  undoTexCache = s.undoCache();
-  redoTexCache = s.redoCache();
-  entity = s.entity();
-  processor = entity ? entity->get<BrushInputProcessor>() : nullptr;
-  generator = entity ? entity->get<BrushMeshGenerator>() : nullptr;
-  if (processor) {
-    processor->setResolution(halfResolution);
-    processor->setConfig(config);
+  handover.config = &canvas.brushConfig();
+  handover.blitMaterial = canvas.blitMaterial();
+  handover.stroke = &s;
+  handover.resolution = s.resolution();
+  handover.halfResolution = {handover.resolution.x * 0.5, handover.resolution.y * 0.5};
+  handover.undoTexCache = s.undoCache();
+  handover.redoTexCache = s.redoCache();
+  handover.entity = s.entity();
+  handover.processor = handover.entity ? handover.entity->get<BrushInputProcessor>() : nullptr;
+  handover.generator = handover.entity ? handover.entity->get<BrushMeshGenerator>() : nullptr;
+  if (handover.processor) {
+    handover.processor->setResolution(handover.halfResolution);
+    handover.processor->setConfig(handover.config);
   }
-  if (generator) {
-    generator->setResolution(halfResolution);
-    generator->setConfig(config);
+  if (handover.generator) {
+    handover.generator->setResolution(handover.halfResolution);
+    handover.generator->setConfig(handover.config);
   }
-  renderMaterial = config->material;
-  if (renderMaterial) renderMaterial->setFloat("strokeSize", config->baseResolution * config->strokeSize.number);
+  handover.renderMaterial = handover.config->material;
+  if (handover.renderMaterial)
+    handover.renderMaterial->setFloat(
+        "strokeSize", handover.config->baseResolution * handover.config->strokeSize.number);
 }
 
 void GeneratedStroke::createResources() {
-  subMeshIndex = -1;
-  cacheFlag = false;
-  targetCache = makeRenderTexture("targetCache", pixels(resolution.x), pixels(resolution.y));
-  outputTex = makeRenderTexture("outputTex", pixels(resolution.x), pixels(resolution.y));
-  renderCmd = std::make_unique<CommandBuffer>();
-  cacheCmd = std::make_unique<CommandBuffer>();
-  stModel = Mat4::identity();
-  rectMesh = std::make_shared<Mesh>("rectMesh");
-  cropMesh = std::make_shared<Mesh>("cropMesh");
-  block1 = std::make_unique<PropertyBlock>();
-  block2 = std::make_unique<PropertyBlock>();
+  segment.subMeshIndex = -1;
+  crops.cacheFlag = false;
+  segment.targetCache = makeRenderTexture("targetCache", pixels(handover.resolution.x),
+                                          pixels(handover.resolution.y));
+  segment.outputTex =
+      makeRenderTexture("outputTex", pixels(handover.resolution.x), pixels(handover.resolution.y));
+  segment.renderCmd = std::make_unique<CommandBuffer>();
+  crops.cacheCmd = std::make_unique<CommandBuffer>();
+  segment.stModel = Mat4::identity();
+  segment.rectMesh = std::make_shared<Mesh>("rectMesh");
+  crops.cropMesh = std::make_shared<Mesh>("cropMesh");
+  segment.block1 = std::make_unique<PropertyBlock>();
+  segment.block2 = std::make_unique<PropertyBlock>();
 }
 
 void GeneratedStroke::onStrokeStart(HostComponent& comp, Stroke& s, StrokeCanvas& canvas) {
@@ -68,29 +72,30 @@ void GeneratedStroke::onStrokeStart(HostComponent& comp, Stroke& s, StrokeCanvas
 }
 
 DirtyState GeneratedStroke::updateGrown(bool finished, bool cacheWhenDone) {
-  if (generator) strokeMesh = generator->mesh();
-  const int n = strokeMesh ? strokeMesh->subMeshCount() - 1 : -1;
-  if (subMeshIndex < n) {
-    subMeshIndex = n;
-    dirtyRect = strokeMesh->subMesh(n)->bounds;
-    stroke->setDirtyRect(dirtyRect);
-    strokeBBox = strokeMesh->bounds();
-    stroke->setBoundingBox(strokeBBox);
+  if (handover.generator) segment.strokeMesh = handover.generator->mesh();
+  const int n = segment.strokeMesh ? segment.strokeMesh->subMeshCount() - 1 : -1;
+  if (segment.subMeshIndex < n) {
+    segment.subMeshIndex = n;
+    segment.dirtyRect = segment.strokeMesh->subMesh(n)->bounds;
+    handover.stroke->setDirtyRect(segment.dirtyRect);
+    segment.strokeBBox = segment.strokeMesh->bounds();
+    handover.stroke->setBoundingBox(segment.strokeBBox);
     return DirtyState::Grown;
   }
   if (finished && n >= 0) return cacheWhenDone ? DirtyState::Cached : DirtyState::Grown;
-  log(LogLevel::Warning, std::string(kNoNewSegment) + std::to_string(subMeshIndex));
+  log(LogLevel::Warning, std::string(kNoNewSegment) + std::to_string(segment.subMeshIndex));
   return DirtyState::Unchanged;
 }
 
 bool GeneratedStroke::segmentPending() const {
-  const std::shared_ptr<const Mesh> mesh = generator ? generator->mesh() : strokeMesh;
-  return mesh && mesh->subMeshCount() - 1 > subMeshIndex;
+  const std::shared_ptr<const Mesh> mesh =
+      handover.generator ? handover.generator->mesh() : segment.strokeMesh;
+  return mesh && mesh->subMeshCount() - 1 > segment.subMeshIndex;
 }
 
 DirtyState GeneratedStroke::updateHistory(DirtyState state, bool finished) {
   if (finished) {
-    stroke->setDirtyRect(strokeBBox);
+    handover.stroke->setDirtyRect(segment.strokeBBox);
     return state;
   }
   log(LogLevel::Error, kUnfinished);
@@ -99,15 +104,15 @@ DirtyState GeneratedStroke::updateHistory(DirtyState state, bool finished) {
 }
 
 void GeneratedStroke::endUpdate(DirtyState state) {
-  stroke->setDirtyState(state);
-  if (renderCmd) renderCmd->clear();
-  if (cacheCmd) cacheCmd->clear();
+  handover.stroke->setDirtyState(state);
+  if (segment.renderCmd) segment.renderCmd->clear();
+  if (crops.cacheCmd) crops.cacheCmd->clear();
 }
 
 void GeneratedStroke::onStrokeUpdate(HostComponent&, double) {
-  if (!stroke) return;
-  DirtyState state = stroke->dirtyState();
-  const bool finished = stroke->finished();
+  if (!handover.stroke) return;
+  DirtyState state = handover.stroke->dirtyState();
+  const bool finished = handover.stroke->finished();
   if (state == DirtyState::Undo || state == DirtyState::Redo)
     state = updateHistory(state, finished);
   if (state == DirtyState::Grown) state = updateGrown(finished, true);
@@ -115,37 +120,42 @@ void GeneratedStroke::onStrokeUpdate(HostComponent&, double) {
 }
 
 void GeneratedStroke::recordSegment(Scene& scene, const TexturePtr& target) {
-  if (!strokeMesh || !outputTex || !targetCache || !rectMesh) return;
-  buildBoxMesh(*rectMesh, dirtyRect, BoxCover::Box, BoxCover::Box);
-  if (subMeshIndex == 0) {
-    renderCmd->setRenderTarget(outputTex);
-    renderCmd->clearRenderTarget(kTransparent);
-    renderCmd->copyTexture(target, targetCache);
+  if (!segment.strokeMesh || !segment.outputTex || !segment.targetCache || !segment.rectMesh)
+    return;
+  buildBoxMesh(*segment.rectMesh, segment.dirtyRect, BoxCover::Box, BoxCover::Box);
+  if (segment.subMeshIndex == 0) {
+    segment.renderCmd->setRenderTarget(segment.outputTex);
+    segment.renderCmd->clearRenderTarget(kTransparent);
+    segment.renderCmd->copyTexture(target, segment.targetCache);
   }
-  renderCmd->setRenderTarget(outputTex);
-  renderCmd->drawMesh(strokeMesh, stModel, renderMaterial, subMeshIndex, 0);
-  renderCmd->setGlobalTexture("layerTexture", targetCache);
-  renderCmd->setGlobalTexture("strokeTexture", outputTex);
-  renderCmd->setRenderTarget(target);
-  renderCmd->drawMesh(rectMesh, stModel, renderMaterial, 0, 1);
-  scene.submit(*renderCmd);
+  segment.renderCmd->setRenderTarget(segment.outputTex);
+  segment.renderCmd->drawMesh(segment.strokeMesh, segment.stModel, handover.renderMaterial,
+                              segment.subMeshIndex, 0);
+  segment.renderCmd->setGlobalTexture("layerTexture", segment.targetCache);
+  segment.renderCmd->setGlobalTexture("strokeTexture", segment.outputTex);
+  segment.renderCmd->setRenderTarget(target);
+  segment.renderCmd->drawMesh(segment.rectMesh, segment.stModel, handover.renderMaterial, 0, 1);
+  scene.submit(*segment.renderCmd);
 }
 
 void GeneratedStroke::fetchCrop(DirtyState state) {
   if (state == DirtyState::Undo) {
-    if (undoTexCache) cacheTex = undoTexCache->texture();
+    if (handover.undoTexCache) crops.cacheTex = handover.undoTexCache->texture();
   } else if (state == DirtyState::Redo) {
-    if (redoTexCache) cacheTex = redoTexCache->texture();
+    if (handover.redoTexCache) crops.cacheTex = handover.redoTexCache->texture();
   } else if (state == DirtyState::Cached) {
-    cacheTex.reset();
+    crops.cacheTex.reset();
   }
 }
 
 void GeneratedStroke::makeCrops(Scene& scene, const TexturePtr& target) {
-  alignBox(strokeBBox, halfResolution);
-  if (cropMesh) buildBoxMesh(*cropMesh, strokeBBox, BoxCover::Whole, BoxCover::Box);
-  const int w = pixelExtent(strokeBBox.min.x, strokeBBox.max.x, halfResolution.x);
-  const int h = pixelExtent(strokeBBox.min.y, strokeBBox.max.y, halfResolution.y);
+  alignBox(segment.strokeBBox, handover.halfResolution);
+  if (crops.cropMesh)
+    buildBoxMesh(*crops.cropMesh, segment.strokeBBox, BoxCover::Whole, BoxCover::Box);
+  const int w =
+      pixelExtent(segment.strokeBBox.min.x, segment.strokeBBox.max.x, handover.halfResolution.x);
+  const int h =
+      pixelExtent(segment.strokeBBox.min.y, segment.strokeBBox.max.y, handover.halfResolution.y);
   struct Crop {
     TextureCache* cache;
     TexturePtr& tex;
@@ -153,78 +163,81 @@ void GeneratedStroke::makeCrops(Scene& scene, const TexturePtr& target) {
     PropertyBlock* block;
     TexturePtr source;
   };
-  for (const Crop& c : {Crop{undoTexCache, undoTex, "undoTex", block1.get(), targetCache},
-                        Crop{redoTexCache, redoTex, "redoTex", block2.get(), target}}) {
+  for (const Crop& c :
+       {Crop{handover.undoTexCache, crops.undoTex, "undoTex", segment.block1.get(),
+             segment.targetCache},
+        Crop{handover.redoTexCache, crops.redoTex, "redoTex", segment.block2.get(), target}}) {
     if (!c.cache) continue;
     c.tex = makeRenderTexture(c.name, w, h);
     c.cache->setTexture(c.tex);
-    cacheCmd->setRenderTarget(c.tex);
+    crops.cacheCmd->setRenderTarget(c.tex);
     if (c.block) c.block->setTexture("_MainTex", c.source);
-    cacheCmd->setGlobalTexture("_MainTex", c.source);
-    cacheCmd->drawMesh(cropMesh, stModel, blitMaterial, 0, 0, c.block);
+    crops.cacheCmd->setGlobalTexture("_MainTex", c.source);
+    crops.cacheCmd->drawMesh(crops.cropMesh, segment.stModel, handover.blitMaterial, 0, 0, c.block);
   }
-  scene.submit(*cacheCmd);
+  scene.submit(*crops.cacheCmd);
 }
 
 void GeneratedStroke::drawCropBack(Scene& scene, const TexturePtr& target) {
   PropertyBlock block;
-  block.setTexture("_MainTex", cacheTex);
-  renderCmd->setRenderTarget(target);
-  renderCmd->drawMesh(cacheMesh, stModel, blitMaterial, 0, 0, &block);
-  scene.submit(*renderCmd);
+  block.setTexture("_MainTex", crops.cacheTex);
+  segment.renderCmd->setRenderTarget(target);
+  segment.renderCmd->drawMesh(crops.cacheMesh, segment.stModel, handover.blitMaterial, 0, 0,
+                              &block);
+  scene.submit(*segment.renderCmd);
 }
 
 void GeneratedStroke::onStrokeRender(HostComponent& comp, const TexturePtr& target) {
-  if (!stroke || !renderCmd || !cacheCmd) return;
-  DirtyState state = stroke->dirtyState();
-  const bool finished = stroke->finished();
-  if (state == DirtyState::Unchanged && cacheFlag) return;
+  if (!handover.stroke || !segment.renderCmd || !crops.cacheCmd) return;
+  DirtyState state = handover.stroke->dirtyState();
+  const bool finished = handover.stroke->finished();
+  if (state == DirtyState::Unchanged && crops.cacheFlag) return;
   if (state == DirtyState::Grown) recordSegment(comp.scene(), target);
   fetchCrop(state);
   state = DirtyState::Unchanged;
   if (finished) {
-    if (!cacheFlag) {
+    if (!crops.cacheFlag) {
       makeCrops(comp.scene(), target);
       state = DirtyState::Cached;
-      cacheFlag = true;
-    } else if (cacheTex) {
+      crops.cacheFlag = true;
+    } else if (crops.cacheTex) {
       drawCropBack(comp.scene(), target);
       state = DirtyState::Cached;
     }
   }
-  stroke->setDirtyState(state);
+  handover.stroke->setDirtyState(state);
 }
 
 void GeneratedStroke::releaseDrawing() {
-  resolution = {};
-  config = nullptr;
-  entity = nullptr;
-  processor = nullptr;
-  generator = nullptr;
-  targetCache.reset();
-  outputTex.reset();
-  undoTex.reset();
-  redoTex.reset();
-  strokeMesh.reset();
-  rectMesh.reset();
-  cropMesh.reset();
-  block1.reset();
-  block2.reset();
+  handover.resolution = {};
+  handover.config = nullptr;
+  handover.entity = nullptr;
+  handover.processor = nullptr;
+  handover.generator = nullptr;
+  segment.targetCache.reset();
+  segment.outputTex.reset();
+  crops.undoTex.reset();
+  crops.redoTex.reset();
+  segment.strokeMesh.reset();
+  segment.rectMesh.reset();
+  crops.cropMesh.reset();
+  segment.block1.reset();
+  segment.block2.reset();
 }
 
 void GeneratedStroke::onStrokeFinish() {
-  if (!stroke || !renderCmd || !cacheCmd) return;
-  if (entity) {
-    entity->remove(processor);
-    entity->remove(generator);
+  if (!handover.stroke || !segment.renderCmd || !crops.cacheCmd) return;
+  if (handover.entity) {
+    handover.entity->remove(handover.processor);
+    handover.entity->remove(handover.generator);
   }
-  cacheMesh = std::make_shared<Mesh>("cacheMesh");
-  buildBoxMesh(*cacheMesh, strokeBBox, BoxCover::Box, BoxCover::Whole);
+  crops.cacheMesh = std::make_shared<Mesh>("cacheMesh");
+  buildBoxMesh(*crops.cacheMesh, segment.strokeBBox, BoxCover::Box, BoxCover::Whole);
   releaseDrawing();
   // The recorded commands have run; they would otherwise keep what was dropped until the
   // next update empties them.
-  renderCmd->clear();
-  cacheCmd->clear();
+  segment.renderCmd->clear();
+  crops.cacheCmd->clear();
 }
 
 }  // namespace fxkit

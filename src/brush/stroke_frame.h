@@ -58,27 +58,40 @@ class GeneratedStroke : public StrokeController {
   void releaseDrawing();
   void log(LogLevel level, std::string_view message) const;
 
-  // State of a generated stroke, by the names the stroke controllers use.
-  BrushConfig* config = nullptr;
-  Material* blitMaterial = nullptr;
-  Stroke* stroke = nullptr;
-  Vec2 resolution, halfResolution;
-  TextureCache* undoTexCache = nullptr;
-  TextureCache* redoTexCache = nullptr;
-  Entity* entity = nullptr;
-  BrushInputProcessor* processor = nullptr;
-  BrushMeshGenerator* generator = nullptr;
-  Material* renderMaterial = nullptr;
-  int subMeshIndex = -1;
-  bool cacheFlag = false;
-  TexturePtr targetCache, outputTex;
-  std::unique_ptr<CommandBuffer> renderCmd, cacheCmd;
-  Mat4 stModel = Mat4::identity();
-  MeshPtr rectMesh, cropMesh, cacheMesh;
-  std::unique_ptr<PropertyBlock> block1, block2;
-  std::shared_ptr<const Mesh> strokeMesh;
-  Box dirtyRect, strokeBBox;
-  TexturePtr undoTex, redoTex, cacheTex;
+  // State of a generated stroke, by the names the stroke controllers use, grouped by what it
+  // holds.
+  // What the brush system hands over at the start: the canvas's configuration and the stroke's
+  // entity, caches and components.
+  struct Handover {
+    BrushConfig* config = nullptr;
+    Material* blitMaterial = nullptr;
+    Stroke* stroke = nullptr;
+    Vec2 resolution, halfResolution;
+    TextureCache* undoTexCache = nullptr;
+    TextureCache* redoTexCache = nullptr;
+    Entity* entity = nullptr;
+    BrushInputProcessor* processor = nullptr;
+    BrushMeshGenerator* generator = nullptr;
+    Material* renderMaterial = nullptr;
+  } handover;
+  // The segment being drawn and the resources that draw it into the layer.
+  struct Segment {
+    int subMeshIndex = -1;
+    TexturePtr targetCache, outputTex;
+    std::unique_ptr<CommandBuffer> renderCmd;
+    Mat4 stModel = Mat4::identity();
+    MeshPtr rectMesh;
+    std::unique_ptr<PropertyBlock> block1, block2;
+    std::shared_ptr<const Mesh> strokeMesh;
+    Box dirtyRect, strokeBBox;
+  } segment;
+  // The undo and redo crops and what draws them back.
+  struct Crops {
+    bool cacheFlag = false;
+    TexturePtr undoTex, redoTex, cacheTex;
+    MeshPtr cropMesh, cacheMesh;
+    std::unique_ptr<CommandBuffer> cacheCmd;
+  } crops;
 
  private:
   std::string logTag_;

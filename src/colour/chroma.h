@@ -24,14 +24,18 @@ std::optional<Vec4> colourArg(const Value& v);
 class ChromaKeyBase : public Controller {
  public:
   void bindFields(FieldBinder& b) override;
+  // Defined, and empty, as in the packages' scripts.
+  void onUpdate(HostComponent&, double) override {}
+  void seekToTime(HostComponent&, double) override {}
 
   Vec4 selectedColour{0, 0, 0, 1};
   double intensity = 0;
   double shadow = 0;
 
  protected:
-  explicit ChromaKeyBase(bool withEdgeAndSpill)
-      : Controller(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime), withEdgeAndSpill_(withEdgeAndSpill) {}
+  // `hooks`: hooksOf<Derived>().
+  ChromaKeyBase(HookSet hooks, bool withEdgeAndSpill)
+      : Controller(hooks), withEdgeAndSpill_(withEdgeAndSpill) {}
   static const ClassInfo& info(bool withEdgeAndSpill);
   // Takes the own entity's mesh material; false when there is none.
   bool takeMaterial(HostComponent& hc);
@@ -48,7 +52,7 @@ class ChromaKeyBase : public Controller {
 
 class ChromaKey : public ChromaKeyBase {
  public:
-  ChromaKey() : ChromaKeyBase(true) {}
+  ChromaKey() : ChromaKeyBase(hooksOf<ChromaKey>(), true) {}
   void onStart(HostComponent& hc) override;
   void onEvent(HostComponent& hc, const Event& e) override;
   static const ClassInfo& classInfo() { return info(true); }
@@ -63,7 +67,7 @@ class ChromaKey : public ChromaKeyBase {
 
 class ChromaKeyLegacy : public ChromaKeyBase {
  public:
-  ChromaKeyLegacy() : ChromaKeyBase(false) {}
+  ChromaKeyLegacy() : ChromaKeyBase(hooksOf<ChromaKeyLegacy>(), false) {}
   void onStart(HostComponent& hc) override;
   void onEvent(HostComponent& hc, const Event& e) override;
   static const ClassInfo& classInfo() { return info(false); }

@@ -58,7 +58,7 @@ std::optional<std::vector<Vec2>> pointList(const Value& flat) {
   return points;
 }
 
-CurvesAdjustment::CurvesAdjustment() : StartOnFirstHook(Hook::Event) {
+CurvesAdjustment::CurvesAdjustment() : StartOnFirstHook(hooksOf<CurvesAdjustment>()) {
   for (Curve& c : curves_) {
     c.points = kIdentityCurve;
     c.anchors = kIdentityAnchors;

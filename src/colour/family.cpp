@@ -14,17 +14,17 @@ namespace fxkit {
 
 void registerColourFamily(Catalog& catalog) {
   ModuleRegistry& reg = catalog.modules;
-  reg.add(classModule<NamedColourHsl>("colour/hsl-named", "SeekModeScript"));
-  reg.add(classModule<SevenRangeHsl>("colour/hsl-seven-range", "SeekModeScript"));
-  reg.add(classModule<CurvesAdjustment>("colour/curves", "SeekModeScript"));
+  reg.add(classModule<NamedColourHsl>("colour/hsl-named"));
+  reg.add(classModule<SevenRangeHsl>("colour/hsl-seven-range"));
+  reg.add(classModule<CurvesAdjustment>("colour/curves"));
   for (const WheelMember& m : wheelMembers()) {
     ModuleDef def{"colour/" + std::string(m.id), {}, {}};
-    def.classes.push_back({"SeekModeScript", [&m] { return std::make_unique<ColourWheels>(m); },
-                           &ColourWheels::classInfo()});
+    def.classes.push_back(
+        classEntry<ColourWheels>([&m] { return std::make_unique<ColourWheels>(m); }));
     reg.add(std::move(def));
   }
-  reg.add(classModule<ChromaKey>("colour/chroma", "SeekModeScript"));
-  reg.add(classModule<ChromaKeyLegacy>("colour/chroma-legacy", "SeekModeScript"));
+  reg.add(classModule<ChromaKey>("colour/chroma"));
+  reg.add(classModule<ChromaKeyLegacy>("colour/chroma-legacy"));
   registerToneTemperatureModules(reg);
   addWhiteBalanceDataModule(reg);
 }

@@ -53,11 +53,13 @@ class NamedColourHsl : public Controller {
   static constexpr std::size_t kDefaultColorNum = 8;
   static constexpr std::size_t kUserColorNum = 10;
 
-  NamedColourHsl() : Controller(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime) {}
+  NamedColourHsl() : Controller(hooksOf<NamedColourHsl>()) {}
 
   void onStart(HostComponent& hc) override;
   void onUpdate(HostComponent& hc, double deltaTime) override;
   void onEvent(HostComponent& hc, const Event& e) override;
+  // Defined, and empty, as in the package's script.
+  void seekToTime(HostComponent&, double) override {}
   static const ClassInfo& classInfo() { return plainSeekModeScriptInfo(); }
 
  private:

@@ -19,7 +19,7 @@ class SevenRangeHsl : public StartOnFirstHook {
  public:
   static constexpr std::size_t kRangeCount = 7;
 
-  SevenRangeHsl() : StartOnFirstHook(Hook::Event) {}
+  SevenRangeHsl() : StartOnFirstHook(hooksOf<SevenRangeHsl>()) {}
   void onEvent(HostComponent& hc, const Event& e) override;
   static const ClassInfo& classInfo() { return plainSeekModeScriptInfo(); }
 

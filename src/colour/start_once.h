@@ -13,7 +13,8 @@ class StartOnFirstHook : public Controller {
   void seekToTime(HostComponent& hc, double) override { ensureStarted(hc); }
 
  protected:
-  explicit StartOnFirstHook(HookSet extra = {}) : Controller(Hook::Update | Hook::SeekToTime | extra) {}
+  // `hooks`: hooksOf<Derived>().
+  explicit StartOnFirstHook(HookSet hooks) : Controller(hooks) {}
   void ensureStarted(HostComponent& hc) {
     if (started_) return;
     started_ = true;

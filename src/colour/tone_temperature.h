@@ -30,7 +30,7 @@ std::span<const ToneTemperatureMember> toneTemperatureMembers();
 class ToneTemperature : public Controller {
  public:
   explicit ToneTemperature(const ToneTemperatureMember& member)
-      : Controller(Hook::Start | Hook::Update | Hook::Event), member_(member) {}
+      : Controller(hooksOf<ToneTemperature>()), member_(member) {}
 
   double ColorTemperature = kStandardTemperature;
   double ColorTones = kStandardTint;

@@ -6,8 +6,8 @@ namespace fxkit {
 void registerToneTemperatureModules(ModuleRegistry& reg) {
   for (const ToneTemperatureMember& m : toneTemperatureMembers()) {
     ModuleDef def{"colour/" + std::string(m.id), {}, {}};
-    def.classes.push_back({"Lscript", [&m] { return std::make_unique<ToneTemperature>(m); },
-                           &ToneTemperature::classInfo()});
+    def.classes.push_back(
+        classEntry<ToneTemperature>([&m] { return std::make_unique<ToneTemperature>(m); }));
     reg.add(std::move(def));
   }
 }

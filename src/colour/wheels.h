@@ -30,7 +30,8 @@ std::span<const WheelMember> wheelMembers();
 
 class ColourWheels : public StartOnFirstHook {
  public:
-  explicit ColourWheels(const WheelMember& member) : StartOnFirstHook(Hook::Event), member_(member) {}
+  explicit ColourWheels(const WheelMember& member)
+      : StartOnFirstHook(hooksOf<ColourWheels>()), member_(member) {}
   void onEvent(HostComponent& hc, const Event& e) override;
   static const ClassInfo& classInfo() { return plainSeekModeScriptInfo(); }
 

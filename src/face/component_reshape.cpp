@@ -76,7 +76,7 @@ void ComponentFaceReshape::write(double scale) {
 }
 
 void addComponentReshapeModule(ModuleRegistry& reg) {
-  reg.add(classModule<ComponentFaceReshape>("face/face-reshape-component", "Process"));
+  reg.add(classModule<ComponentFaceReshape>("face/face-reshape-component"));
 }
 
 }  // namespace fxkit

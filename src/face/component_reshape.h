@@ -17,7 +17,7 @@ class ComponentFaceReshape : public Controller {
   // Degree positions 0 to 19 and 21; position 20 (the eye-type slot) is left to the package.
   static constexpr int kPositions = 21;
 
-  ComponentFaceReshape() : Controller(Hook::Start | Hook::Event) {}
+  ComponentFaceReshape() : Controller(hooksOf<ComponentFaceReshape>()) {}
 
   void onStart(HostComponent& hc) override;
   void onEvent(HostComponent& hc, const Event& e) override;

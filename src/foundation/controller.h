@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "core/value.h"
 #include "foundation/event.h"
@@ -33,6 +34,7 @@ constexpr HookSet operator|(Hook a, Hook b) { return HookSet(a) | HookSet(b); }
 
 class Controller {
  public:
+  // `defined`: normally hooksOf<Self>(), the hooks the class overrides.
   explicit Controller(HookSet defined) : defined_(defined) {}
   virtual ~Controller() = default;
   Controller(const Controller&) = delete;
@@ -60,5 +62,30 @@ class Controller {
  private:
   HookSet defined_;
 };
+
+// The hooks class T defines: those it, or a base of it below Controller, overrides. Known at
+// compile time, so that a class cannot define a hook the engine never calls, or be called on
+// a hook it does not define.
+template <class T>
+constexpr HookSet hooksOf() {
+  static_assert(std::is_base_of_v<Controller, T>);
+  HookSet s;
+  auto add = [&s](bool overridden, Hook h) {
+    if (overridden) s = s | h;
+  };
+  add(!std::is_same_v<decltype(&T::onStart), decltype(&Controller::onStart)>, Hook::Start);
+  add(!std::is_same_v<decltype(&T::onUpdate), decltype(&Controller::onUpdate)>, Hook::Update);
+  add(!std::is_same_v<decltype(&T::onEvent), decltype(&Controller::onEvent)>, Hook::Event);
+  add(!std::is_same_v<decltype(&T::seekToTime), decltype(&Controller::seekToTime)>,
+      Hook::SeekToTime);
+  add(!std::is_same_v<decltype(&T::onDestroy), decltype(&Controller::onDestroy)>, Hook::Destroy);
+  add(!std::is_same_v<decltype(&T::onComponentAdded), decltype(&Controller::onComponentAdded)>,
+      Hook::ComponentAdded);
+  add(!std::is_same_v<decltype(&T::beforeEditorSave), decltype(&Controller::beforeEditorSave)>,
+      Hook::BeforeEditorSave);
+  add(!std::is_same_v<decltype(&T::constructor), decltype(&Controller::constructor)>,
+      Hook::Constructor);
+  return s;
+}
 
 }  // namespace fxkit

@@ -51,7 +51,21 @@ class ModuleRegistry {
 // that defines `constructor`, the constructor runs with the remaining arguments.
 std::unique_ptr<Controller> newInstance(const ClassEntry& cls, bool construct, const ValueList& args = {});
 
-// A module exporting one controller class T under `className`.
+// Class T exported under the name its class data gives (T::classInfo().name, written once),
+// made by `make`.
+template <class T, class Make>
+ClassEntry classEntry(Make make) {
+  return {T::classInfo().name, std::move(make), &T::classInfo()};
+}
+
+// A module exporting one controller class T, default-constructed, under its class-data name.
+template <class T>
+ModuleDef classModule(std::string id) {
+  ModuleDef def{std::move(id), {}, {}};
+  def.classes.push_back(classEntry<T>([] { return std::make_unique<T>(); }));
+  return def;
+}
+// The older form naming the class twice; kept for branches in flight, prefer the one above.
 template <class T>
 ModuleDef classModule(std::string id, std::string className) {
   ModuleDef def{std::move(id), {}, {}};

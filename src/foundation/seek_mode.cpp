@@ -64,9 +64,8 @@ void SeekInert::bindFields(FieldBinder& b) {
   b("speed", speed);
 }
 
-SeekBroadcaster::SeekBroadcaster(std::string entity, HookSet extra)
-    : SeekModeBase(Hook::Start | Hook::Update | Hook::SeekToTime | extra, 3.0),
-      entity_(std::move(entity)) {}
+SeekBroadcaster::SeekBroadcaster(std::string entity, HookSet hooks)
+    : SeekModeBase(hooks, 3.0), entity_(std::move(entity)) {}
 
 const ClassInfo& SeekBroadcaster::classInfo() {
   static const ClassInfo info{"SeekModeScript", {}, {}};
@@ -105,10 +104,10 @@ void SeekBroadcaster::seekToTime(HostComponent& hc, double time) {
 }
 
 void addSeekModeModules(ModuleRegistry& reg) {
-  reg.add(classModule<SeekHolder>("seek_mode/filter-blend", "SeekModeScript"));
-  reg.add(classModule<SeekKeyHolder>("seek_mode/darkening-mask", "SeekModeScript"));
-  reg.add(classModule<SeekClock>("seek_mode/splendor", "SeekModeScript"));
-  reg.add(classModule<SeekInert>("seek_mode/brightness", "SeekModeScript"));
+  reg.add(classModule<SeekHolder>("seek_mode/filter-blend"));
+  reg.add(classModule<SeekKeyHolder>("seek_mode/darkening-mask"));
+  reg.add(classModule<SeekClock>("seek_mode/splendor"));
+  reg.add(classModule<SeekInert>("seek_mode/brightness"));
 }
 
 }  // namespace fxkit

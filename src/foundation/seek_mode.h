@@ -26,7 +26,7 @@ class SeekModeBase : public Controller {
 // Filter blend: caches the material of entity "SeekModeScript"'s mesh renderer, nothing else.
 class SeekHolder : public SeekModeBase {
  public:
-  SeekHolder() : SeekModeBase(Hook::Start, 3.0) {}
+  SeekHolder() : SeekModeBase(hooksOf<SeekHolder>(), 3.0) {}
   void onStart(HostComponent& hc) override;
   static const ClassInfo& classInfo();
 
@@ -38,7 +38,7 @@ class SeekHolder : public SeekModeBase {
 // Darkening mask: as the holder, and "intensity" (any kind) writes argument 1 as "uniAlpha".
 class SeekKeyHolder : public SeekHolder {
  public:
-  SeekKeyHolder() : SeekHolder(Hook::Start | Hook::Event) {}
+  SeekKeyHolder() : SeekHolder(hooksOf<SeekKeyHolder>()) {}
   void onEvent(HostComponent& hc, const Event& e) override;
   static const ClassInfo& classInfo();
 };
@@ -46,7 +46,7 @@ class SeekKeyHolder : public SeekHolder {
 // Splendor: accumulates frame time and seeks itself to it, writing "iTime" on "Pass0".
 class SeekClock : public SeekModeBase {
  public:
-  SeekClock() : SeekModeBase(Hook::Start | Hook::Update | Hook::SeekToTime, 10.0) {}
+  SeekClock() : SeekModeBase(hooksOf<SeekClock>(), 10.0) {}
   double width = 0;
   double height = 0;
 
@@ -66,10 +66,15 @@ class SeekClock : public SeekModeBase {
 // Brightness: clock fields only; every hook is empty.
 class SeekInert : public SeekModeBase {
  public:
-  SeekInert() : SeekModeBase(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime, 10.0) {}
+  SeekInert() : SeekModeBase(hooksOf<SeekInert>(), 10.0) {}
   double width = 0;
   double height = 0;
   double speed = 1.0;
+  // Defined, and empty, as in the package's script.
+  void onStart(HostComponent&) override {}
+  void onUpdate(HostComponent&, double) override {}
+  void onEvent(HostComponent&, const Event&) override {}
+  void seekToTime(HostComponent&, double) override {}
   void bindFields(FieldBinder& b) override;
   static const ClassInfo& classInfo();
 };
@@ -78,8 +83,9 @@ class SeekInert : public SeekModeBase {
 // their own onEvent and fields.
 class SeekBroadcaster : public SeekModeBase {
  public:
-  // `entity`: whose mesh renderer's material onStart caches.
-  explicit SeekBroadcaster(std::string entity, HookSet extra = {});
+  // `entity`: whose mesh renderer's material onStart caches; `hooks`: a derived effect's
+  // hooksOf<Derived>().
+  explicit SeekBroadcaster(std::string entity, HookSet hooks = hooksOf<SeekBroadcaster>());
 
   void onStart(HostComponent& hc) override;
   void onUpdate(HostComponent& hc, double deltaTime) override;

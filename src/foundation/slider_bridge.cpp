@@ -46,7 +46,7 @@ const BridgeMember* findBridgeMember(std::string_view id) {
 }
 
 ImageBusinessSlider::ImageBusinessSlider(const BridgeMember& member)
-    : Controller(Hook::Start | Hook::Event), member_(member), bound_(member.targets.size()) {}
+    : Controller(hooksOf<ImageBusinessSlider>()), member_(member), bound_(member.targets.size()) {}
 
 const ClassInfo& ImageBusinessSlider::classInfo() {
   static const ClassInfo info{"ImageBusinessSlider", {}, {}};
@@ -75,9 +75,8 @@ void ImageBusinessSlider::onEvent(HostComponent&, const Event& e) {
 void addSliderBridgeModules(ModuleRegistry& reg) {
   for (const BridgeMember& m : kMembers) {
     ModuleDef def{"slider_bridge/" + std::string(m.id), {}, {}};
-    def.classes.push_back({"ImageBusinessSlider",
-                           [&m] { return std::make_unique<ImageBusinessSlider>(m); },
-                           &ImageBusinessSlider::classInfo()});
+    def.classes.push_back(
+        classEntry<ImageBusinessSlider>([&m] { return std::make_unique<ImageBusinessSlider>(m); }));
     reg.add(std::move(def));
   }
 }

@@ -1,6 +1,7 @@
 #include "host/describe.h"
 
 #include "core/printable.h"
+#include "foundation/class_description.h"
 #include "foundation/json_at.h"
 #include "host/catalog.h"
 #include "host/package.h"
@@ -9,45 +10,16 @@ namespace fxkit {
 
 namespace {
 
-Json formB(const FormBClass& b, const std::string& className) {
-  Json fields = Json::array();
-  for (const auto& f : b.fields) {
-    Json j{{"name", f.name}, {"type", f.type}};
-    if (f.textureSlot) j["Type"] = "Texture";
-    if (f.range) j["Range"] = {f.range->first, f.range->second};
-    if (f.slider) j["Slider"] = true;
-    if (f.drag) j["Drag"] = *f.drag;
-    if (f.display) j["Display"] = *f.display;
-    if (!f.options.empty()) j["Option"] = f.options;
-    fields.push_back(j);
-  }
-  Json buttons = Json::array();
-  for (const auto& bt : b.buttons) buttons.push_back({{"method", bt.method}, {"Button", bt.button}});
-  return {{"class", className}, {"base", b.base}, {"fields", fields}, {"buttons", buttons}};
-}
-
 Json describeJson(EffectInstance& fx, const Catalog& catalog) {
   Json controllers = Json::array();
   for (const auto& slot : fx.controllers()) {
     const Script* script = slot.host->script();
     const std::string module = script ? script->module : "";
     auto id = fx.moduleIds.find(module);
-    Json c{{"entity", slot.host->entity()->name()},
-           {"module", module},
-           {"moduleId", id == fx.moduleIds.end() ? "" : id->second},
-           {"class", slot.cls->name}};
-    Json props = Json::array();
-    if (slot.cls->info)
-      for (const auto& p : slot.cls->info->formA)
-        props.push_back({{"type", p.type}, {"name", p.name}, {"default", p.defaultValue},
-                         {"widget", {{"widget", p.widget}, {"min", p.min}, {"max", p.max}}}});
-    c["properties"] = props;
-    if (slot.cls->info && slot.cls->info->formB) c["annotations"] = formB(*slot.cls->info->formB, slot.cls->name);
-    if (slot.cls->info && !slot.cls->info->eventKeys.empty())
-      c["eventKeys"] = slot.cls->info->eventKeys;
-    Json stored = Json::object();
-    for (const auto& [k, v] : slot.host->properties().all()) stored[k] = valueToJson(v);
-    c["stored"] = stored;
+    Json c = describeClass(*slot.cls, slot.host->properties().all());
+    c["entity"] = slot.host->entity()->name();
+    c["module"] = module;
+    c["moduleId"] = id == fx.moduleIds.end() ? "" : id->second;
     controllers.push_back(c);
   }
   Json regs = Json::array();
@@ -85,18 +57,7 @@ void describeText(const Json& d, const Catalog& catalog, std::ostream& out) {
     out << "  controller " << c["class"].get<std::string>() << " on entity \""
         << c["entity"].get<std::string>() << "\" (module " << c["module"].get<std::string>() << " = "
         << c["moduleId"].get<std::string>() << ")\n";
-    for (const auto& p : c["properties"])
-      out << "    " << p["type"].get<std::string>() << " " << p["name"].get<std::string>() << " = "
-          << p["default"].dump() << " " << p["widget"].dump() << "\n";
-    if (c.contains("annotations")) {
-      const auto& a = c["annotations"];
-      out << "    class " << a["class"].get<std::string>() << " : " << a["base"].get<std::string>() << "\n";
-      for (const auto& f : a["fields"]) out << "      field " << f.dump() << "\n";
-      for (const auto& b : a["buttons"]) out << "      button " << b.dump() << "\n";
-    }
-    if (c.contains("eventKeys"))
-      for (const auto& k : c["eventKeys"]) out << "    event key " << k.get<std::string>() << "\n";
-    for (const auto& [k, v] : c["stored"].items()) out << "    stored " << k << " = " << v.dump() << "\n";
+    printClass(c, out, "    ");
   }
   for (const auto& r : d["registrations"]) out << "  registration " << r.dump() << "\n";
   for (const auto& [name, section] : catalog.sections) {

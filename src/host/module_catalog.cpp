@@ -1,5 +1,6 @@
 #include "host/module_catalog.h"
 
+#include "foundation/class_description.h"
 #include "host/catalog.h"
 
 namespace fxkit {
@@ -10,15 +11,6 @@ const char* kindOf(const ModuleDef& def) {
   if (def.legacy) return "legacy";
   if (def.object) return "data";
   return "component";
-}
-
-Json propertiesOf(const ClassInfo& info) {
-  Json props = Json::array();
-  for (const auto& p : info.formA)
-    props.push_back({{"name", p.name}, {"type", p.type}, {"default", p.defaultValue}});
-  if (info.formB)
-    for (const auto& f : info.formB->fields) props.push_back({{"name", f.name}, {"type", f.type}});
-  return props;
 }
 
 // A list of names in backticks, for a table cell.
@@ -41,11 +33,11 @@ Json modulesJson() {
       if (!def) continue;
       Json classes = Json::array();
       for (const ClassEntry& c : def->classes) {
-        Json cls = {{"class", c.name}, {"eventKeys", Json::array()}, {"properties", Json::array()}};
-        if (c.info) {
-          cls["eventKeys"] = c.info->eventKeys;
-          cls["properties"] = propertiesOf(*c.info);
-        }
+        // As `fxkit describe` lists a class, without stored values; every class lists its
+        // event keys, none when it declares none.
+        Json cls = describeClass(c, {});
+        cls.erase("stored");
+        if (!cls.contains("eventKeys")) cls["eventKeys"] = Json::array();
         classes.push_back(cls);
       }
       out.push_back({{"family", family.family},
@@ -67,17 +59,9 @@ void printModules(std::ostream& out) {
     out << "  " << m["module"].get<std::string>() << " (" << m["kind"].get<std::string>() << ")\n";
     for (const Json& c : m["classes"]) {
       out << "    class " << c["class"].get<std::string>() << "\n";
-      if (!c["eventKeys"].empty()) {
-        out << "      event keys:";
-        for (const auto& k : c["eventKeys"]) out << " " << k.get<std::string>();
-        out << "\n";
-      }
-      for (const Json& p : c["properties"]) {
-        out << "      property " << p["type"].get<std::string>() << " "
-            << p["name"].get<std::string>();
-        if (p.contains("default")) out << " = " << p["default"].dump();
-        out << "\n";
-      }
+      Json printed = c;
+      printed["stored"] = Json::object();  // a catalog class has no stored values
+      printClass(printed, out, "      ");
     }
   }
 }
@@ -96,6 +80,8 @@ std::string modulesMarkdown() {
       classes.push_back(c["class"]);
       for (const auto& k : c["eventKeys"]) keys.push_back(k);
       for (const auto& p : c["properties"]) props.push_back(p);
+      if (c.contains("annotations"))
+        for (const auto& f : c["annotations"]["fields"]) props.push_back(f);
     }
     out += "| `" + m["module"].get<std::string>() + "` | " + m["kind"].get<std::string>() + " | " +
            codeList(classes) + " | " + codeList(keys) + " | " + codeList(props, "name") + " |\n";

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <tuple>
 
 #include "foundation/host_component.h"
 #include "foundation/math_fn.h"
@@ -14,11 +15,14 @@ namespace {
 
 using Slider = double CombinedSliders::*;
 
+// The controller's one table of sliders: event key, field, the range an update clamps to, and
+// whether it clamps (an infinity then means the bound).
 struct SliderKey {
   std::string_view key;
   std::string_view field;
   Slider slider;
-  bool clamped = true;  // clamped at every update, so an infinity means the bound
+  double low = -1, high = 1;
+  bool clamped = true;
 };
 
 constexpr std::array kSliderKeys{
@@ -27,7 +31,7 @@ constexpr std::array kSliderKeys{
     SliderKey{"tint_intensity", "tintIntensity", &CombinedSliders::tintIntensity},
     SliderKey{"saturation_intensity", "saturationIntensity", &CombinedSliders::saturationIntensity},
     SliderKey{"brightness_intensity", "brightnessIntensity", &CombinedSliders::brightnessIntensity},
-    SliderKey{"contrast_intensity", "contrastIntensity", &CombinedSliders::contrastIntensity,
+    SliderKey{"contrast_intensity", "contrastIntensity", &CombinedSliders::contrastIntensity, -1, 1,
               false},
     SliderKey{"highlight_intensity", "highlightIntensity", &CombinedSliders::highlightIntensity},
     SliderKey{"shadow_intensity", "shadowIntensity", &CombinedSliders::shadowIntensity},
@@ -35,14 +39,16 @@ constexpr std::array kSliderKeys{
     SliderKey{"black_intensity", "blackIntensity", &CombinedSliders::blackIntensity},
     SliderKey{"light_sensation_intensity", "lightSensationIntensity",
               &CombinedSliders::lightSensationIntensity},
-    SliderKey{"fade_intensity", "fadeIntensity", &CombinedSliders::fadeIntensity},
+    SliderKey{"fade_intensity", "fadeIntensity", &CombinedSliders::fadeIntensity, 0, 1},
 };
 
-constexpr std::array<std::string_view, 9> kFlagParams{
-    "u_enableTemperatureTint", "u_enableSaturation",     "u_enableBrightness",
-    "u_enableContrast",        "u_enableHighlight",      "u_enableShadow",
-    "u_enableBlackWhite",      "u_enableLightSensation", "u_enableFade",
-};
+constexpr const SliderKey& sliderOf(Slider s) {
+  for (const SliderKey& k : kSliderKeys)
+    if (k.slider == s) return k;
+  throw "not a slider of the table";  // a compile-time error where it is used as a constant
+}
+
+// The on/off flags, in the order they are written; the enum indexes the table.
 enum Flag {
   TemperatureTint,
   Saturation,
@@ -54,18 +60,27 @@ enum Flag {
   LightSensation,
   Fade
 };
+struct FlagParam {
+  Flag id;
+  std::string_view param;
+};
+constexpr std::array kFlags{
+    FlagParam{TemperatureTint, "u_enableTemperatureTint"},
+    FlagParam{Saturation, "u_enableSaturation"},
+    FlagParam{Brightness, "u_enableBrightness"},
+    FlagParam{Contrast, "u_enableContrast"},
+    FlagParam{Highlight, "u_enableHighlight"},
+    FlagParam{Shadow, "u_enableShadow"},
+    FlagParam{BlackWhite, "u_enableBlackWhite"},
+    FlagParam{LightSensation, "u_enableLightSensation"},
+    FlagParam{Fade, "u_enableFade"},
+};
 
 constexpr std::array<std::string_view, 3> kRowParams{
     "u_temperatureTintRedVec3", "u_temperatureTintGreenVec3", "u_temperatureTintBlueVec3"};
 
-constexpr std::array<std::string_view, 16> kFloatParams{
-    "u_saturationParam",    "u_brightnessParam",       "u_contrastParam",
-    "u_contrastPivot",      "u_contrastXFactor",       "u_contrastLeftDiff",
-    "u_contrastRightDiff",  "u_contrastLeftSlopeDiff", "u_contrastRightSlopeDiff",
-    "u_contrastPivotSlope", "u_highlightParam",        "u_shadowParam",
-    "u_blackWhiteSlope",    "u_blackWhiteBias",        "u_lightSensationParam",
-    "u_fadeParam",
-};
+// The float parameters, in the order they are written, with what an off term sends (the
+// material ignores the term by its flag); the enum indexes the table.
 enum Float {
   SaturationParam,
   BrightnessParam,
@@ -84,20 +99,58 @@ enum Float {
   LightSensationParam,
   FadeParam,
 };
+struct FloatParam {
+  Float id;
+  std::string_view param;
+  double off;
+};
+constexpr std::array kFloats{
+    FloatParam{SaturationParam, "u_saturationParam", 1},
+    FloatParam{BrightnessParam, "u_brightnessParam", 0},
+    FloatParam{ContrastParam, "u_contrastParam", 1},
+    FloatParam{ContrastPivot, "u_contrastPivot", kContrastPivot},
+    FloatParam{ContrastXFactor, "u_contrastXFactor", 1},
+    FloatParam{ContrastLeftDiff, "u_contrastLeftDiff", 0},
+    FloatParam{ContrastRightDiff, "u_contrastRightDiff", 0},
+    FloatParam{ContrastLeftSlopeDiff, "u_contrastLeftSlopeDiff", 0},
+    FloatParam{ContrastRightSlopeDiff, "u_contrastRightSlopeDiff", 0},
+    FloatParam{ContrastPivotSlope, "u_contrastPivotSlope", 1},
+    FloatParam{HighlightParam, "u_highlightParam", 0},
+    FloatParam{ShadowParam, "u_shadowParam", 0},
+    FloatParam{BlackWhiteSlope, "u_blackWhiteSlope", 1},
+    FloatParam{BlackWhiteBias, "u_blackWhiteBias", 0},
+    FloatParam{LightSensationParam, "u_lightSensationParam", 0},
+    FloatParam{FadeParam, "u_fadeParam", 0},
+};
 
-// What an off term sends; the material ignores the term by its flag.
-constexpr std::array<double, 16> kOffFloats{1, 0, 1, kContrastPivot, 1, 0, 0, 0, 0, 1, 0, 0, 1,
-                                            0, 0, 0};
+template <class Table>
+constexpr bool inEnumOrder(const Table& t) {
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (static_cast<std::size_t>(t[i].id) != i) return false;
+  return true;
+}
+static_assert(inEnumOrder(kFlags) && inEnumOrder(kFloats));
+static_assert(kFlags.size() == std::tuple_size_v<decltype(CombinedTerms::flags)>);
+static_assert(kFloats.size() == std::tuple_size_v<decltype(CombinedTerms::floats)>);
 
-constexpr double kMinIntensity = -1, kMaxIntensity = 1;
+constexpr std::array<double, kFloats.size()> offFloats() {
+  std::array<double, kFloats.size()> out{};
+  for (const FloatParam& p : kFloats) out[p.id] = p.off;
+  return out;
+}
+constexpr std::array kOffFloats = offFloats();
+
 constexpr double kEps = 1e-5;  // a slider this close to 0 counts as off
 
 bool on(double v) {
   return std::abs(v) > kEps;
 }
 
-double clampBack(double& slider, double low = kMinIntensity, double high = kMaxIntensity) {
-  return slider = clamp(slider, low, high);
+// Clamps a slider of the table to its range and stores it back.
+template <Slider S>
+double clampBack(CombinedSliders& s) {
+  constexpr const SliderKey& k = sliderOf(S);
+  return s.*S = clamp(s.*S, k.low, k.high);
 }
 
 }  // namespace
@@ -120,12 +173,13 @@ CombinedTerms combineTerms(CombinedSliders& s, const WhiteBalance& wb, const Vec
   v = kOffFloats;
 
   if (f[TemperatureTint]) {
-    const double t = clampBack(s.temperatureIntensity);
-    const double tint = clampBack(s.tintIntensity);
+    const double t = clampBack<&CombinedSliders::temperatureIntensity>(s);
+    const double tint = clampBack<&CombinedSliders::tintIntensity>(s);
     m = wb.adaptationMatrix(wb.whitePoint(sliderTemperature(t), tint * 100), baseWhite);
   }
-  if (f[Saturation]) v[SaturationParam] = clampBack(s.saturationIntensity) + 1;
-  if (f[Brightness]) v[BrightnessParam] = brightnessTerm(clampBack(s.brightnessIntensity));
+  if (f[Saturation]) v[SaturationParam] = clampBack<&CombinedSliders::saturationIntensity>(s) + 1;
+  if (f[Brightness])
+    v[BrightnessParam] = brightnessTerm(clampBack<&CombinedSliders::brightnessIntensity>(s));
   if (f[Contrast]) {
     const double c = contrastParameter(s.contrastIntensity);  // never clamped
     const ContrastSigmoid sig = contrastSigmoid(c, kContrastPivot);
@@ -137,17 +191,18 @@ CombinedTerms combineTerms(CombinedSliders& s, const WhiteBalance& wb, const Vec
     v[ContrastRightSlopeDiff] = sig.rightSlopeDiff;
     v[ContrastPivotSlope] = sig.pivotSlope;
   }
-  if (f[Highlight]) v[HighlightParam] = highlightExponent(clampBack(s.highlightIntensity));
-  if (f[Shadow]) v[ShadowParam] = shadowExponent(clampBack(s.shadowIntensity));
+  if (f[Highlight])
+    v[HighlightParam] = highlightExponent(clampBack<&CombinedSliders::highlightIntensity>(s));
+  if (f[Shadow]) v[ShadowParam] = shadowExponent(clampBack<&CombinedSliders::shadowIntensity>(s));
   if (f[BlackWhite]) {
-    const double black = clampBack(s.blackIntensity);
-    const double white = clampBack(s.whiteIntensity);
+    const double black = clampBack<&CombinedSliders::blackIntensity>(s);
+    const double white = clampBack<&CombinedSliders::whiteIntensity>(s);
     const LevelLine line = blackWhiteLevels(black, white);
     v[BlackWhiteSlope] = line.slope;
     v[BlackWhiteBias] = line.bias;
   }
-  if (f[LightSensation]) clampBack(s.lightSensationIntensity);
-  if (f[Fade]) clampBack(s.fadeIntensity, 0, 1);
+  if (f[LightSensation]) clampBack<&CombinedSliders::lightSensationIntensity>(s);
+  if (f[Fade]) clampBack<&CombinedSliders::fadeIntensity>(s);
   // Sent from their fields whether on or off.
   v[LightSensationParam] = s.lightSensationIntensity;
   v[FadeParam] = s.fadeIntensity;
@@ -168,11 +223,9 @@ void CombinedAdjustment::bindFields(FieldBinder& b) {
 void CombinedAdjustment::onStart(HostComponent& hc) {
   material_ = meshMaterial(hc.scene().findBelow(hc.entity(), "EntityColorAdjust"));
   if (!material_) return;
-  for (std::size_t i = 0; i < kFlagParams.size(); ++i)
-    flagIds_[i] = material_->param(kFlagParams[i]);
+  for (const FlagParam& p : kFlags) flagIds_[p.id] = material_->param(p.param);
   for (std::size_t i = 0; i < kRowParams.size(); ++i) rowIds_[i] = material_->param(kRowParams[i]);
-  for (std::size_t i = 0; i < kFloatParams.size(); ++i)
-    floatIds_[i] = material_->param(kFloatParams[i]);
+  for (const FloatParam& p : kFloats) floatIds_[p.id] = material_->param(p.param);
 }
 
 void CombinedAdjustment::onEvent(HostComponent&, const Event& e) {

@@ -40,7 +40,7 @@ CombinedTerms combineTerms(CombinedSliders& s, const WhiteBalance& wb, const Vec
 
 class CombinedAdjustment : public Controller {
  public:
-  CombinedAdjustment() : Controller(Hook::Start | Hook::Update | Hook::Event) {}
+  CombinedAdjustment() : Controller(hooksOf<CombinedAdjustment>()) {}
 
   CombinedSliders sliders;
 

@@ -4,7 +4,6 @@
 
 namespace fxkit {
 void registerToneFamily(Catalog& catalog) {
-  catalog.modules.add(
-      classModule<CombinedAdjustment>("tone/combined-adjustment", "SeekModeScript"));
+  catalog.modules.add(classModule<CombinedAdjustment>("tone/combined-adjustment"));
 }
 }  // namespace fxkit

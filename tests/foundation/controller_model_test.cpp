@@ -218,3 +218,33 @@ TEST(SeekBroadcaster, ASecondBroadcasterElsewhereIsCalledWithoutEndlessRecursion
 
 }  // namespace
 }  // namespace fxkit
+
+namespace fxkit {
+namespace {
+
+// Hook sets follow from what a class overrides, through bases below Controller too.
+struct NoHooks : Controller {
+  NoHooks() : Controller(hooksOf<NoHooks>()) {}
+};
+struct StartsAndSeeks : Controller {
+  StartsAndSeeks() : Controller(hooksOf<StartsAndSeeks>()) {}
+  void onStart(HostComponent&) override {}
+  void seekToTime(HostComponent&, double) override {}
+};
+struct AlsoHandlesEvents : StartsAndSeeks {
+  void onEvent(HostComponent&, const Event&) override {}
+};
+
+TEST(ControllerModel, HookSetsFollowFromOverrides) {
+  static_assert(!hooksOf<NoHooks>().has(Hook::Start));
+  constexpr HookSet derived = hooksOf<AlsoHandlesEvents>();
+  static_assert(derived.has(Hook::Start) && derived.has(Hook::SeekToTime) &&
+                derived.has(Hook::Event));
+  static_assert(!derived.has(Hook::Update) && !derived.has(Hook::Destroy));
+  StartsAndSeeks c;
+  EXPECT_TRUE(c.defines(Hook::Start));
+  EXPECT_FALSE(c.defines(Hook::Event));
+}
+
+}  // namespace
+}  // namespace fxkit

@@ -194,3 +194,23 @@ TEST(Describe, RegistrationsThatStrayAreAcceptedWithAWarning) {
 
 }  // namespace
 }  // namespace fxkit
+
+namespace fxkit {
+namespace {
+
+TEST(Describe, CoversTheCanvasSectionWithItsStrokeController) {
+  const auto pkg = std::filesystem::path(FXKIT_SOURCE_DIR) / "packages/cutout-brush";
+  std::ostringstream text, json;
+  describePackage(pkg, text, false);
+  EXPECT_NE(text.str().find("  canvas on entity \"Canvas\" (layer cutoutMask, 720 x 1280)\n"
+                            "    stroke controller stroke_lua (module scripts/stroke)\n"),
+            std::string::npos)
+      << text.str();
+  describePackage(pkg, json, true);
+  const Json d = Json::parse(json.str());
+  EXPECT_EQ(d["canvas"]["stroke"]["class"], "stroke_lua");
+  EXPECT_EQ(d["canvas"]["layer"]["width"], 720);
+}
+
+}  // namespace
+}  // namespace fxkit
