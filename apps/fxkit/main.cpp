@@ -117,27 +117,31 @@ int main(int argc, char** argv) {
   run->add_flag("--json", ra.json, "print JSON Lines, one object per write");
   run->add_option("--expect", ra.expect,
                   "compare the JSON Lines trace with FILE instead of printing it; exit 1 at the "
-                  "first difference");
+                  "first difference")
+      ->type_name("FILE");
   run->add_option(
-      "--out", ra.out,
-      "write snapshot files under DIR instead of the scenario's folder (made when missing)");
+         "--out", ra.out,
+         "write snapshot files under DIR instead of the scenario's folder (made when missing)")
+      ->type_name("DIR");
   run->add_option(
          "--snapshots-as", ra.snapshotsAs,
          "how snapshot PNGs show the texture when a step does not say: rgba (as stored), black "
          "(over black) or grey")
       ->check(CLI::IsMember({"rgba", "black", "grey"}));
   run->add_flag("--strict", ra.strict, "exit 1 after the run when it printed any warning");
-  run->add_option("--op", ra.ops, "print only records of these ops (\"material,log\")");
+  run->add_option("--op", ra.ops, "print only records of these ops (\"material,log\")")
+      ->type_name("OPS");
   run->add_option("--steps", ra.steps,
-                  "print only records of these steps (\"3-7\", \"5\", \"3-\", \"1,4-6\")");
+                  "print only records of these steps (\"3-7\", \"5\", \"3-\", \"1,4-6\")")
+      ->type_name("RANGES");
   run->add_option("--grep", ra.grep,
                   "print only records with a text field (param, key, tag, ...) containing TEXT");
   run->add_flag("--changed-only", ra.changedOnly,
                 "print a material write only when its value differs from the last one written to "
                 "that parameter");
   run->add_flag("--summary", ra.summary,
-                "print, in place of the records, a count per op and per parameter the count, first "
-                "and last value");
+                "print, in place of the records, a count per op and, per parameter, the count and "
+                "the first and last value");
 
   std::string packageDir;
   bool describeJson = false;
