@@ -5,6 +5,7 @@
 #include "engine/assets.h"
 #include "engine/brush_system.h"
 #include "engine/png_file.h"
+#include "engine/snapshot_look.h"
 
 namespace fxkit {
 
@@ -39,7 +40,7 @@ std::optional<fs::path> snapshotPath(const fs::path& dir, const std::string& fil
   return folderRoot(dir).resolve(file, error);
 }
 
-void snapshot(StepContext& c, const std::string& file) {
+void snapshot(StepContext& c, const std::string& file, std::optional<SnapshotLook> as) {
   Scene& scene = c.fx.scene();
   auto* brush = scene.service<BrushSystem>();
   const TexturePtr& tex = brush && brush->canvas() ? brush->canvas()->layer() : scene.output();
@@ -49,8 +50,13 @@ void snapshot(StepContext& c, const std::string& file) {
     if (auto full = snapshotPath(c.dir, file, &error)) {
       std::error_code ec;
       fs::create_directories(full->parent_path(), ec);
-      writePng(tex->width(), tex->height(), pixels, *full, &error);
+      const SnapshotLook look = as.value_or(c.snapshotsAs);
+      if (look == SnapshotLook::Rgba)
+        writePng(tex->width(), tex->height(), pixels, *full, &error);
+      else
+        writePng(tex->width(), tex->height(), lookedAs(pixels, look), *full, &error);
     }
+    if (!error.empty()) c.warn("snapshot \"" + file + "\" not written: " + error);
   }
   if (!scene.trace().active()) return;
   TraceRecord r{"snapshot", {}};
@@ -92,15 +98,20 @@ void addBrushSteps(StepRegistry& reg) {
   reg.add("snapshot", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"snapshot"});
     JsonAt s = step["snapshot"];
-    s.onlyKeys({"file"});
+    s.onlyKeys({"file", "as"});
     std::string file;
+    std::optional<SnapshotLook> as;
+    if (auto a = s.opt("as")) {
+      as = snapshotLookNamed(a->text());
+      if (!as) a->fail(kSnapshotLooks);
+    }
     if (auto f = s.opt("file")) {
       file = f->text();
       std::string error;
       if (!snapshotPath(fs::path(step.file()).parent_path(), file, &error))
         f->fail("a path relative to the scenario's folder that stays inside it (" + error + ")");
     }
-    return [file](StepContext& c) { snapshot(c, file); };
+    return [file, as](StepContext& c) { snapshot(c, file, as); };
   });
 }
 

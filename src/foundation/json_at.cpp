@@ -10,6 +10,7 @@
 #include <limits>
 #include <sstream>
 
+#include "core/suggest.h"
 #include "foundation/json_text.h"
 
 namespace fxkit {
@@ -119,8 +120,12 @@ void JsonAt::onlyKeys(std::initializer_list<const char*> allowed) const {
     for (const char* a : allowed) ok = ok || k == a;
     if (!ok) {
       std::string list;
-      for (const char* a : allowed) list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
-      JsonAt(v, file_, child(k)).fail("one of the keys " + list);
+      std::vector<std::string> names;
+      for (const char* a : allowed) {
+        list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
+        names.emplace_back(a);
+      }
+      JsonAt(v, file_, child(k)).fail("one of the keys " + list + didYouMean(k, names));
     }
   }
 }
