@@ -1,7 +1,13 @@
-// One grown frame of a cutout brush stroke on a 1080 × 1920 layer: the new segment's update,
-// render (coverage and composite) and the run of its command buffer. The segment covers about
-// 1% of the layer in the first case and all of it in the second; the cost follows the box.
+// The cutout brush on a 1080 × 1920 layer. A grown frame: the new segment's update, render
+// (coverage and composite) and the run of its command buffer; the segment covers about 1% of
+// the layer in the first case and all of it in the second. Undo plus redo of a finished
+// stroke's box, and a stroke's start (its first frame). Beside each, a plain loop that does
+// the same pixel work (the floor), so the ratio is read from one run.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "brush/canvas_section.h"
 #include "brush/family.h"
@@ -16,23 +22,32 @@ using namespace fxkit;
 constexpr int kWidth = 1080, kHeight = 1920;
 constexpr double kStepPx = 157;  // segment length: with the brush's cap, a 207 × 100 box
 
-void grownFrame(benchmark::State& state, double brushPx) {
+// A cutout brush canvas over a layer of the given size, driven by its own brush system.
+struct CutoutCanvas {
+  CutoutCanvas(int width, int height, double brushPx) {
+    auto shaders = std::make_shared<ShaderRegistry>();
+    registerBrushShaders(*shaders);
+    scene.setDriver(std::make_unique<CpuDriver>(shaders));
+    CanvasSetup setup;
+    setup.entity = scene.createEntity("Canvas");
+    setup.layer = makeRenderTexture("layer", width, height);
+    setup.blitMaterial = scene.createMaterial("blit", "blit");
+    setup.brush.material = scene.createMaterial("cutoutBrush", "cutout_brush");
+    setup.brush.material->setPassCount(2);
+    setup.brush.baseResolution = width;
+    setup.brush.strokeSize.number = brushPx / width;
+    const ClassEntry& cls = *catalogModules().find("brush/cutout-brush")->findClass("stroke_lua");
+    canvas = &brush.addCanvas(std::move(setup), strokeHooksFactory(cls, "scripts/stroke", {}));
+  }
   Scene scene;
-  auto shaders = std::make_shared<ShaderRegistry>();
-  registerBrushShaders(*shaders);
-  scene.setDriver(std::make_unique<CpuDriver>(shaders));
-  CanvasSetup setup;
-  setup.entity = scene.createEntity("Canvas");
-  setup.layer = makeRenderTexture("layer", kWidth, kHeight);
-  setup.blitMaterial = scene.createMaterial("blit", "blit");
-  setup.brush.material = scene.createMaterial("cutoutBrush", "cutout_brush");
-  setup.brush.material->setPassCount(2);
-  setup.brush.baseResolution = kWidth;
-  setup.brush.strokeSize.number = brushPx / kWidth;
-  const ClassEntry& cls = *catalogModules().find("brush/cutout-brush")->findClass("stroke_lua");
-  BrushSystem brush(scene);
-  StrokeCanvas& canvas = brush.addCanvas(std::move(setup), strokeHooksFactory(cls, "scripts/stroke", {}));
+  BrushSystem brush{scene};
+  StrokeCanvas* canvas = nullptr;
+};
 
+void grownFrame(benchmark::State& state, double brushPx) {
+  CutoutCanvas c(kWidth, kHeight, brushPx);
+  StrokeCanvas& canvas = *c.canvas;
+  BrushSystem& brush = c.brush;
   const Vec2 a{0.5, 0.5}, b{0.5 + kStepPx / kWidth, 0.5};
   canvas.begin(a);
   brush.frame(1.0 / 30);  // the first segment also saves the layer: not measured
@@ -53,6 +68,139 @@ void BM_GrownFrameSegmentWholeLayer(benchmark::State& state) { grownFrame(state,
 
 BENCHMARK(BM_GrownFrameSegmentOnePercent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GrownFrameSegmentWholeLayer)->Unit(benchmark::kMicrosecond);
+
+// The floor of a grown frame: over a box of w × h pixels, the coverage test of every pixel
+// (texture coordinates affine along the row, the unit disc) into an RGBA8 coverage image,
+// then the composite of the saved layer plus the coverage's alpha, saturated, into the layer.
+void brushFloor(benchmark::State& state, int w, int h) {
+  const std::size_t n = static_cast<std::size_t>(kWidth) * kHeight;
+  std::vector<std::uint32_t> layer(n, 0), saved(n, 0x28282828), coverage(n, 0);
+  const double du = 2.0 / w, dv = 2.0 / h;
+  for (auto _ : state) {
+    for (int y = 0; y < h; ++y) {
+      std::uint32_t* c = &coverage[static_cast<std::size_t>(y) * kWidth];
+      const double v = -1 + (y + 0.5) * dv;
+      for (int x = 0; x < w; ++x) {
+        const double u = -1 + (x + 0.5) * du;
+        if (u * u + v * v <= 1) c[x] = 0xffffffff;
+      }
+    }
+    for (int y = 0; y < h; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * kWidth;
+      const auto* a = reinterpret_cast<const std::uint8_t*>(&saved[row]);
+      const auto* c = reinterpret_cast<const std::uint8_t*>(&coverage[row]);
+      auto* d = reinterpret_cast<std::uint8_t*>(&layer[row]);
+      for (int x = 0; x < w; ++x)
+        for (int i = 0; i < 4; ++i)
+          d[x * 4 + i] = static_cast<std::uint8_t>(std::min(255, a[x * 4 + i] + c[x * 4 + 3]));
+    }
+    benchmark::ClobberMemory();
+  }
+}
+void BM_BrushFloorOnePercent(benchmark::State& state) {
+  brushFloor(state, 207, 100);
+}
+void BM_BrushFloorWholeLayer(benchmark::State& state) {
+  brushFloor(state, kWidth, kHeight);
+}
+BENCHMARK(BM_BrushFloorOnePercent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrushFloorWholeLayer)->Unit(benchmark::kMicrosecond);
+
+// A finished stroke of two segments (a 207 × 211 box, about 43 700 pixels), undone and redone:
+// two frames, each drawing a crop back over the box, and the frame after each.
+void BM_UndoRedoBox(benchmark::State& state) {
+  CutoutCanvas c(kWidth, kHeight, 100);
+  const Vec2 a{0.5, 0.5}, b{0.5 + kStepPx / kWidth, 0.5}, d{b.x, 0.5 + 73.0 / kHeight};
+  c.canvas->begin(a);
+  c.canvas->move(b);
+  c.brush.frame(1.0 / 30);
+  c.canvas->move(d);
+  c.canvas->end();
+  for (int f = 0; f < 3; ++f) c.brush.frame(1.0 / 30);
+  for (auto _ : state) {
+    c.canvas->undo();
+    c.brush.frame(1.0 / 30);
+    c.brush.frame(1.0 / 30);
+    c.canvas->redo();
+    c.brush.frame(1.0 / 30);
+    c.brush.frame(1.0 / 30);
+  }
+  const Box& box = c.canvas->strokes()[0]->boundingBox();
+  state.counters["boxPixels"] =
+      (box.max.x - box.min.x) * kWidth / 2 * (box.max.y - box.min.y) * kHeight / 2;
+}
+BENCHMARK(BM_UndoRedoBox)->Unit(benchmark::kMicrosecond);
+
+// The floor of undo plus redo: two copies of a 207 × 211 crop into the layer, row by row.
+void BM_UndoRedoBoxFloor(benchmark::State& state) {
+  constexpr int w = 207, h = 211;
+  std::vector<std::uint8_t> layer(static_cast<std::size_t>(kWidth) * kHeight * 4, 0),
+      crop(w * h * 4, 9);
+  for (auto _ : state) {
+    for (int copy = 0; copy < 2; ++copy)
+      for (int y = 0; y < h; ++y)
+        std::memcpy(&layer[(static_cast<std::size_t>(y + 800) * kWidth + 400) * 4],
+                    &crop[y * w * 4], w * 4);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_UndoRedoBoxFloor)->Unit(benchmark::kMicrosecond);
+
+// A stroke's start: its begin (the controller's textures) and its first frame (the coverage
+// cleared, the layer saved, the first segment drawn), with a 100-pixel brush.
+void BM_StrokeStart(benchmark::State& state) {
+  CutoutCanvas c(kWidth, kHeight, 100);
+  const Vec2 a{0.5, 0.5}, b{0.5 + kStepPx / kWidth, 0.5};
+  for (auto _ : state) {
+    c.canvas->begin(a);
+    c.canvas->move(b);
+    c.brush.frame(1.0 / 30);
+    state.PauseTiming();
+    c.canvas->end();
+    for (int f = 0; f < 3; ++f) c.brush.frame(1.0 / 30);
+    c.canvas->undo();
+    c.brush.frame(1.0 / 30);
+    c.brush.frame(1.0 / 30);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StrokeStart)->Unit(benchmark::kMicrosecond);
+
+// The floor of a stroke's start: a layer-sized coverage image cleared, the layer copied into
+// a layer-sized cache, and the segment's floor (a 207 × 100 box). The buffers are made once:
+// the floor leaves out what allocation costs.
+void BM_StrokeStartFloor(benchmark::State& state) {
+  const std::size_t n = static_cast<std::size_t>(kWidth) * kHeight * 4;
+  std::vector<std::uint8_t> layer(n, 7), cache(n, 1), output(n, 1);
+  for (auto _ : state) {
+    std::memset(output.data(), 0, n);
+    std::memcpy(cache.data(), layer.data(), n);
+    for (int y = 0; y < 100; ++y) {
+      std::uint8_t* d = &layer[(static_cast<std::size_t>(y + 900) * kWidth + 400) * 4];
+      const std::uint8_t* a = &cache[(static_cast<std::size_t>(y + 900) * kWidth + 400) * 4];
+      std::memset(&output[(static_cast<std::size_t>(y + 900) * kWidth + 400) * 4], 255, 207 * 4);
+      for (int x = 0; x < 207 * 4; ++x) d[x] = static_cast<std::uint8_t>(std::min(255, a[x] + 255));
+    }
+    benchmark::DoNotOptimize(output.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StrokeStartFloor)->Unit(benchmark::kMicrosecond);
+
+// A frame with nothing to draw, after N finished strokes: its cost must not follow N.
+void BM_IdleFrameHistory(benchmark::State& state) {
+  CutoutCanvas c(256, 256, 10);
+  for (int i = 0; i < state.range(0); ++i) {
+    const double y = 0.1 + 0.8 * i / 100.0;
+    c.canvas->begin({0.2, y});
+    c.canvas->move({0.8, y});
+    c.canvas->end();
+    for (int f = 0; f < 3; ++f) c.brush.frame(1.0 / 30);
+  }
+  for (auto _ : state) c.brush.frame(1.0 / 30);
+  state.counters["strokes"] = static_cast<double>(c.canvas->strokes().size());
+}
+BENCHMARK(BM_IdleFrameHistory)->Arg(1)->Arg(100);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // One combined-adjustment update with every slider on (the whole computation and all 28
-// writes), and one tone-and-temperature frame in which nothing changed. No trace sink is
-// attached, as in the app.
+// writes), one tone-and-temperature frame in which nothing changed, one clarity frame and
+// one vignette frame. No trace sink is attached, as in the app.
 #include <benchmark/benchmark.h>
 
 #include "foundation/event.h"
@@ -72,6 +72,28 @@ void BM_ToneTemperatureChangedFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ToneTemperatureChangedFrame);
+
+// One clarity frame on a photo that uses all eight pyramid levels: 39 writes, nothing shrunk.
+void BM_ClarityFrameEightLevels(benchmark::State& state) {
+  Loaded l("clarity", "SeekModeScript");
+  l.ctl->onUpdate(*l.hc, 0.016);
+  for (auto _ : state) {
+    l.ctl->onUpdate(*l.hc, 0.016);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ClarityFrameEightLevels);
+
+// One vignette frame: five writes and the eased slider's two bisections.
+void BM_VignetteFrame(benchmark::State& state) {
+  Loaded l("vignette", "SeekModeScript");
+  l.fx->sendEvent(setIntensity("intensity", 0.5));
+  for (auto _ : state) {
+    l.ctl->onUpdate(*l.hc, 0.016);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_VignetteFrame);
 
 }  // namespace
 }  // namespace fxkit

@@ -5,8 +5,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "host/describe.h"
+#include "core/printable.h"
 #include "foundation/load_error.h"
+#include "host/describe.h"
 #include "host/scenario.h"
 #include "host/trace_expect.h"
 
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     if (*run) {
       fxkit::Scenario s = fxkit::loadScenario(scenarioFile);
       if (expectFile.empty()) {
-        fxkit::runScenario(s, std::cout, json, &std::cerr);
+        fxkit::runScenario(s, std::cout, fxkit::TraceOptions{json, !json && fxkit::colorWanted(1)}, &std::cerr);
       } else {
         std::ifstream expected(expectFile);
         if (!expected) {
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
       fxkit::describePackage(packageDir, std::cout, describeJson);
     }
   } catch (const fxkit::LoadError& e) {
-    std::cerr << "fxkit: " << e.what() << "\n";
+    // The message quotes outside text (module ids, keys): it must not reach the terminal raw.
+    std::cerr << "fxkit: " << fxkit::printable(e.what()) << "\n";
     return 2;
   }
   return 0;

@@ -52,6 +52,7 @@ class StrokeHookAdapter : public StrokeHooks {
   void strokeUpdate(double deltaTime) override { ctl_.onStrokeUpdate(hc_, deltaTime); }
   void strokeRender(const TexturePtr& target) override { ctl_.onStrokeRender(hc_, target); }
   void strokeFinish() override { ctl_.onStrokeFinish(); }
+  bool atRest() const override { return ctl_.atRest(); }
 
  private:
   HostComponent& hc_;

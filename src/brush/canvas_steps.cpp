@@ -36,7 +36,7 @@ void requireTrue(const JsonAt& at) {
 // The file a snapshot writes, relative to the scenario's folder and inside it.
 std::optional<fs::path> snapshotPath(const fs::path& dir, const std::string& file,
                                      std::string* error) {
-  return AssetRoot(dir.empty() ? fs::path(".") : dir).resolve(file, error);
+  return folderRoot(dir).resolve(file, error);
 }
 
 void snapshot(StepContext& c, const std::string& file) {

@@ -225,6 +225,11 @@ void GeneratedStroke::releaseDrawing() {
   segment.block2.reset();
 }
 
+bool GeneratedStroke::atRest() const {
+  return handover.stroke && handover.stroke->finished() && crops.cacheFlag && !crops.cacheTex &&
+         handover.stroke->dirtyState() == DirtyState::Unchanged;
+}
+
 void GeneratedStroke::onStrokeFinish() {
   if (!handover.stroke || !segment.renderCmd || !crops.cacheCmd) return;
   if (handover.entity) {

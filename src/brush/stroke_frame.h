@@ -24,6 +24,9 @@ class StrokeController : public Controller {
   virtual void onStrokeUpdate(HostComponent& comp, double deltaTime) = 0;
   virtual void onStrokeRender(HostComponent& comp, const TexturePtr& target) = 0;
   virtual void onStrokeFinish() = 0;
+  // Whether updates and renders would do nothing until the stroke's state changes (see
+  // StrokeHooks::atRest); a member that acts in such frames answers false.
+  virtual bool atRest() const { return false; }
 };
 
 class GeneratedStroke : public StrokeController {
@@ -32,6 +35,8 @@ class GeneratedStroke : public StrokeController {
   void onStrokeUpdate(HostComponent& comp, double deltaTime) override;
   void onStrokeRender(HostComponent& comp, const TexturePtr& target) override;
   void onStrokeFinish() override;
+  // Finished, crops made and no crop held: an unchanged update and render change nothing.
+  bool atRest() const override;
   void bindFields(FieldBinder& b) override;
 
  protected:

@@ -128,9 +128,8 @@ void NamedColourHsl::onStart(HostComponent& hc) {
 void NamedColourHsl::onUpdate(HostComponent&, double) {
   if (!material_) return;
   for (std::size_t i = 0; i < kDefaultColorNum; ++i) material_->setVec3(defaultIds_[i], defaultSliderParam_[i]);
-  std::vector<Vec4> ranges(kUserColorNum);
-  std::transform(userColor_.begin(), userColor_.end(), ranges.begin(), getHueRange);
-  material_->setVec4List(hueRangeId_, std::move(ranges));
+  material_->setVec4List(hueRangeId_,
+                         std::vector<Vec4>(userHueRange_.begin(), userHueRange_.end()));
   material_->setVec3List(userParamId_, std::vector<Vec3>(userSliderParam_.begin(), userSliderParam_.end()));
 }
 
@@ -154,7 +153,7 @@ void NamedColourHsl::onEvent(HostComponent&, const Event& e) {
   // A name that only looks picked ("0a#...", bad digits) leaves every slot as it was.
   const auto picked = parseColorName(key->colour);
   if (!picked) return;
-  userColor_[picked->slot] = picked->rgb;
+  userHueRange_[picked->slot] = getHueRange(picked->rgb);
   shiftComponent(userSliderParam_[picked->slot], *comp) = shift * kPickedScale[*comp];
 }
 

@@ -68,7 +68,9 @@ class NamedColourHsl : public Controller {
   ParamId hueRangeId_ = 0;
   ParamId userParamId_ = 0;
   std::array<Vec3, kDefaultColorNum> defaultSliderParam_{};
-  std::array<Vec3, kUserColorNum> userColor_{};
+  // The hue range of each picked colour, computed when it is picked: it changes only then
+  // (unpicked: all zero, as for a colour without saturation).
+  std::array<Vec4, kUserColorNum> userHueRange_{};
   std::array<Vec3, kUserColorNum> userSliderParam_{};
 };
 

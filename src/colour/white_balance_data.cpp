@@ -1,7 +1,7 @@
 #include "colour/white_balance_data.h"
 
-#include "foundation/white_balance.h"
 #include "foundation/json_at.h"
+#include "foundation/white_balance.h"
 
 namespace fxkit {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/printable.h"
+
 namespace fxkit {
 
 const char* levelName(LogLevel level) {
@@ -37,15 +39,16 @@ void Logger::console(std::string_view message) {
 }
 
 void StderrSink::write(const LogRecord& r) {
+  const std::string tag = printable(r.tag), message = printable(r.message);
   switch (r.style) {
     case LogRecord::Style::Component:
-      std::fprintf(stderr, "[%s] %s: %s\n", levelName(r.level), r.tag.c_str(), r.message.c_str());
+      std::fprintf(stderr, "[%s] %s: %s\n", levelName(r.level), tag.c_str(), message.c_str());
       break;
     case LogRecord::Style::Legacy:
-      std::fprintf(stderr, "[%d] %s: %s\n", r.legacyLevel, r.tag.c_str(), r.message.c_str());
+      std::fprintf(stderr, "[%d] %s: %s\n", r.legacyLevel, tag.c_str(), message.c_str());
       break;
     case LogRecord::Style::Console:
-      std::fprintf(stderr, "%s\n", r.message.c_str());
+      std::fprintf(stderr, "%s\n", message.c_str());
       break;
   }
 }

@@ -47,4 +47,6 @@ std::optional<std::string> AssetRoot::readText(std::string_view relative, std::s
   return ss.str();
 }
 
+AssetRoot folderRoot(const fs::path& dir) { return AssetRoot(dir.empty() ? fs::path(".") : dir); }
+
 }  // namespace fxkit

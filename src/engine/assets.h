@@ -26,4 +26,8 @@ class AssetRoot {
   std::filesystem::path root_;
 };
 
+// The root for paths that a file names relative to its own folder (a scenario's snapshot or
+// image files): `dir`, or the current folder when `dir` is empty.
+AssetRoot folderRoot(const std::filesystem::path& dir);
+
 }  // namespace fxkit

@@ -1,5 +1,6 @@
 #include "engine/brush_system.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,6 +18,11 @@ Stroke::Stroke(StrokeCanvas& canvas, Entity* entity, Vec2 resolution, bool undoC
       undoCache_(undoCache ? std::make_unique<TextureCache>() : nullptr),
       redoCache_(redoCache ? std::make_unique<TextureCache>() : nullptr) {}
 
+void Stroke::setDirtyState(DirtyState s) {
+  state_ = s;
+  if (s != DirtyState::Unchanged) canvas_.wake(*this);
+}
+
 StrokeCanvas::StrokeCanvas(Scene& scene, CanvasSetup setup, StrokeHooksFactory factory)
     : scene_(scene), setup_(std::move(setup)), factory_(std::move(factory)) {}
 
@@ -32,9 +38,29 @@ void StrokeCanvas::undo() { request({Op::Undo, {}}); }
 void StrokeCanvas::redo() { request({Op::Redo, {}}); }
 
 bool StrokeCanvas::finishing() const {
-  for (const auto& s : strokes_)
+  for (const Stroke* s : live_)
     if (s->finished_ && !s->finishCalled_) return true;
   return false;
+}
+
+void StrokeCanvas::wake(Stroke& s) {
+  if (s.live_) return;
+  s.live_ = true;
+  auto at = std::find_if(live_.begin(), live_.end(),
+                         [&](const Stroke* l) { return l->order_ > s.order_; });
+  live_.insert(at, &s);
+}
+
+// After a frame: a finished stroke whose hooks have nothing left to do leaves the frames.
+void StrokeCanvas::rest() {
+  std::erase_if(live_, [](Stroke* s) {
+    // Without hooks a finished stroke has nothing to do in any state.
+    const bool resting =
+        s->finishCalled_ &&
+        (!s->hooks_ || (s->state_ == DirtyState::Unchanged && s->hooks_->atRest()));
+    if (resting) s->live_ = false;
+    return resting;
+  });
 }
 
 // Whatever follows a delivered undo or redo waits for the frame that draws it: input to the
@@ -62,6 +88,10 @@ void StrokeCanvas::startStroke(Vec2 point) {
   if (!setup_.layer) return;
   // A new stroke drops the strokes that were undone: they can no longer be redone.
   for (std::size_t i = applied_; i < strokes_.size(); ++i) strokes_[i]->hooks_.reset();
+  if (applied_ < strokes_.size()) {
+    const std::uint64_t firstDropped = strokes_[applied_]->order_;
+    std::erase_if(live_, [&](const Stroke* l) { return l->order_ >= firstDropped; });
+  }
   strokes_.resize(applied_);
   Entity* e = scene_.createEntity("Stroke" + std::to_string(made_++), setup_.entity);
   e->add(std::make_unique<BrushInputProcessor>());
@@ -70,6 +100,8 @@ void StrokeCanvas::startStroke(Vec2 point) {
   strokes_.push_back(std::make_unique<Stroke>(*this, e, res, setup_.undoCache, setup_.redoCache));
   applied_ = strokes_.size();
   active_ = strokes_.back().get();
+  active_->order_ = static_cast<std::uint64_t>(made_);
+  wake(*active_);
   if (factory_) active_->hooks_ = factory_(*active_);
   if (active_->hooks_) active_->hooks_->strokeStart(*active_, *this);
   apply({Op::Move, point});
@@ -92,7 +124,7 @@ void StrokeCanvas::apply(const Request& r) {
     case Op::Undo: {
       if (applied_ == 0) break;
       Stroke& s = *strokes_[applied_ - 1];
-      s.state_ = DirtyState::Undo;
+      s.setDirtyState(DirtyState::Undo);
       historyDelivered_ = true;
       // An unfinished stroke's controller refuses the request; the history stays.
       if (s.finished_) --applied_;
@@ -100,7 +132,7 @@ void StrokeCanvas::apply(const Request& r) {
     }
     case Op::Redo:
       if (applied_ == strokes_.size()) break;
-      strokes_[applied_]->state_ = DirtyState::Redo;
+      strokes_[applied_]->setDirtyState(DirtyState::Redo);
       historyDelivered_ = true;
       ++applied_;
       break;
@@ -108,7 +140,7 @@ void StrokeCanvas::apply(const Request& r) {
 }
 
 void StrokeCanvas::growStrokes() {
-  for (auto& s : strokes_) {
+  for (Stroke* s : live_) {
     auto* p = s->entity_->get<BrushInputProcessor>();
     auto* g = s->entity_->get<BrushMeshGenerator>();
     if (p && g) g->build(p->takeSamples());
@@ -116,23 +148,24 @@ void StrokeCanvas::growStrokes() {
 }
 
 void StrokeCanvas::updateStrokes(double deltaTime) {
-  for (auto& s : strokes_)
+  for (Stroke* s : live_)
     if (s->hooks_) s->hooks_->strokeUpdate(deltaTime);
 }
 
 void StrokeCanvas::renderStrokes() {
-  for (auto& s : strokes_)
+  for (Stroke* s : live_)
     if (s->hooks_) s->hooks_->strokeRender(setup_.layer);
 }
 
 void StrokeCanvas::finishStrokes() {
-  for (auto& s : strokes_)
+  for (Stroke* s : live_)
     if (s->finished_ && !s->finishCalled_) {
       s->finishCalled_ = true;
       if (s->hooks_) s->hooks_->strokeFinish();
     }
   // What was delivered has been drawn: the next request may go at once.
   historyDelivered_ = false;
+  rest();
 }
 
 StrokeCanvas& BrushSystem::addCanvas(CanvasSetup setup, StrokeHooksFactory factory) {

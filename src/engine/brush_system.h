@@ -7,6 +7,7 @@
 // Frame order (BrushSystem::frame): pending canvas requests; each stroke's new samples become
 // one new sub-mesh; every stroke's update; every stroke's render; the submitted command
 // buffers run; then the finish of each stroke whose finished flag is newly set.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -43,6 +44,10 @@ class StrokeHooks {
   virtual void strokeUpdate(double deltaTime) = 0;
   virtual void strokeRender(const TexturePtr& target) = 0;
   virtual void strokeFinish() = 0;
+  // Whether the hooks would do nothing in a frame while the stroke stays finished and
+  // unchanged; such a stroke is left out of frames until a request wakes it, so that a frame
+  // costs the same however long the history is. False: called every frame.
+  virtual bool atRest() const { return false; }
 };
 // Makes the hooks of a new stroke (whose entity already carries the processor and generator).
 using StrokeHooksFactory = std::function<std::unique_ptr<StrokeHooks>(Stroke&)>;
@@ -59,7 +64,8 @@ class Stroke {
   TextureCache* redoCache() const { return redoCache_.get(); }
 
   DirtyState dirtyState() const { return state_; }
-  void setDirtyState(DirtyState s) { state_ = s; }
+  // A state other than unchanged brings a resting stroke back into the frames.
+  void setDirtyState(DirtyState s);
   bool finished() const { return finished_; }
   void setFinished(bool f) { finished_ = f; }
   const Box& dirtyRect() const { return dirtyRect_; }
@@ -82,6 +88,8 @@ class Stroke {
   Box dirtyRect_, boundingBox_;
   std::unique_ptr<StrokeHooks> hooks_;
   bool finishCalled_ = false;
+  std::uint64_t order_ = 0;  // making order: frames visit strokes oldest first
+  bool live_ = false;        // among the strokes that frames visit
 };
 
 struct CanvasSetup {
@@ -120,6 +128,8 @@ class StrokeCanvas {
   // How many of them are applied (the rest are undone).
   std::size_t applied() const { return applied_; }
   Stroke* activeStroke() const { return active_; }
+  // The strokes that frames visit, oldest first: every stroke but those at rest.
+  const std::vector<Stroke*>& liveStrokes() const { return live_; }
 
   // Frame steps, in the order BrushSystem runs them.
   void startFrame();
@@ -139,11 +149,15 @@ class StrokeCanvas {
   void apply(const Request& r);
   void startStroke(Vec2 point);
   bool finishing() const;
+  friend class Stroke;
+  void wake(Stroke& s);
+  void rest();
 
   Scene& scene_;
   CanvasSetup setup_;
   StrokeHooksFactory factory_;
   std::vector<std::unique_ptr<Stroke>> strokes_;
+  std::vector<Stroke*> live_;
   std::size_t applied_ = 0;
   Stroke* active_ = nullptr;
   std::deque<Request> waiting_;

@@ -18,7 +18,7 @@ void CpuDriver::destroyTexture(Texture& texture) {
 
 void CpuDriver::upload(Texture& texture, std::span<const std::uint8_t> rgba) {
   if (rgba.size() != texture.byteSize() || rgba.empty()) return;
-  std::memcpy(texture.pixels().data(), rgba.data(), rgba.size());
+  texture.assign(rgba.data());
 }
 
 void CpuDriver::readPixels(const Texture& texture, std::vector<std::uint8_t>& out) {
@@ -45,7 +45,7 @@ void CpuDriver::copyTexture(const Texture& from, Texture& to) {
     return;
   }
   if (from.width() == to.width() && from.height() == to.height()) {
-    std::memcpy(to.pixels().data(), from.data(), from.byteSize());
+    to.assign(from.data());
     return;
   }
   Sampler s(&from);

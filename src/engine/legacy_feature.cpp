@@ -49,21 +49,28 @@ Feature::Feature(FeatureKind kind, std::string path, std::string absolutePath,
       requirement_(std::move(requirement)),
       hub_(hub) {}
 
-std::optional<TraceRecord> Feature::call(const char* name) {
-  ++calls_;
-  if (!hub_ || !hub_->active()) return std::nullopt;
+TraceRecord Feature::record(const char* name) const {
   TraceRecord r{"feature", {}};
   r.add("path", path_).add("call", name);
   return r;
 }
 
-void Feature::setIntensity(std::string_view key, double value) {
-  keepIntensity(key, value);
-  if (auto r = call("setIntensity")) emit(r->add("key", key).add("value", value));
+IntensityId Feature::intensityId(std::string_view key) {
+  if (auto id = findIntensity(key)) return *id;
+  const auto id = static_cast<IntensityId>(intensities_.size());
+  intensities_.push_back({std::string(key), std::nullopt});
+  intensityIds_.emplace(std::string(key), id);
+  return id;
 }
 
-void Feature::keepIntensity(std::string_view key, double value) {
-  keep(intensities_, key, value);
+std::optional<IntensityId> Feature::findIntensity(std::string_view key) const {
+  auto it = intensityIds_.find(key);
+  if (it == intensityIds_.end()) return std::nullopt;
+  return it->second;
+}
+
+void Feature::emitIntensity(TraceRecord& r, IntensityId id, double value) {
+  emit(r.add("key", intensities_[id].key).add("value", value));
 }
 
 void Feature::setStatus(int code, bool on) {
@@ -72,9 +79,8 @@ void Feature::setStatus(int code, bool on) {
 }
 
 std::optional<double> Feature::intensity(std::string_view key) const {
-  auto it = intensities_.find(key);
-  if (it == intensities_.end()) return std::nullopt;
-  return it->second;
+  auto id = findIntensity(key);
+  return id ? intensities_[*id].value : std::nullopt;
 }
 
 std::optional<bool> Feature::status(int code) const {
@@ -123,24 +129,30 @@ std::optional<double> FaceMakeupFeature::uniform(std::string_view key,
   return it->second;
 }
 
-void ReshapeFeature::keepIntensity(std::string_view key, double value) {
-  Feature::keepIntensity(key, value);
-  if (key == kFaceIdKey) {
+ReshapeFeature::ReshapeFeature(FeatureKind kind, std::string path, std::string absolutePath,
+                               std::string requirement, TraceHub* hub)
+    : Feature(kind, std::move(path), std::move(absolutePath), std::move(requirement), hub),
+      faceIdKey_(intensityId(kFaceIdKey)) {}
+
+void ReshapeFeature::keepIntensity(IntensityId id, double value) {
+  Feature::keepIntensity(id, value);
+  if (id == faceIdKey_) {
     // Ids arrive as intensities; only a whole number in range names a face.
-    face_.reset();
+    face_ = nullptr;
     if (std::isfinite(value) && value == std::floor(value) && std::abs(value) < 2147483648.0)
-      face_ = static_cast<int>(value);
+      face_ = &perFace_[static_cast<int>(value)];
     return;
   }
-  if (face_) keep(perFace_[*face_], key, value);
+  if (!face_) return;
+  if (face_->size() <= id) face_->resize(id + 1);
+  (*face_)[id] = value;
 }
 
 std::optional<double> ReshapeFeature::faceIntensity(int faceId, std::string_view key) const {
   auto f = perFace_.find(faceId);
-  if (f == perFace_.end()) return std::nullopt;
-  auto it = f->second.find(key);
-  if (it == f->second.end()) return std::nullopt;
-  return it->second;
+  auto id = findIntensity(key);
+  if (f == perFace_.end() || !id || *id >= f->second.size()) return std::nullopt;
+  return f->second[*id];
 }
 
 void LiquefyFeature::setTouchSegment(FeaturePoint from, FeaturePoint to) {

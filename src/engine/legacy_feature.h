@@ -30,6 +30,10 @@ struct TextHash {
 template <class V>
 using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 
+// An intensity key of one feature, resolved once (intensityId) and written by id, so that a
+// controller that re-sends dozens of items neither hashes nor compares their text.
+using IntensityId = std::uint32_t;
+
 // The engine's list of floats: per-face opacities, entry i for face slot i.
 using FloatVector = std::vector<double>;
 
@@ -58,7 +62,13 @@ class Feature {
   const std::string& path() const { return path_; }
 
   // What a feature offers without a cast (reshape features are used as fetched).
-  void setIntensity(std::string_view key, double value);
+  // Id of the key (created on first use); stable for the feature's life.
+  IntensityId intensityId(std::string_view key);
+  void setIntensity(IntensityId id, double value) {
+    keepIntensity(id, value);
+    if (auto r = call("setIntensity")) emitIntensity(*r, id, value);
+  }
+  void setIntensity(std::string_view key, double value) { setIntensity(intensityId(key), value); }
   void setStatus(int code, bool on);
   const std::string& absolutePath() const { return absolutePath_; }
   const std::string& algorithmRequirement() const { return requirement_; }
@@ -70,11 +80,19 @@ class Feature {
   std::uint64_t callCount() const { return calls_; }
 
  protected:
-  // Counts the call; returns a record to fill when the trace is on, else nothing.
-  std::optional<TraceRecord> call(const char* name);
+  // Counts the call; returns a record to fill when the trace is on, else nothing. Inline: with
+  // the trace off a call costs a count and a branch.
+  std::optional<TraceRecord> call(const char* name) {
+    ++calls_;
+    if (!hub_ || !hub_->active()) return std::nullopt;
+    return record(name);
+  }
   void emit(const TraceRecord& r) { hub_->emit(r); }
+  TraceRecord record(const char* name) const;
+  void emitIntensity(TraceRecord& r, IntensityId id, double value);
   // Where an intensity is kept; a reshape feature also keeps it per face.
-  virtual void keepIntensity(std::string_view key, double value);
+  virtual void keepIntensity(IntensityId id, double value) { intensities_[id].value = value; }
+  std::optional<IntensityId> findIntensity(std::string_view key) const;
 
  private:
   FeatureKind kind_;
@@ -83,7 +101,12 @@ class Feature {
   std::string requirement_;
   TraceHub* hub_;
   std::uint64_t calls_ = 0;
-  TextMap<double> intensities_;
+  struct IntensitySlot {
+    std::string key;
+    std::optional<double> value;
+  };
+  std::vector<IntensitySlot> intensities_;
+  TextMap<IntensityId> intensityIds_;
   std::map<int, bool> status_;
 };
 
@@ -126,17 +149,21 @@ class ReshapeFeature : public Feature {
   // Intensities written after this key apply to the face with the tracking id written under
   // it; the feature keeps every face's values until they are written again.
   static constexpr std::string_view kFaceIdKey = "DISTORTION_V3_FACE_ID";
-  using Feature::Feature;
+  ReshapeFeature(FeatureKind kind, std::string path, std::string absolutePath,
+                 std::string requirement, TraceHub* hub);
 
   // The value of one face, or nothing when never written for that face.
   std::optional<double> faceIntensity(int faceId, std::string_view key) const;
 
  protected:
-  void keepIntensity(std::string_view key, double value) override;
+  void keepIntensity(IntensityId id, double value) override;
 
  private:
-  std::optional<int> face_;
-  std::map<int, TextMap<double>> perFace_;
+  using FaceValues = std::vector<std::optional<double>>;  // by intensity id
+  IntensityId faceIdKey_;
+  // The face the intensities are kept for, switched by the face-id write only.
+  FaceValues* face_ = nullptr;
+  std::map<int, FaceValues> perFace_;
 };
 
 class LiquefyFeature : public Feature {

@@ -25,4 +25,29 @@ bool writePng(int width, int height, const std::vector<std::uint8_t>& rgba,
   return false;
 }
 
+std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::string* error) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  const std::string path = file.string();
+  auto fail = [&](const std::string& why) -> std::optional<ImageBuffer> {
+    if (error) *error = "cannot read \"" + path + "\": " + why;
+    png_image_free(&image);
+    return std::nullopt;
+  };
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return fail(image.message);
+  if (image.width > static_cast<png_uint_32>(kMaxImageSide) ||
+      image.height > static_cast<png_uint_32>(kMaxImageSide))
+    return fail("larger than " + std::to_string(kMaxImageSide) + " pixels a side");
+  image.format = PNG_FORMAT_RGBA;
+  ImageBuffer out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.channels = 4;
+  out.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr))
+    return fail(image.message);
+  return out;
+}
+
 }  // namespace fxkit

@@ -65,11 +65,22 @@ class Sampler {
   const std::uint8_t* at(double u, double v) const;
   // The texel under the k-th pixel of a span.
   const std::uint8_t* at(const FragmentSpan& s, int k) const { return at(s.u + k * s.du, s.v + k * s.dv); }
+  // When the texels under the span's pixels are consecutive in one row (at(s, k) is the
+  // first plus k texels for every k, which holds for a texture mapped pixel for pixel), the
+  // first of them; for a texture without pixels, a row of transparent black; else null, and
+  // the span is read through at(s, k).
+  const std::uint8_t* row(const FragmentSpan& s) const;
   bool valid() const { return w_ > 0 && h_ > 0; }
 
  private:
   const std::uint8_t* data_ = nullptr;
   int w_ = 0, h_ = 0;
 };
+
+// Whether two byte ranges of `n` bytes share any byte: a shader that draws a texture onto
+// itself reads pixel by pixel, in the order of the span, as the general path does.
+inline bool overlaps(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+  return std::less<>{}(a, b + n) && std::less<>{}(b, a + n);
+}
 
 }  // namespace fxkit

@@ -42,6 +42,9 @@ class Texture {
  public:
   Texture(std::string name, int width, int height, bool renderTarget = false);
   explicit Texture(TextureDesc desc);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
 
   const TextureDesc& desc() const { return desc_; }
   const std::string& name() const { return desc_.name; }
@@ -53,12 +56,15 @@ class Texture {
 
   // Changes the size; the content is cleared to transparent black (the storage is released).
   void resize(int width, int height);
-  // Transparent black allocates no storage; any other colour does.
+  // Transparent black allocates no storage (storage already there is kept, zeroed: a camera
+  // clears every frame); any other colour allocates it. Written with memset-class writes.
   void fill(const Color& c);
 
   // Writing access allocates the storage.
   std::uint8_t* pixel(int x, int y) { return &pixels()[index(x, y)]; }
   std::vector<std::uint8_t>& pixels();
+  // The whole content from byteSize() bytes of RGBA8, written once.
+  void assign(const std::uint8_t* rgba);
   // Reading access: a texture without storage reads transparent black.
   const std::uint8_t* pixel(int x, int y) const;
   // Null without storage.
@@ -73,6 +79,7 @@ class Texture {
   std::size_t index(int x, int y) const {
     return (static_cast<std::size_t>(y) * desc_.width + x) * 4;
   }
+  void release();
 
   TextureDesc desc_;
   TextureHandle handle_;

@@ -175,31 +175,42 @@ double FaceShapePreset::basicPart(int item, double p) const {
   return 0;
 }
 
-void FaceShapePreset::writeItem(Feature& f, int item) {
+const FaceShapePreset::FeatureKeys& FaceShapePreset::keysOf(Feature& f) {
+  if (keys_.feature == &f) return keys_;
+  keys_.feature = &f;
+  keys_.faceId = f.intensityId(kFaceIdKey);
+  for (int item = 1; item <= kItems; ++item)
+    if (item != kEyeTypeItem)
+      keys_.items[static_cast<std::size_t>(item)] = f.intensityId(row(item).key);
+  return keys_;
+}
+
+void FaceShapePreset::writeItem(Feature& f, const FeatureKeys& keys, int item) {
   const std::size_t i = static_cast<std::size_t>(item);
   double v = organParamSpecific_[i] + organParamCurrent_[i];
   if (member_.rule != ShapeRule::WholeFace)
     v = std::clamp(v, -row(item).engineMax, row(item).engineMax);
-  f.setIntensity(row(item).key, v);
+  f.setIntensity(keys.items[i], v);
 }
 
 void FaceShapePreset::smallUpdate(Feature& f, int item, double p) {
   organParamSpecific_[static_cast<std::size_t>(item)] = smallPart(item, p);
-  writeItem(f, item);
+  writeItem(f, keysOf(f), item);
 }
 
 void FaceShapePreset::basicUpdate(Feature& f, double p) {
+  const FeatureKeys& keys = keysOf(f);
   for (int item = 1; item <= kLastBasicItem; ++item) {
     if (item == kEyeTypeItem) continue;
     organParamCurrent_[static_cast<std::size_t>(item)] = basicPart(item, p);
-    writeItem(f, item);
+    writeItem(f, keys, item);
   }
 }
 
 void FaceShapePreset::resend(Feature& f, int id, int slot) {
   organParamSpecific_.fill(0);
   organParamCurrent_.fill(0);
-  f.setIntensity(kFaceIdKey, id);
+  f.setIntensity(keysOf(f).faceId, id);
   if (auto b = basicIntensitys_.find(slot); b != basicIntensitys_.end()) basicUpdate(f, b->second);
   if (auto t = tempIntensitys_.find(slot); t != tempIntensitys_.end())
     for (const auto& [item, p] : t->second) smallUpdate(f, item, p);
@@ -247,7 +258,7 @@ bool FaceShapePreset::select(Feature& f, std::string_view tag, double value) {
   }
   if (!id) return false;
   resend(f, *id, currentIndex_);
-  f.setIntensity(kFaceIdKey, *id);
+  f.setIntensity(keysOf(f).faceId, *id);
   return true;
 }
 
@@ -274,7 +285,7 @@ HandlerResult FaceShapePreset::handleNodeUpdate(LegacyContext& ctx, const Value&
     remember(args->tag, args->value);
     auto id = idAt(faceDetIDArray_, currentIndex_);
     if (!id) return kNoResult;  // sent when a face comes into the slot
-    f->setIntensity(kFaceIdKey, *id);
+    f->setIntensity(keysOf(*f).faceId, *id);
   }
   if (args->tag == member_.basicTag) {
     basicIntensitys_[currentIndex_] = args->value;
@@ -301,7 +312,7 @@ HandlerResult FaceShapePreset::handleFaceInfoEvent(LegacyContext& ctx, const Val
         if (auto id = idAt(list, slot)) resend(*f, *id, slot);
     // The selected face goes last, so that it is the one the feature holds.
     if (auto id = idAt(list, currentIndex_)) {
-      f->setIntensity(kFaceIdKey, *id);
+      f->setIntensity(keysOf(*f).faceId, *id);
       resend(*f, *id, currentIndex_);
     }
   }

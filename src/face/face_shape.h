@@ -64,7 +64,8 @@ class FaceShapePreset : public LegacyController {
 
   double smallPart(int item, double p) const;
   double basicPart(int item, double p) const;
-  void writeItem(Feature& f, int item);
+  struct FeatureKeys;
+  void writeItem(Feature& f, const FeatureKeys& keys, int item);
   void smallUpdate(Feature& f, int item, double p);
   void basicUpdate(Feature& f, double p);
   void resend(Feature& f, int id, int slot);
@@ -78,6 +79,16 @@ class FaceShapePreset : public LegacyController {
   // Per item (index 1 to 24): the small-item and basic-face parts of the face being written.
   std::array<double, kItems + 1> organParamSpecific_{};
   std::array<double, kItems + 1> organParamCurrent_{};
+
+  // The item keys and the face-id key as ids of the feature they were resolved on: a re-send
+  // writes dozens of items, by id.
+  struct FeatureKeys {
+    const Feature* feature = nullptr;
+    IntensityId faceId = 0;
+    std::array<IntensityId, kItems + 1> items{};
+  };
+  const FeatureKeys& keysOf(Feature& f);
+  FeatureKeys keys_;
 };
 
 void addFaceShapeModules(ModuleRegistry& reg);

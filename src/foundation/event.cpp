@@ -27,4 +27,9 @@ bool isResetCommand(const Event& e) {
   return e.size() == 2 && e.key() == kResetKey && e.number(1) == 1.0;
 }
 
+std::optional<double> setIntensityValue(const Event& e, std::string_view key) {
+  if (!e.isSetIntensity() || !e.keyIs(key)) return std::nullopt;
+  return e.finite(1);
+}
+
 }  // namespace fxkit

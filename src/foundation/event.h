@@ -42,4 +42,8 @@ inline constexpr std::string_view kResetKey = "reset_params";
 // controllers differ in which kinds they accept it from.
 bool isResetCommand(const Event& e);
 
+// The slider value of a set-intensity event with key `key`: argument 1 when it is a finite
+// number, else nothing (so that a bad value changes nothing).
+std::optional<double> setIntensityValue(const Event& e, std::string_view key);
+
 }  // namespace fxkit

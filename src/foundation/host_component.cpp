@@ -29,9 +29,15 @@ Material* rendererMaterial(const Entity* e) {
   return r ? r->material() : nullptr;
 }
 
-Material* meshMaterial(const Entity* e) {
-  auto* r = e ? static_cast<Renderer*>(e->get(ComponentKind::MeshRenderer)) : nullptr;
+namespace {
+Material* materialOf(const Entity* e, ComponentKind kind) {
+  auto* r = e ? static_cast<Renderer*>(e->get(kind)) : nullptr;
   return r ? r->material() : nullptr;
 }
+}  // namespace
+
+Material* meshMaterial(const Entity* e) { return materialOf(e, ComponentKind::MeshRenderer); }
+
+Material* spriteMaterial(const Entity* e) { return materialOf(e, ComponentKind::SpriteRenderer); }
 
 }  // namespace fxkit

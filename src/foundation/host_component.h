@@ -90,5 +90,7 @@ Controller* controllerOf(const Entity* e);
 Material* rendererMaterial(const Entity* e);
 // The material of the entity's mesh renderer only, or null.
 Material* meshMaterial(const Entity* e);
+// The material of the entity's sprite renderer only, or null.
+Material* spriteMaterial(const Entity* e);
 
 }  // namespace fxkit

@@ -1,11 +1,16 @@
 #include "foundation/json_at.h"
 
+#include "engine/assets.h"
+#include "engine/png_file.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <sstream>
+
+#include "foundation/json_text.h"
 
 namespace fxkit {
 
@@ -48,7 +53,9 @@ Json parseJsonFile(const std::filesystem::path& file) {
   return parseJsonText(ss.str(), file.string());
 }
 
-void JsonAt::fail(const std::string& expected) const { throw LoadError(file_, path_, expected); }
+void JsonAt::fail(const std::string& expected) const {
+  throw LoadError(file_, path_, expected);
+}
 
 std::string JsonAt::child(const std::string& key) const {
   return path_.empty() ? key : path_ + "." + key;
@@ -69,7 +76,8 @@ std::optional<JsonAt> JsonAt::opt(const char* key) const {
 }
 
 JsonAt JsonAt::at(std::size_t i) const {
-  if (!j_->is_array() || i >= j_->size()) fail("an array of at least " + std::to_string(i + 1) + " items");
+  if (!j_->is_array() || i >= j_->size())
+    fail("an array of at least " + std::to_string(i + 1) + " items");
   return JsonAt((*j_)[i], file_, path_ + "[" + std::to_string(i) + "]");
 }
 
@@ -126,6 +134,18 @@ std::array<double, N> numbersOf(const JsonAt& at) {
   return out;
 }
 
+// {"png": "path"}: a PNG file relative to the JSON file's folder and inside it, read as RGBA.
+Value pngImage(const JsonAt& v) {
+  v.onlyKeys({"png"});
+  JsonAt file = v["png"];
+  std::string error;
+  auto path = folderRoot(std::filesystem::path(v.file()).parent_path()).resolve(file.text(), &error);
+  if (!path) file.fail("a path relative to the file's folder that stays inside it (" + error + ")");
+  auto img = readPng(*path, &error);
+  if (!img) file.fail("a readable PNG file (" + error + ")");
+  return std::make_shared<const ImageBuffer>(std::move(*img));
+}
+
 Value typedValue(const std::string& tag, const JsonAt& v) {
   if (tag == "$vec2") {
     auto n = numbersOf<2>(v);
@@ -151,14 +171,15 @@ Value typedValue(const std::string& tag, const JsonAt& v) {
     if (s == "-inf") return -std::numeric_limits<double>::infinity();
     v.fail("\"nan\", \"inf\" or \"-inf\"");
   }
+  if (tag == "$image" && v.has("png")) return pngImage(v);
   if (tag == "$image") {
     v.onlyKeys({"width", "height", "channels", "fill"});
     auto img = std::make_shared<ImageBuffer>();
     img->width = v["width"].integer();
     img->height = v["height"].integer();
     img->channels = v.opt("channels") ? v["channels"].integer() : 4;
-    if (img->width < 0 || img->height < 0 || img->width > kMaxImageSide || img->height > kMaxImageSide ||
-        img->channels < 1 || img->channels > 4)
+    if (img->width < 0 || img->height < 0 || img->width > kMaxImageSide ||
+        img->height > kMaxImageSide || img->channels < 1 || img->channels > 4)
       v.fail("an image of at most 16384 × 16384 pixels and 1 to 4 channels");
     std::vector<std::uint8_t> px(img->channels, 0);
     if (auto f = v.opt("fill")) {
@@ -171,7 +192,8 @@ Value typedValue(const std::string& tag, const JsonAt& v) {
       }
     }
     img->pixels.reserve(static_cast<std::size_t>(img->width) * img->height * img->channels);
-    for (int i = 0; i < img->width * img->height; ++i) img->pixels.insert(img->pixels.end(), px.begin(), px.end());
+    for (int i = 0; i < img->width * img->height; ++i)
+      img->pixels.insert(img->pixels.end(), px.begin(), px.end());
     return std::shared_ptr<const ImageBuffer>(std::move(img));
   }
   v.fail("a known typed value ($vec2, $vec3, $vec4, $color, $texture, $number, $image)");
@@ -198,13 +220,10 @@ Value jsonToValue(const JsonAt& at) {
 }
 
 namespace {
-// Printed to 15 significant digits, so that float noise (0.21000999999999980) does not hide
-// the value a formula means (0.21001); integral values print without a fraction.
+// Rounded as the trace rounds (foundation/json_text.h); integral values print without a fraction.
 Json number(double d) {
   if (!std::isfinite(d)) return d;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.15g", d);
-  d = std::strtod(buf, nullptr);
+  d = roundedNumber(d);
   if (d == std::floor(d) && std::abs(d) < 9.0e15) return static_cast<std::int64_t>(d);
   return d;
 }
@@ -216,10 +235,14 @@ Json numbers(D... d) {
 
 Json valueToJson(const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::Absent: return nullptr;
-    case Value::Kind::Bool: return *v.asBool();
-    case Value::Kind::Number: return number(*v.asNumber());
-    case Value::Kind::Text: return *v.asText();
+    case Value::Kind::Absent:
+      return nullptr;
+    case Value::Kind::Bool:
+      return *v.asBool();
+    case Value::Kind::Number:
+      return number(*v.asNumber());
+    case Value::Kind::Text:
+      return *v.asText();
     case Value::Kind::List: {
       Json a = Json::array();
       for (const auto& e : *v.asList()) a.push_back(valueToJson(e));
@@ -230,15 +253,28 @@ Json valueToJson(const Value& v) {
       for (const auto& [k, e] : *v.asMap()) o[k] = valueToJson(e);
       return o;
     }
-    case Value::Kind::Vec2: { auto a = *v.asVec2(); return numbers(a.x, a.y); }
-    case Value::Kind::Vec3: { auto a = *v.asVec3(); return numbers(a.x, a.y, a.z); }
-    case Value::Kind::Vec4: { auto a = *v.asVec4(); return numbers(a.x, a.y, a.z, a.w); }
-    case Value::Kind::Color: { auto a = *v.asColor(); return numbers(a.r, a.g, a.b, a.a); }
+    case Value::Kind::Vec2: {
+      auto a = *v.asVec2();
+      return numbers(a.x, a.y);
+    }
+    case Value::Kind::Vec3: {
+      auto a = *v.asVec3();
+      return numbers(a.x, a.y, a.z);
+    }
+    case Value::Kind::Vec4: {
+      auto a = *v.asVec4();
+      return numbers(a.x, a.y, a.z, a.w);
+    }
+    case Value::Kind::Color: {
+      auto a = *v.asColor();
+      return numbers(a.r, a.g, a.b, a.a);
+    }
     case Value::Kind::Image: {
       const ImageBuffer* img = v.asImage();
       return {{"width", img->width}, {"height", img->height}, {"channels", img->channels}};
     }
-    case Value::Kind::Texture: return v.asTexture()->name;
+    case Value::Kind::Texture:
+      return v.asTexture()->name;
   }
   return nullptr;
 }

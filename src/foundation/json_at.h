@@ -35,7 +35,7 @@ class JsonAt {
   }
 
   bool has(const char* key) const { return j_->is_object() && j_->contains(key); }
-  JsonAt operator[](const char* key) const;        // required key of an object
+  JsonAt operator[](const char* key) const;          // required key of an object
   std::optional<JsonAt> opt(const char* key) const;  // optional key
   JsonAt at(std::size_t i) const;
 
@@ -59,7 +59,8 @@ class JsonAt {
 // A host value from JSON: numbers, texts, bools, null (absent), lists and maps, and the
 // typed forms {"$vec2": [x, y]}, {"$vec3": ...}, {"$vec4": ...}, {"$color": [r, g, b, a]},
 // {"$texture": "name"}, {"$number": "nan" | "inf" | "-inf"} and
-// {"$image": {"width", "height", "channels", "fill": [..]}}.
+// {"$image": {"width", "height", "channels", "fill": [..]}} or {"$image": {"png": "path"}}, a PNG
+// file relative to the JSON file's folder that stays inside it.
 Value jsonToValue(const JsonAt& at);
 // The other way, for the trace: integral numbers print without a fraction.
 Json valueToJson(const Value& v);

@@ -1,5 +1,6 @@
 #include "host/describe.h"
 
+#include "core/printable.h"
 #include "foundation/class_description.h"
 #include "foundation/json_at.h"
 #include "host/catalog.h"
@@ -34,18 +35,24 @@ Json describeJson(EffectInstance& fx, const Catalog& catalog) {
   return d;
 }
 
-}  // namespace
-
-void describePackage(const std::filesystem::path& dir, std::ostream& out, bool json,
-                     const ModuleRegistry* modules) {
-  const Catalog& catalog = catalogPackageExtensions();
-  auto fx = loadPackage(dir, modules ? *modules : catalogModules(), catalog);
-  Json d = describeJson(*fx, catalog);
-  if (json) {
-    out << d.dump(2) << "\n";
-    return;
+// The description with every text escaped for a terminal: names come from the package.
+Json printableTexts(const Json& j) {
+  if (j.is_string()) return printable(j.get_ref<const std::string&>());
+  if (j.is_array()) {
+    Json a = Json::array();
+    for (const auto& e : j) a.push_back(printableTexts(e));
+    return a;
   }
-  out << "package " << fx->name << "\n";
+  if (j.is_object()) {
+    Json o = Json::object();
+    for (const auto& [k, e] : j.items()) o[printable(k)] = printableTexts(e);
+    return o;
+  }
+  return j;
+}
+
+void describeText(const Json& d, const Catalog& catalog, std::ostream& out) {
+  out << "package " << d["package"].get<std::string>() << "\n";
   for (const auto& c : d["controllers"]) {
     out << "  controller " << c["class"].get<std::string>() << " on entity \""
         << c["entity"].get<std::string>() << "\" (module " << c["module"].get<std::string>() << " = "
@@ -60,7 +67,22 @@ void describePackage(const std::filesystem::path& dir, std::ostream& out, bool j
     else
       out << "  " << name << " " << d[name].dump() << "\n";
   }
-  for (const std::string& w : fx->warnings) out << "  warning " << w << "\n";
+  if (d.contains("warnings"))
+    for (const auto& w : d["warnings"]) out << "  warning " << w.get<std::string>() << "\n";
+}
+
+}  // namespace
+
+void describePackage(const std::filesystem::path& dir, std::ostream& out, bool json,
+                     const ModuleRegistry* modules) {
+  const Catalog& catalog = catalogPackageExtensions();
+  auto fx = loadPackage(dir, modules ? *modules : catalogModules(), catalog);
+  Json d = describeJson(*fx, catalog);
+  if (json) {
+    out << d.dump(2) << "\n";
+    return;
+  }
+  describeText(printableTexts(d), catalog, out);
 }
 
 }  // namespace fxkit

@@ -225,6 +225,7 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
   fx->scene().setDriver(std::make_unique<CpuDriver>(extensions.shaders));
   fx->setInputSize(options.inputWidth, options.inputHeight);
   fx->scene().authoring = options.authoring;
+  seedRandomSource(fx->scene(), options.seed);
   fx->name = top.opt("name") ? top["name"].text() : dir.filename().string();
   fx->scene().effectName = fx->name;
   Loader loader{modules, extensions, *fx, {}};

@@ -1,9 +1,11 @@
 #pragma once
 // Loading an effect package folder (its package.json) into an EffectInstance.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/random_source.h"
 #include "foundation/family.h"
 #include "foundation/json_at.h"
 #include "foundation/module.h"
@@ -21,6 +23,7 @@ struct LoadOptions {
   int inputWidth = kDefaultInputWidth;
   int inputHeight = kDefaultInputHeight;
   bool authoring = false;
+  std::uint64_t seed = RandomSource::kDefaultSeed;  // of the engine's random source
 };
 std::unique_ptr<EffectInstance> loadPackage(const std::filesystem::path& dir,
                                             const ModuleRegistry& modules,

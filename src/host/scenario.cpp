@@ -1,5 +1,7 @@
 #include "host/scenario.h"
 
+#include <cmath>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 
@@ -49,6 +51,13 @@ std::pair<int, int> inputSize(const JsonAt& in) {
   const int w = in["width"].integer(), h = in["height"].integer();
   if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide) in.fail("a size from 0 to 16384 pixels a side");
   return {w, h};
+}
+
+// The random source's seed: a whole number that a double holds exactly, as JSON readers do.
+std::uint64_t seedOf(const JsonAt& at) {
+  const double d = at.number();
+  if (!(d >= 0 && d <= 0x1.0p53) || d != std::floor(d)) at.fail("a whole number from 0 to 2^53");
+  return static_cast<std::uint64_t>(d);
 }
 
 double duration(const JsonAt& at) {
@@ -103,7 +112,7 @@ void addCoreSteps(StepRegistry& reg) {
 Scenario loadScenario(const fs::path& file) {
   Json j = parseJsonFile(file);
   JsonAt top(j, file.string());
-  top.onlyKeys({"package", "input", "authoring", "steps", "description"});
+  top.onlyKeys({"package", "input", "authoring", "seed", "steps", "description"});
   Scenario s;
   s.file = file;
   s.dir = file.parent_path();
@@ -112,6 +121,7 @@ Scenario loadScenario(const fs::path& file) {
     std::tie(opts.inputWidth, opts.inputHeight) = inputSize(*in);
   }
   if (auto a = top.opt("authoring")) opts.authoring = a->boolean();
+  if (auto seed = top.opt("seed")) opts.seed = seedOf(*seed);
   JsonAt pkg = top["package"];
   fs::path pkgDir = s.dir / pkg.text();
   if (!fs::is_regular_file(pkgDir / "package.json"))
@@ -128,19 +138,24 @@ Scenario loadScenario(const fs::path& file) {
 }
 
 void runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings) {
-  TraceWriter trace(out, json);
+  runScenario(s, out, TraceOptions{json, false}, warnings);
+}
+
+void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options, std::ostream* warnings) {
+  TraceWriter trace(out, options);
   Scene& scene = s.fx->scene();
   scene.trace().setSink(&trace);
   scene.logger().addSink(&trace);
   for (const std::string& w : s.fx->warnings) printWarning(warnings, w);
   StepContext ctx{*s.fx, s.dir, s.file, warnings};
+  trace.setStep(-1, "start");
   s.fx->start();  // writes made while starting carry step -1
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
-    trace.setStep(static_cast<int>(i));
+    trace.setStep(static_cast<int>(i), s.steps[i].key);
     ctx.step = i;
     s.steps[i].action(ctx);
   }
-  trace.setStep(static_cast<int>(s.steps.size()));
+  trace.setStep(static_cast<int>(s.steps.size()), "destroy");
   s.fx->destroy();
   scene.logger().removeSink(&trace);
   scene.trace().setSink(nullptr);

@@ -28,6 +28,8 @@ struct Scenario {
 Scenario loadScenario(const std::filesystem::path& file);
 // Starts the effect and runs every step, writing the trace; the effect is destroyed at the end.
 // Warnings (the package's, then the steps') go to `warnings`, one line each, when given.
+void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options,
+                 std::ostream* warnings = nullptr);
 void runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings = nullptr);
 
 // The steps every package understands: event, frame, frames, seek, input.

@@ -1,44 +1,177 @@
 #include "host/trace_writer.h"
 
-#include "foundation/json_at.h"
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "core/printable.h"
+#include "foundation/json_text.h"
 
 namespace fxkit {
 
-TraceRecord logRecordToTrace(const LogRecord& r) {
-  TraceRecord t{"log", {}};
-  switch (r.style) {
-    case LogRecord::Style::Component: t.add("level", levelName(r.level)); break;
-    case LogRecord::Style::Legacy: t.add("level", r.legacyLevel); break;
-    case LogRecord::Style::Console: t.add("level", "console"); break;
-  }
-  t.add("tag", r.tag).add("message", r.message);
-  return t;
+namespace {
+constexpr const char* kReset = "\x1b[0m";
+constexpr const char* kDim = "\x1b[2m";
+constexpr const char* kOpColor = "\x1b[36m";
+
+const char* levelColor(const LogRecord& r) {
+  const bool error =
+      r.style == LogRecord::Style::Component
+          ? r.level == LogLevel::Error
+          : r.style == LogRecord::Style::Legacy && r.legacyLevel >= legacy_level::Error;
+  const bool warning =
+      r.style == LogRecord::Style::Component
+          ? r.level == LogLevel::Warning
+          : r.style == LogRecord::Style::Legacy && r.legacyLevel == legacy_level::Warning;
+  return error ? "\x1b[31m" : warning ? "\x1b[33m" : nullptr;
 }
 
-void TraceWriter::write(const LogRecord& r) { record(logRecordToTrace(r)); }
+// Text a person can read as one token after `key=`: no spaces, quotes, '=' or escapes.
+bool bare(std::string_view s) {
+  if (s.empty()) return false;
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c == '"' || c == '\\' || c == '=' || c >= 0x7f) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool colorWanted(int fd) {
+  const char* no = std::getenv("NO_COLOR");
+  return isatty(fd) && !(no && *no);
+}
+
+void TraceWriter::setStep(int step, std::string_view kind) {
+  step_ = step;
+  stepPrefix_.clear();
+  if (opt_.json) {
+    stepPrefix_ += "{\"step\":";
+    stepPrefix_ += std::to_string(step);
+    stepPrefix_ += ",\"op\":";
+    return;
+  }
+  if (opt_.color) stepPrefix_ += kDim;
+  stepPrefix_ += '[';
+  stepPrefix_ += std::to_string(step);
+  if (!kind.empty()) {
+    stepPrefix_ += ' ';
+    appendPrintable(stepPrefix_, kind);
+  }
+  stepPrefix_ += ']';
+  if (opt_.color) stepPrefix_ += kReset;
+  stepPrefix_ += ' ';
+}
+
+void TraceWriter::begin(std::string_view op, const char* color) {
+  if (stepPrefix_.empty()) setStep(step_);
+  line_.assign(stepPrefix_);
+  if (opt_.json) {
+    appendJsonString(line_, op);
+    return;
+  }
+  if (opt_.color) line_ += color ? color : kOpColor;
+  humanText(op);
+  if (opt_.color) line_ += kReset;
+}
+
+void TraceWriter::humanText(std::string_view s) {
+  if (bare(s)) {
+    line_ += s;
+    return;
+  }
+  line_ += '"';
+  appendPrintable(line_, s, true);
+  line_ += '"';
+}
+
+void TraceWriter::humanValue(const Value& v) {
+  if (const std::string* s = v.asText()) return humanText(*s);
+  humanJson(v);
+}
+
+void TraceWriter::humanJson(const Value& v) {
+  // Nested texts are JSON-escaped already; what JSON leaves raw (DEL, C1) is escaped here.
+  scratch_.clear();
+  appendJsonValue(scratch_, v);
+  appendPrintable(line_, scratch_);
+}
+
+void TraceWriter::key(std::string_view k) {
+  if (opt_.json) {
+    line_ += ',';
+    appendJsonString(line_, k);
+    line_ += ':';
+  } else {
+    line_ += ' ';
+    humanText(k);
+    line_ += '=';
+  }
+}
+
+void TraceWriter::field(std::string_view k, const Value& v) {
+  key(k);
+  if (opt_.json)
+    appendJsonValue(line_, v);
+  else
+    humanValue(v);
+}
+
+void TraceWriter::textField(std::string_view k, std::string_view text) {
+  key(k);
+  if (opt_.json)
+    appendJsonString(line_, text);
+  else
+    humanText(text);
+}
+
+void TraceWriter::end() {
+  if (opt_.json) line_ += '}';
+  line_ += '\n';
+  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+}
+
+void TraceWriter::write(const LogRecord& r) {
+  begin("log", opt_.color ? levelColor(r) : nullptr);
+  switch (r.style) {
+    case LogRecord::Style::Component:
+      textField("level", levelName(r.level));
+      break;
+    case LogRecord::Style::Legacy:
+      field("level", r.legacyLevel);
+      break;
+    case LogRecord::Style::Console:
+      textField("level", "console");
+      break;
+  }
+  textField("tag", r.tag);
+  textField("message", r.message);
+  end();
+}
 
 void TraceWriter::record(const TraceRecord& r) {
-  if (json_) {
-    // Keys in the order the record gives them, not sorted.
-    std::string s = "{\"step\":" + std::to_string(step_) + ",\"op\":" + Json(r.op).dump();
-    for (const auto& [k, v] : r.fields) s += "," + Json(k).dump() + ":" + valueToJson(v).dump();
-    out_ << s << "}\n";
+  begin(r.op);
+  if (!opt_.json && r.op == "material" && r.fields.size() == 5) {
+    // [step kind] material Entity/material param type = value
+    const auto text = [&](std::size_t i) {
+      const std::string* s = r.fields[i].second.asText();
+      humanText(s ? std::string_view(*s) : std::string_view());
+    };
+    line_ += ' ';
+    text(0);
+    line_ += '/';
+    text(1);
+    line_ += ' ';
+    text(2);
+    line_ += ' ';
+    text(3);
+    line_ += " = ";
+    humanJson(r.fields[4].second);
+    end();
     return;
   }
-  out_ << "[" << step_ << "] " << r.op;
-  if (r.op == "material" && r.fields.size() == 5) {
-    // [step] material Entity/material param type = value
-    out_ << " " << *r.fields[0].second.asText() << "/" << *r.fields[1].second.asText() << " "
-         << *r.fields[2].second.asText() << " " << *r.fields[3].second.asText() << " = "
-         << valueToJson(r.fields[4].second).dump() << "\n";
-    return;
-  }
-  for (const auto& [k, v] : r.fields) {
-    out_ << " " << k << "=";
-    if (const std::string* s = v.asText()) out_ << *s;
-    else out_ << valueToJson(v).dump();
-  }
-  out_ << "\n";
+  for (const auto& [k, v] : r.fields) field(k, v);
+  end();
 }
 
 }  // namespace fxkit

@@ -2,6 +2,7 @@
 #include "foundation/family.h"
 
 namespace fxkit {
-// The tone family: the combined adjustment.
+// The tone family: the combined adjustment, the single-slider effects and the algorithmResult
+// step.
 void registerToneFamily(Catalog& catalog);
 }  // namespace fxkit

@@ -16,8 +16,8 @@
 #include "engine/box_util.h"
 #include "engine/brush_system.h"
 #include "foundation/host_component.h"
-#include "host/catalog.h"
 #include "foundation/json_at.h"
+#include "host/catalog.h"
 #include "host/package.h"
 
 namespace fxkit::test {

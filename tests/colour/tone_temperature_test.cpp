@@ -11,8 +11,8 @@
 
 #include "foundation/event.h"
 #include "foundation/host_component.h"
-#include "host/catalog.h"
 #include "foundation/load_error.h"
+#include "host/catalog.h"
 #include "host/package.h"
 #include "support/effect_fixture.h"
 #include "support/temp_dir.h"

@@ -15,7 +15,8 @@ struct Recorder {
 
 class RecordingHooks : public StrokeHooks {
  public:
-  RecordingHooks(Recorder& r, int id, Scene& scene) : r_(r), id_(id), scene_(scene) {}
+  RecordingHooks(Recorder& r, int id, Scene& scene, bool rests)
+      : r_(r), id_(id), scene_(scene), rests_(rests) {}
   ~RecordingHooks() override { r_.calls.push_back(tag("destroyed")); }
   void strokeStart(Stroke& s, StrokeCanvas&) override {
     stroke_ = &s;
@@ -32,24 +33,26 @@ class RecordingHooks : public StrokeHooks {
     stroke_->setDirtyState(DirtyState::Unchanged);
   }
   void strokeFinish() override { r_.calls.push_back(tag("finish")); }
+  bool atRest() const override { return rests_; }
 
  private:
   std::string tag(const std::string& what) const { return std::to_string(id_) + " " + what; }
   Recorder& r_;
   int id_;
   Scene& scene_;
+  bool rests_;
   Stroke* stroke_ = nullptr;
 };
 
 struct BrushSystemFixture {
-  BrushSystemFixture() {
+  explicit BrushSystemFixture(bool rests = false) {
     CanvasSetup setup;
     setup.entity = scene.createEntity("Canvas");
     setup.layer = makeRenderTexture("layer", 100, 50);
     setup.brush.baseResolution = 100;
     setup.brush.strokeSize.number = 0.1;
-    canvas = &brush.addCanvas(std::move(setup), [this](Stroke&) {
-      return std::make_unique<RecordingHooks>(rec, made++, scene);
+    canvas = &brush.addCanvas(std::move(setup), [this, rests](Stroke&) {
+      return std::make_unique<RecordingHooks>(rec, made++, scene, rests);
     });
   }
   // Calls of one frame.
@@ -158,6 +161,39 @@ TEST(BrushSystem, UndoOfTheActiveStrokeIsPassedOnAndTheHistoryStays) {
   f.canvas->move({0.9, 0.5});  // waits for the frame that delivers the request
   EXPECT_EQ(f.frame(), (BrushSystemFixture::Calls{"0 update:undo", "0 render:undo"}));
   EXPECT_EQ(f.frame(), (BrushSystemFixture::Calls{"0 update:grown", "0 render:grown"}));
+}
+
+// Strokes whose hooks are at rest leave the frames once finished and unchanged, so a frame
+// does not walk the history; a request brings its stroke back, in history order.
+TEST(BrushSystem, StrokesAtRestAreLeftOutUntilARequestWakesThem) {
+  using Calls = BrushSystemFixture::Calls;
+  BrushSystemFixture f(true);
+  for (double x : {0.2, 0.4, 0.6}) {
+    f.canvas->begin({x, 0.5});
+    f.canvas->end();
+    f.frame();
+  }
+  f.canvas->begin({0.8, 0.5});  // still drawing: stays in the frames
+  EXPECT_EQ(f.frame(), (Calls{"3 update:grown", "3 render:grown"}));
+  EXPECT_EQ(f.canvas->liveStrokes().size(), 1u);
+  f.canvas->end();
+  f.frame();
+  EXPECT_EQ(f.frame(), Calls{});
+  f.canvas->undo();
+  EXPECT_EQ(f.frame(), (Calls{"3 update:undo", "3 render:undo"}));
+  f.canvas->undo();
+  EXPECT_EQ(f.frame(), (Calls{"2 update:undo", "2 render:undo"}));
+  f.canvas->redo();
+  f.canvas->strokes()[0]->setDirtyState(DirtyState::Grown);  // as a controller may
+  EXPECT_EQ(f.frame(),
+            (Calls{"0 update:grown", "2 update:redo", "0 render:grown", "2 render:redo"}));
+  EXPECT_EQ(f.frame(), Calls{});
+
+  BrushSystemFixture always;  // hooks not at rest: every stroke, every frame
+  always.canvas->begin({0.2, 0.5});
+  always.canvas->end();
+  always.frame();
+  EXPECT_EQ(always.frame(), (Calls{"0 update:unchanged", "0 render:unchanged"}));
 }
 
 }  // namespace

@@ -95,6 +95,37 @@ TEST(LegacyFeatures, ReshapeKeepsValuesPerFaceAfterItsFaceId) {
   EXPECT_FALSE(r->faceIntensity(8, "A"));
 }
 
+// Keys resolved once and written by id: the same state and trace as writing by text, and a
+// key first seen after a face was selected is still kept for that face.
+TEST(LegacyFeatures, WritesByIdEqualWritesByKey) {
+  LegacyFixture byKey, byId;
+  auto* k = byKey.declare<ReshapeFeature>(FeatureKind::Reshape, "v5/");
+  auto* i = byId.declare<ReshapeFeature>(FeatureKind::Reshape, "v5/");
+  k->setIntensity(ReshapeFeature::kFaceIdKey, 7);
+  k->setIntensity("A", 0.2);
+  k->setIntensity("B", 0.5);
+  k->setIntensity(ReshapeFeature::kFaceIdKey,
+                  -1.5);  // names no face: later values are not per face
+  k->setIntensity("A", 0.9);
+  const IntensityId face = i->intensityId(ReshapeFeature::kFaceIdKey), a = i->intensityId("A");
+  EXPECT_EQ(i->intensityId("A"), a);
+  EXPECT_NE(a, face);
+  i->setIntensity(face, 7);
+  i->setIntensity(a, 0.2);
+  i->setIntensity(i->intensityId("B"), 0.5);
+  i->setIntensity(face, -1.5);
+  i->setIntensity(a, 0.9);
+  EXPECT_EQ(byId.calls("setIntensity").size(), 5u);
+  for (std::size_t n = 0; n < 5; ++n) EXPECT_EQ(byId.calls()[n].fields, byKey.calls()[n].fields);
+  for (auto* r : {k, i}) {
+    EXPECT_EQ(r->faceIntensity(7, "A"), 0.2);
+    EXPECT_EQ(r->faceIntensity(7, "B"), 0.5);
+    EXPECT_EQ(r->intensity("A"), 0.9);
+    EXPECT_FALSE(r->faceIntensity(-1, "A"));
+    EXPECT_FALSE(r->intensity("C"));
+  }
+}
+
 TEST(LegacyEffectManager, FormsDecideWhatControllersSee) {
   LegacyFixture full;
   ASSERT_NE(full.ctx.effectManager(), nullptr);

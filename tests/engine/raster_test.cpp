@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -38,6 +39,15 @@ struct RasterFixture {
   void run(const CommandBuffer& b) {
     scene.submit(b);
     scene.runCommandBuffers();
+  }
+  // Draws sub-mesh 0 of `mesh` into `dst` with the engine's blit of `src`.
+  void blit(const std::shared_ptr<Mesh>& mesh, const TexturePtr& src, const TexturePtr& dst) {
+    PropertyBlock block;
+    block.setTexture("_MainTex", src);
+    CommandBuffer b;
+    b.setRenderTarget(dst);
+    b.drawMesh(mesh, Mat4::identity(), scene.createMaterial("blit", "blit"), 0, 0, &block);
+    run(b);
   }
   Scene scene;
 };
@@ -111,7 +121,6 @@ TEST(Rasteriser, TrianglesSharingEdgesCoverEveryPixelOnce) {
 
 TEST(Rasteriser, BlitOverABoxTouchesOnlyItsPixels) {
   RasterFixture f;
-  Material* blit = f.scene.createMaterial("blit", "blit");
   auto src = makeRenderTexture("src", 20, 10);
   for (std::size_t i = 0; i < src->pixels().size(); ++i) src->pixels()[i] = static_cast<std::uint8_t>(i);
   auto dst = makeRenderTexture("dst", 20, 10);
@@ -119,12 +128,7 @@ TEST(Rasteriser, BlitOverABoxTouchesOnlyItsPixels) {
   auto quad = std::make_shared<Mesh>("quad");
   // Pixels 5..14 by 2..6, texture coordinates over the same box.
   buildBoxMesh(*quad, {{-0.5, -0.6, 0}, {0.5, 0.4, 0}}, BoxCover::Box, BoxCover::Box);
-  PropertyBlock block;
-  block.setTexture("_MainTex", src);
-  CommandBuffer b;
-  b.setRenderTarget(dst);
-  b.drawMesh(quad, Mat4::identity(), blit, 0, 0, &block);
-  f.run(b);
+  f.blit(quad, src, dst);
   const std::array<std::uint8_t, 4> untouched{0, 0, 255, 255};
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 20; ++x) {
@@ -132,6 +136,75 @@ TEST(Rasteriser, BlitOverABoxTouchesOnlyItsPixels) {
       const std::uint8_t* want = in ? src->pixel(x, y) : untouched.data();
       ASSERT_EQ(std::memcmp(dst->pixel(x, y), want, 4), 0) << x << "," << y;
     }
+}
+
+// The row pointer is a shortcut only: where it is given, every texel of the span is the one
+// the per-pixel path reads; texture-for-pixel mappings get it, anything doubtful does not.
+TEST(Sampler, RowPointerOnlyWhereEveryTexelFollowsInOneRow) {
+  Texture t("t", 64, 8);
+  t.fill({0.5, 0.5, 0.5, 0.5});
+  const Sampler s(&t);
+  const auto follows = [&](const FragmentSpan& f) {
+    const std::uint8_t* row = s.row(f);
+    for (int k = 0; row && k < f.count; ++k)
+      if (s.at(f, k) != row + k * 4) return false;
+    return true;
+  };
+  const double nan = std::nan("");
+  struct Case {
+    FragmentSpan span;
+    bool fast;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{0.5 / 64, 0.3, 1.0 / 64, 0, 64, nullptr}, true},           // pixel for pixel
+           {{10.5 / 64, 0.9, 1.0 / 64, 0, 20, nullptr}, true},          // part of a row
+           {{0.5 / 64, 0.3, 1.0 / 64, 1e-9, 64, nullptr}, false},       // not one row
+           {{0.5 / 64, 0.3, 1.0 / 64, 0, 65, nullptr}, false},          // past the edge: clamped
+           {{-0.5 / 64, 0.3, 1.0 / 64, 0, 4, nullptr}, false},          // before the edge
+           {{3.0 / 64, 0.3, 1.0 / 64, 0, 4, nullptr}, false},           // on texel boundaries
+           {{0.5 / 64, 0.3, 1.01 / 64, 0, 60, nullptr}, false},         // drifts half a texel
+           {{0.5 / 64, 0.3, 0.5 / 64, 0, 10, nullptr}, false},          // two pixels a texel
+           {{63.5 / 64, 0.3, -1.0 / 64, 0, 10, nullptr}, false},        // mirrored
+           {{nan, 0.3, 1.0 / 64, 0, 4, nullptr}, false},
+       }) {
+    EXPECT_EQ(s.row(c.span) != nullptr, c.fast) << c.span.u * 64 << " " << c.span.du * 64;
+    EXPECT_TRUE(follows(c.span));
+  }
+  // Spans from many boxes mapped onto textures of many sizes, with steps a hair off.
+  for (int w : {1, 3, 7, 64, 207, 1080, 16384}) {
+    Texture big("b", w, 1);
+    big.fill({1, 1, 1, 1});
+    const Sampler b(&big);
+    for (int x0 = 0; x0 < std::min(w, 40); ++x0)
+      for (double off : {0.0, 1e-12, -1e-12, 1e-7}) {
+        const FragmentSpan f{(x0 + 0.5) / w, 0.5, (1 + off) / w, 0, w - x0, nullptr};
+        const std::uint8_t* row = b.row(f);
+        if (off != 1e-7 || w < 1000) {
+          EXPECT_NE(row, nullptr) << w << " " << x0 << " " << off;
+        }
+        for (int k = 0; row && k < f.count; ++k) ASSERT_EQ(b.at(f, k), row + k * 4) << w << " " << k;
+      }
+  }
+  // Without pixels: transparent black, as at() reads it.
+  const Texture empty("e", 64, 8);
+  const std::uint8_t* zeros = Sampler(&empty).row({0.3, 0.1, 0.7, 0.2, 64, nullptr});
+  ASSERT_NE(zeros, nullptr);
+  EXPECT_TRUE(std::all_of(zeros, zeros + 64 * 4, [](std::uint8_t b) { return b == 0; }));
+}
+
+// A texture blitted onto itself, shifted by a pixel, reads pixel after pixel as the span
+// runs (the first pixel spreads), as it always has.
+TEST(Rasteriser, BlitOntoItselfReadsPixelByPixel) {
+  RasterFixture f;
+  auto t = makeRenderTexture("t", 8, 1);
+  for (int x = 0; x < 8; ++x) t->pixel(x, 0)[0] = static_cast<std::uint8_t>(10 * x);
+  auto quad = std::make_shared<Mesh>("quad");
+  // One triangle over pixels 1 to 7 of the row, pixel x reading texel x - 1.
+  quad->positions = {{-0.75, -1, 0}, {2.75, -1, 0}, {-0.75, 3, 0}};
+  quad->uvs = {{0, 0}, {1.75, 0}, {0, 1}};
+  quad->addSubMesh({0, 1, 2});
+  f.blit(quad, t, t);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(t->pixel(x, 0)[0], 0) << x;
 }
 
 TEST(Rasteriser, TexturesComeFromTheBlockThenTheMaterialThenGlobals) {

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <functional>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
-#include "host/catalog.h"
 #include "foundation/load_error.h"
+#include "host/catalog.h"
 #include "host/scenario.h"
 
 namespace fxkit {

@@ -94,6 +94,30 @@ TEST(Cli, RunPrintsThePackagesWarningsOnStandardError) {
                        "(accepted)\n");
 }
 
+TEST(Cli, OutsideTextReachesTheTerminalEscaped) {
+  test::TempDir dir;
+  dir.write("pkg/package.json",
+            R"({"modules": {"scripts/a.lua": "bad\u001b[2J\nid"}, "entities": []})");
+  auto file = dir.write("s.json", R"({"package": "pkg", "steps": []})");
+  CliRun r = fxkit("run " + file.string());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("(\"bad\\u001b[2J\\nid\" is not one)\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+
+  dir.write("named/package.json", R"({"modules": {"s.lua": "seek_mode/splendor"}, "entities": [
+    {"name": "Seek\n  controller Forged", "components": [{"type": "host", "module": "s.lua", "class": "SeekModeScript"}]}]})");
+  CliRun d = fxkit("describe " + (dir.path() / "named").string());
+  EXPECT_EQ(d.status, 0) << d.out;
+  EXPECT_NE(d.out.find("on entity \"Seek\\n  controller Forged\""), std::string::npos) << d.out;
+}
+
+TEST(Cli, HumanTraceWithoutColoursWhenPiped) {
+  CliRun r = fxkit("run " + example("splendor.json"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+            "[0 event] material Pass0/brilliance ins float = 0.6");
+}
+
 TEST(Cli, ExpectComparesWithAGoldenTrace) {
   const std::string golden = std::string(FXKIT_SOURCE_DIR) + "/examples/splendor.trace.jsonl";
   CliRun same = fxkit("run " + example("splendor.json") + " --expect " + golden);

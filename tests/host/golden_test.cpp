@@ -2,6 +2,8 @@
 // up here, line by line (tools/update-goldens.sh rewrites them on purpose).
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,6 +42,56 @@ TEST(GoldenTraces, EveryExampleMatchesItsGoldenTrace) {
     for (std::size_t i = 0; i < std::min(want.size(), have.size()); ++i)
       ASSERT_EQ(have[i], want[i]) << "line " << i + 1;
     EXPECT_EQ(have.size(), want.size());
+  }
+}
+
+// Significant digits of every number token outside strings (leading and trailing zeros do
+// not count).
+std::vector<std::string> overlongNumbers(const std::string& line) {
+  std::vector<std::string> out;
+  bool inString = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      continue;
+    }
+    if (c != '-' && !std::isdigit(static_cast<unsigned char>(c))) continue;
+    std::size_t j = i;
+    while (j < line.size() && std::strchr("0123456789+-.eE", line[j])) ++j;
+    const std::string token = line.substr(i, j - i);
+    std::string digits;
+    for (char d : token.substr(0, token.find_first_of("eE")))
+      if (std::isdigit(static_cast<unsigned char>(d))) digits += d;
+    digits.erase(0, digits.find_first_not_of('0'));
+    digits.erase(digits.find_last_not_of('0') + 1);
+    if (digits.size() > 15) out.push_back(token);
+    i = j - 1;
+  }
+  return out;
+}
+
+TEST(GoldenTraces, NoNumberHasMoreThanFifteenSignificantDigits) {
+  EXPECT_EQ(
+      overlongNumbers(
+          R"({"step":2,"value":[1.05282017065267,0.07984529009706651,1e+20],"t":"0.12345678901234567"})"),
+      std::vector<std::string>{"0.07984529009706651"});
+  for (const auto& e : fs::directory_iterator(fs::path(FXKIT_SOURCE_DIR) / "examples")) {
+    if (e.path().extension() != ".json") continue;
+    SCOPED_TRACE(e.path().filename().string());
+    Scenario s = loadScenario(e.path());
+    std::ostringstream out;
+    runScenario(s, out, true);
+    std::istringstream in(out.str());
+    for (const auto& line : linesOf(in))
+      EXPECT_EQ(overlongNumbers(line), std::vector<std::string>{}) << line;
   }
 }
 

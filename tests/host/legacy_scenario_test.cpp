@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "foundation/legacy_support.h"
+#include "foundation/load_error.h"
 #include "host/catalog.h"
 #include "host/describe.h"
 #include "host/legacy_host.h"
-#include "foundation/load_error.h"
 #include "host/scenario.h"
 #include "support/temp_dir.h"
 

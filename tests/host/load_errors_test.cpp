@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/catalog.h"
 #include "foundation/load_error.h"
+#include "host/catalog.h"
 #include "host/package.h"
 #include "host/scenario.h"
 #include "support/temp_dir.h"
@@ -95,6 +95,8 @@ TEST(ScenarioLoader, BadScenariosNameFilePlaceAndExpectation) {
       {R"({"package": "pkg", "input": {"width": -4, "height": 2}, "steps": []})", "input", "size"},
       {R"({"package": "pkg", "steps": [{"event": ["k", {"$vec3": [1, 2]}]}]})", "steps[0].event[1].$vec3",
        "3 numbers"},
+      {R"({"package": "pkg", "seed": 1.5, "steps": []})", "seed", "a whole number"},
+      {R"({"package": "pkg", "seed": "7", "steps": []})", "seed", "a number"},
   };
   for (const BadCase& c : cases) {
     test::TempDir dir;

@@ -145,15 +145,19 @@ TEST(Describe, ListsBothDeclarationFormsAndRegistrations) {
   describePackage(dir.path(), out, false, &reg);
   const std::string text = out.str();
   for (const char* want :
-       {"controller GaussianBlurLayerScript on entity \"Blur\" (module scripts/Blur = test/declared)",
+       {"controller GaussianBlurLayerScript on entity \"Blur\" (module scripts/Blur = "
+        "test/declared)",
         "float INTENSITY = 0.0 {\"max\":1.0,\"min\":0.0,\"widget\":\"slider\"}",
         "class GaussianBlurLayerScript : ScriptComponent",
         "field {\"Type\":\"Texture\",\"name\":\"blurTex\",\"type\":\"Texture\"}",
-        "field {\"Display\":\"shadow\",\"Drag\":1,\"Range\":[-1.0,1.0],\"Slider\":true,\"name\":\"shadow\",\"type\":\"number\"}",
+        "field "
+        "{\"Display\":\"shadow\",\"Drag\":1,\"Range\":[-1.0,1.0],\"Slider\":true,\"name\":"
+        "\"shadow\",\"type\":\"number\"}",
         "field {\"Option\":[\"x\",\"y\",\"xy\"],\"name\":\"direction\",\"type\":\"string\"}",
         "button {\"Button\":\"ReRender\",\"method\":\"reRender\"}", "stored INTENSITY = 0.5",
         "event key intensity\n    event key Internal_Blur\n",
-        "registration {\"__scriptname\":\"\",\"__scriptpath\":\"\",\"__supername\":\"ScriptComponent\","
+        "registration "
+        "{\"__scriptname\":\"\",\"__scriptpath\":\"\",\"__supername\":\"ScriptComponent\","
         "\"__typename\":\"GaussianBlurLayerScript\"}"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
 }

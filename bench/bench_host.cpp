@@ -1,0 +1,106 @@
+// The trace writer: every example's records (material writes, feature calls, command buffers,
+// logs) formatted into a sink that discards them, in lines per second; beside it, a plain
+// formatted-write loop of material lines into the same sink, as the floor.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <streambuf>
+
+#include "host/scenario.h"
+
+namespace fxkit {
+namespace {
+
+class DiscardBuf : public std::streambuf {
+ public:
+  std::size_t bytes = 0;
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    bytes += static_cast<std::size_t>(n);
+    return n;
+  }
+  int overflow(int c) override {
+    ++bytes;
+    return c;
+  }
+};
+
+struct Captured {
+  std::vector<TraceRecord> records;
+  std::vector<LogRecord> logs;
+};
+
+// The records every example sends, kept once.
+const Captured& examples() {
+  static const Captured c = [] {
+    Captured out;
+    for (const auto& e : std::filesystem::directory_iterator(FXKIT_SOURCE_DIR "/examples")) {
+      if (e.path().extension() != ".json") continue;
+      Scenario s = loadScenario(e.path());
+      CapturingTrace trace;
+      CapturingSink log;
+      s.fx->scene().trace().setSink(&trace);
+      s.fx->scene().logger().addSink(&log);
+      StepContext ctx{*s.fx, s.dir, s.file, nullptr};
+      s.fx->start();
+      for (auto& step : s.steps)
+        if (step.key != "snapshot") step.action(ctx);  // snapshots would write files
+      s.fx->destroy();
+      s.fx->scene().logger().removeSink(&log);
+      out.records.insert(out.records.end(), trace.records.begin(), trace.records.end());
+      out.logs.insert(out.logs.end(), log.records.begin(), log.records.end());
+    }
+    return out;
+  }();
+  return c;
+}
+
+void traceLines(benchmark::State& state, bool json) {
+  const Captured& c = examples();
+  DiscardBuf buf;
+  std::ostream out(&buf);
+  TraceWriter w(out, json);
+  w.setStep(3, "frame");
+  for (auto _ : state) {
+    for (const TraceRecord& r : c.records) w.record(r);
+    for (const LogRecord& r : c.logs) w.write(r);
+  }
+  benchmark::DoNotOptimize(buf.bytes);
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(c.records.size() + c.logs.size()));
+}
+void BM_TraceJsonLines(benchmark::State& state) {
+  traceLines(state, true);
+}
+void BM_TraceHumanLines(benchmark::State& state) {
+  traceLines(state, false);
+}
+BENCHMARK(BM_TraceJsonLines);
+BENCHMARK(BM_TraceHumanLines);
+
+// The floor: one snprintf per material line into the same kind of sink.
+void BM_TraceFloorFormattedWrite(benchmark::State& state) {
+  DiscardBuf buf;
+  std::ostream out(&buf);
+  char line[256];
+  double v = 0.1;
+  for (auto _ : state) {
+    const int n =
+        std::snprintf(line, sizeof line,
+                      "{\"step\":%d,\"op\":\"material\",\"entity\":\"%s\",\"material\":\"%s\","
+                      "\"param\":\"%s\",\"type\":\"float\",\"value\":%.15g}\n",
+                      3, "Pass0", "brilliance", "iTime", v);
+    out.write(line, n);
+    v += 0.001;
+  }
+  benchmark::DoNotOptimize(buf.bytes);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TraceFloorFormattedWrite);
+
+}  // namespace
+}  // namespace fxkit
+
+BENCHMARK_MAIN();

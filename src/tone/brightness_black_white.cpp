@@ -1,0 +1,79 @@
+#include "tone/brightness_black_white.h"
+
+#include "foundation/event.h"
+#include "foundation/tone_math.h"
+
+namespace fxkit {
+
+namespace {
+constexpr std::string_view kIntensityKey = "intensity";
+constexpr std::string_view kWhiteKey = "white_intensity";
+constexpr std::string_view kBlackKey = "black_intensity";
+constexpr std::string_view kScriptName = "scriptComp";
+}  // namespace
+
+const ClassInfo& BrightnessV1::classInfo() {
+  static const ClassInfo info{"Transform", {}, {}, {std::string(kIntensityKey)}};
+  return info;
+}
+
+void BrightnessV1::onStart(HostComponent& hc) {
+  material_ = spriteMaterial(hc.entity());
+}
+
+void BrightnessV1::onEvent(HostComponent&, const Event& e) {
+  if (!material_) return;
+  if (auto v = setIntensityValue(e, kIntensityKey)) material_->setFloat("intensity", *v);
+}
+
+const ClassInfo& BlackWhiteLevels::classInfo() {
+  static const ClassInfo info{
+      "Lscript",
+      {},
+      FormBClass{kScriptComponentType,
+                 {FormBField{"white", "number", false, {}, false, {}, {}, {}},
+                  FormBField{"black", "number", false, {}, false, {}, {}, {}}},
+                 {}},
+      {std::string(kWhiteKey), std::string(kBlackKey), std::string(kResetKey)}};
+  return info;
+}
+
+void BlackWhiteLevels::bindFields(FieldBinder& b) {
+  b("white", white);
+  b("black", black);
+  b("name", name);
+}
+
+void BlackWhiteLevels::constructor(const ValueList&) {
+  name = kScriptName;
+}
+
+void BlackWhiteLevels::onStart(HostComponent& hc) {
+  white = 0;
+  black = 0;
+  material_ = meshMaterial(hc.entity());
+  if (!material_) return;
+  slope_ = material_->param("Slope");
+  bias_ = material_->param("Bias");
+}
+
+void BlackWhiteLevels::onEvent(HostComponent&, const Event& e) {
+  if (!e.isSetIntensity()) return;
+  if (isResetCommand(e)) {
+    white = black = 0;
+    return;
+  }
+  const bool isWhite = e.keyIs(kWhiteKey);
+  if (!isWhite && !e.keyIs(kBlackKey)) return;
+  if (auto v = e.finite(1)) (isWhite ? white : black) = *v;
+}
+
+void BlackWhiteLevels::onUpdate(HostComponent&, double) {
+  if (!material_) return;
+  // Not clamped: the level map's margin keeps the slope finite for any slider value.
+  const LevelLine line = blackWhiteLevels(black, white);
+  material_->setFloat(slope_, line.slope);
+  material_->setFloat(bias_, line.bias);
+}
+
+}  // namespace fxkit

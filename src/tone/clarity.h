@@ -1,0 +1,65 @@
+#pragma once
+// Clarity (`SeekModeScript`): multi-scale detail enhancement over an image pyramid of up to
+// eight levels built in the package's scene. Every frame the controller decides how many
+// levels the photo's size allows, switches each level's passes, shrinks the render textures
+// of the levels the photo does not need and passes the tuning values and the slider on.
+#include <array>
+
+#include "core/linalg.h"
+#include "engine/component.h"
+#include "engine/material.h"
+#include "foundation/controller.h"
+#include "foundation/host_component.h"
+#include "foundation/properties.h"
+
+namespace fxkit {
+
+inline constexpr int kClarityLevels = 8;
+
+// The number of pyramid levels a photo allows: min(8, ⌈log₂(shorter side)⌉ + 1), and 1 for a
+// photo without pixels (whose logarithm has no value).
+int clarityLevels(int width, int height);
+
+class Clarity : public Controller {
+ public:
+  Clarity() : Controller(Hook::Start | Hook::Update | Hook::Event) {}
+
+  double fact = 0.55;
+  double sigma = 0.15;
+  double sat_ratio = 1.12;
+  double intensity = 1;
+  double resOffset = 0;
+  double nlevel = kClarityLevels;
+  double sharpIntensity = 1;  // the slider
+
+  void onStart(HostComponent& hc) override;
+  void onUpdate(HostComponent& hc, double deltaTime) override;
+  void onEvent(HostComponent& hc, const Event& e) override;
+  void bindFields(FieldBinder& b) override;
+
+  static const ClassInfo& classInfo();
+
+ private:
+  // A camera whose render texture a level shrinks, with the scale it was last given (so an
+  // unchanged frame asks nothing of the engine).
+  struct ShrunkCamera {
+    Camera* camera = nullptr;
+    Vec2 scale{-1, -1};
+  };
+  struct Level {
+    Material* pass = nullptr;  // "PassPyr<i>"
+    ParamId subFlag = 0, fact = 0, sigma = 0, resOffset = 0;
+    Material* add = nullptr;  // "PassPyr<i>Add", levels 1 to 7
+    ParamId addFlag = 0;
+    ShrunkCamera main, mid, midUp;
+  };
+  void shrink(Scene& scene, ShrunkCamera& c, Vec2 scale);
+
+  std::array<Level, kClarityLevels> levels_;
+  Material* final_ = nullptr;
+  ParamId finalLevels_ = 0, finalIntensity_ = 0;
+  Material* saturation_ = nullptr;
+  ParamId satRatio_ = 0;
+};
+
+}  // namespace fxkit

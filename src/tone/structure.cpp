@@ -1,0 +1,73 @@
+#include "tone/structure.h"
+
+#include "engine/algorithm_graph.h"
+#include "engine/texture_trace.h"
+#include "foundation/event.h"
+
+namespace fxkit {
+
+namespace {
+constexpr std::string_view kSliderKey = "structure";
+constexpr int kEntry = 0;
+}  // namespace
+
+const ClassInfo& Structure::classInfo() {
+  static const ClassInfo info{"SeekModeScript", {}, {}, {std::string(kSliderKey)}};
+  return info;
+}
+
+void Structure::bindFields(FieldBinder& b) {
+  b("name", name);
+}
+
+void Structure::constructor(const ValueList&) {
+  name = "scriptComp";
+}
+
+void Structure::onStart(HostComponent& hc) {
+  // The scene's output needs no depth or stencil attachment; the engine's render textures
+  // have none, so there is nothing to switch off.
+  Scene& scene = hc.scene();
+  h_ = std::make_shared<Texture>("stereoH", 0, 0);
+  s_ = std::make_shared<Texture>("stereoS", 0, 0);
+  scene.render().driver().createTexture(*h_);
+  scene.render().driver().createTexture(*s_);
+  material_ = meshMaterial(scene.find("structure"));
+  if (!material_) return;
+  material_->setInt("imageWidth", scene.inputWidth());
+  material_->setInt("imageHeight", scene.inputHeight());
+  stereoH_ = material_->param("stereoH");
+  stereoS_ = material_->param("stereoS");
+  histWidth_ = material_->param("histWidth");
+}
+
+void Structure::onUpdate(HostComponent& hc, double) {
+  Scene& scene = hc.scene();
+  const auto* graph = scene.service<AlgorithmGraph>();
+  const AlgorithmResult* r = graph ? graph->result(scene.effectName, kNode, kEntry) : nullptr;
+  if (!r || !material_) return;
+  const ImageBuffer* h = r->image(kHImage);
+  const ImageBuffer* s = r->image(kSImage);
+  // Both or nothing: the textures keep their last content until a whole result arrives.
+  if (!h || !s) return;
+  Driver& driver = scene.render().driver();
+  storeImage(driver, scene.trace(), *h_, *h, kHImage);
+  material_->setTexture(stereoH_, h_);
+  storeImage(driver, scene.trace(), *s_, *s, kSImage);
+  material_->setTexture(stereoS_, s_);
+  material_->setInt(histWidth_, h->width);
+}
+
+void Structure::onDestroy(HostComponent& hc) {
+  if (!h_) return;  // never started
+  Driver& driver = hc.scene().render().driver();
+  driver.destroyTexture(*h_);
+  driver.destroyTexture(*s_);
+}
+
+void Structure::onEvent(HostComponent&, const Event& e) {
+  if (!e.isNodeUpdate() || !material_ || !e.keyIs(kSliderKey)) return;
+  if (auto p = e.finite(2)) material_->setFloat("structureStrength", 2 * *p - 1);
+}
+
+}  // namespace fxkit
