@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <string>
 
 namespace fxkit {
 
@@ -31,14 +32,16 @@ std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::strin
   image.version = PNG_IMAGE_VERSION;
   const std::string path = file.string();
   auto fail = [&](const std::string& why) -> std::optional<ImageBuffer> {
-    if (error) *error = "cannot read \"" + path + "\": " + why;
+    if (error) *error = "cannot read \"" + path + "\" as PNG: " + why;
     png_image_free(&image);
     return std::nullopt;
   };
   if (!png_image_begin_read_from_file(&image, path.c_str())) return fail(image.message);
-  if (image.width > static_cast<png_uint_32>(kMaxImageSide) ||
+  // The header's size is outside input: refuse it before allocating for it.
+  if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(kMaxImageSide) ||
       image.height > static_cast<png_uint_32>(kMaxImageSide))
-    return fail("larger than " + std::to_string(kMaxImageSide) + " pixels a side");
+    return fail("size " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " is out of range (1 to " + std::to_string(kMaxImageSide) + " pixels a side)");
   image.format = PNG_FORMAT_RGBA;
   ImageBuffer out;
   out.width = static_cast<int>(image.width);
@@ -48,6 +51,17 @@ std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::strin
   if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr))
     return fail(image.message);
   return out;
+}
+
+TexturePtr loadPngAsset(const AssetRoot& assets, Driver& driver, std::string_view path,
+                        std::string* error) {
+  auto file = assets.resolve(path, error);
+  auto image = file ? readPng(*file, error) : std::nullopt;
+  if (!image) return nullptr;
+  auto texture = std::make_shared<Texture>(std::string(path), image->width, image->height);
+  driver.createTexture(*texture);
+  driver.upload(*texture, image->pixels);
+  return texture;
 }
 
 }  // namespace fxkit

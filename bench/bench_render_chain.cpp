@@ -1,0 +1,60 @@
+// Building a render chain of N passes with sharing, each pass reading the one before: the
+// allocator, the swap, the targets and the inputs, as at start. Every pass is the input's
+// size, so the output and one shared texture serve the whole chain. No trace sink or log sink
+// is attached, as in the app.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "foundation/host_component.h"
+#include "host/effect_instance.h"
+#include "tone/render_chain_utils.h"
+
+namespace fxkit {
+namespace {
+
+struct Chain {
+  EffectInstance fx;
+  HostComponent* hc = nullptr;
+  ChainDescription description;
+
+  explicit Chain(int passes) {
+    Scene& scene = fx.scene();
+    Entity* own = scene.createEntity("graphBuild");
+    hc = own->add(std::make_unique<HostComponent>());
+    description.isUseRTShare = true;
+    for (int i = 0; i < passes; ++i) {
+      const std::string name = "pass" + std::to_string(i);
+      Entity* e = scene.createEntity(name);
+      auto* r = e->add(std::make_unique<MeshRenderer>());
+      scene.attach(r, scene.createMaterial("m_" + name));
+      ChainPass p;
+      p.entityName = name;
+      p.input = {{"inputImageTexture",
+                  i == 0 ? std::string(kChainInput) : "pass" + std::to_string(i - 1)}};
+      p.outputSize = ChainSize{kDefaultInputWidth, kDefaultInputHeight};
+      p.renderTextureType = std::string(kOffscreenTexture);
+      p.RTShare = true;
+      p.material = r->material();
+      description.link.push_back(std::move(p));
+    }
+  }
+};
+
+void BM_RenderChainBuildShared(benchmark::State& state) {
+  Chain c(static_cast<int>(state.range(0)));
+  const RenderChainUtils utils;
+  for (auto _ : state) {
+    RenderChainState s;
+    s.renderChain = c.description;
+    utils.buildRenderChain(s, *c.hc);
+    benchmark::DoNotOptimize(s.RTCounter.data());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RenderChainBuildShared)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace fxkit
+
+BENCHMARK_MAIN();

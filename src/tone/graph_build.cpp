@@ -1,0 +1,141 @@
+#include "tone/graph_build.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "engine/png_file.h"
+#include "foundation/description_file.h"
+#include "foundation/host_component.h"
+#include "tone/render_chain_reader.h"
+
+namespace fxkit {
+
+namespace {
+
+constexpr const char* kDescriptionFile = "renderChain.json";
+constexpr const char* kUtilsModule = "Utils";
+constexpr double kCurTimeMax = 3;
+
+constexpr std::array kContrastValues{AuthoringValue{"saturation", 1.25, 0.0, 1.5},
+                                     AuthoringValue{"center", 0.435, 0, 1}};
+constexpr std::array kSharpenValues{AuthoringValue{"sharpness", 0, 0.0, 1.0}};
+
+const std::array kMembers{
+    GraphBuildMember{"", "", {}},
+    GraphBuildMember{"contrast-v1", "FliterEntity-2FFE6ABD", kContrastValues},
+    GraphBuildMember{"sharpen", "sharp", kSharpenValues},
+};
+
+std::string moduleId(const GraphBuildMember& m) {
+  return m.id.empty() ? "tone/render-chain" : "tone/render-chain/" + std::string(m.id);
+}
+
+// The chain's input texture as the package names it: a shared texture ("#Name") of the
+// effect, one of its render textures, or a PNG of the package.
+TexturePtr resolveTexture(Scene& scene, const Value& ref) {
+  const TextureRef* t = ref.asTexture();
+  if (!t) return nullptr;
+  if (t->name.starts_with('#')) return scene.sharedTexture(t->name);
+  if (TexturePtr rt = scene.renderTextures().find(t->name)) return rt;
+  std::string error;
+  TexturePtr png = loadPngAsset(scene.assets(), scene.driver(), t->name, &error);
+  if (!png) scene.logger().error(kChainTag, "inputTexture: " + error);
+  return png;
+}
+
+}  // namespace
+
+std::span<const GraphBuildMember> graphBuildMembers() {
+  return kMembers;
+}
+
+GraphBuild::GraphBuild(const GraphBuildMember& member)
+    : Controller(hooksOf<GraphBuild>()), member_(member) {
+  for (const AuthoringValue& v : member.values) values_.push_back(v.value);
+}
+
+const ClassInfo& GraphBuild::infoOf(const GraphBuildMember& member) {
+  static const auto infos = [] {
+    std::array<ClassInfo, kMembers.size()> out;
+    for (std::size_t i = 0; i < kMembers.size(); ++i) {
+      FormBClass b;
+      b.fields.push_back({"inputTexture", "Texture", true, {}, false, {}, {}, {}});
+      b.fields.push_back(
+          {"curTime", "number", false, std::pair{0.0, kCurTimeMax}, true, {}, {}, {}});
+      for (const AuthoringValue& v : kMembers[i].values)
+        b.fields.push_back(
+            {std::string(v.name), "number", false, std::pair{v.min, v.max}, true, {}, {}, {}});
+      out[i] = ClassInfo{"graphBuild", {}, std::move(b)};
+    }
+    return out;
+  }();
+  return infos[&member - kMembers.data()];
+}
+
+void GraphBuild::bindFields(FieldBinder& b) {
+  b("curTime", curTime);
+  b("inputTexture", inputTexture);
+  for (std::size_t i = 0; i < values_.size(); ++i) b(member_.values[i].name, values_[i]);
+}
+
+void GraphBuild::onStart(HostComponent& hc) {
+  Scene& scene = hc.scene();
+  Utils = hc.include<RenderChainUtils>(kUtilsModule);
+  chain_.inputTexture = resolveTexture(scene, inputTexture);
+  const std::string module = hc.script() ? hc.script()->module : std::string();
+  const std::string file =
+      (std::filesystem::path(module).parent_path() / kDescriptionFile).generic_string();
+  chain_.renderChain = readDescription(scene.assets(), file, scene.logger(), kChainTag,
+                                       [](const JsonAt& at) { return readChainDescription(at); });
+  if (!chain_.renderChain) return;
+  if (!Utils) {
+    scene.logger().error(kChainTag, "no module \"" + std::string(kUtilsModule) + "\" beside \"" +
+                                        module + "\": the chain is not built");
+    chain_.renderChain.reset();
+    return;
+  }
+  flattenGroups(*chain_.renderChain);
+  bindPasses(hc);
+  Utils->buildRenderChain(chain_, hc);
+  Utils->setMaterialProp(chain_, hc);
+}
+
+void GraphBuild::bindPasses(HostComponent& hc) {
+  Scene& scene = hc.scene();
+  for (ChainPass& p : chain_.renderChain->link) {
+    Entity* e = scene.find(p.entityName);
+    if (e) {
+      e->setVisible(p.visible);
+      chain_.entities.push_back(e);
+    }
+    Renderer* r = e ? e->renderer() : nullptr;
+    p.material = r ? r->material() : nullptr;
+    if (!p.material) scene.logger().error(kLinkTag, "can't find render:" + p.entityName);
+  }
+}
+
+void GraphBuild::onUpdate(HostComponent& hc, double) {
+  // Authoring values belong to the authoring tool; in the app the slider drives the pass.
+  if (!hc.authoring() || !chain_.renderChain || member_.filterPass.empty()) return;
+  for (const ChainPass& p : chain_.renderChain->link) {
+    if (p.entityName != member_.filterPass || !p.material) continue;
+    for (std::size_t i = 0; i < values_.size(); ++i)
+      p.material->setFloat(member_.values[i].name, values_[i]);
+    return;
+  }
+}
+
+void addGraphBuildModules(ModuleRegistry& reg) {
+  for (const GraphBuildMember& m : kMembers) {
+    ModuleDef def{moduleId(m), {}, {}};
+    const ClassInfo& info = GraphBuild::infoOf(m);
+    def.classes.push_back({info.name, [&m] { return std::make_unique<GraphBuild>(m); }, &info});
+    reg.add(std::move(def));
+  }
+  ModuleDef utils{"tone/render-chain-utils", {}, {}};
+  utils.object = [](const AssetRoot&, const std::string&) { return std::any(RenderChainUtils{}); };
+  reg.add(std::move(utils));
+}
+
+}  // namespace fxkit

@@ -1,0 +1,166 @@
+#include "tone/render_chain_utils.h"
+
+#include <string>
+
+#include "engine/png_file.h"
+
+namespace fxkit {
+
+namespace {
+
+const std::string kSeparator(76, '-');
+
+std::string slotName(int slot) {
+  return "__tmp_rt_" + std::to_string(slot - 1);
+}
+
+std::string sizeText(int width, int height) {
+  return std::to_string(width) + " * " + std::to_string(height);
+}
+
+std::optional<RenderTextureKind> kindOf(std::string_view type) {
+  if (type == kOffscreenTexture) return RenderTextureKind::Offscreen;
+  if (type == kScreenTexture) return RenderTextureKind::Screen;
+  return std::nullopt;
+}
+
+// A "Tex" value: a PNG of the package, inside its root.
+TexturePtr loadTexture(Scene& scene, const std::string& path) {
+  std::string error;
+  TexturePtr t = loadPngAsset(scene.assets(), scene.driver(), path, &error);
+  if (!t) scene.logger().error(kChainTag, error);
+  return t;
+}
+
+}  // namespace
+
+TexturePtr RenderChainUtils::CreateRenderTexture(Scene& scene, std::string name, int width,
+                                                 int height, TextureFormat format,
+                                                 RenderTextureKind kind) const {
+  return scene.renderTextures().create({.name = std::move(name),
+                                        .width = width,
+                                        .height = height,
+                                        .format = format,
+                                        .renderTarget = true,
+                                        .kind = kind,
+                                        .shared = true,
+                                        .filter = TextureFilter::Linear});
+}
+
+namespace {
+
+// Step 8: slot 1 renders to the screen, every other slot into its texture.
+void setTargets(const RenderChainState& chain, Logger& log, ChainSize input) {
+  for (const ChainPass& p : chain.renderChain->link) {
+    if (!p.visible || !p.renderTextureIndex) continue;
+    const bool screen = p.renderTextureIndex == 1;
+    if (p.material)
+      p.material->setPassTarget(
+          0, screen ? nullptr : chain.RTCounter[p.renderTextureIndex - 1].texture);
+    const ChainSize s = p.outputSize.value_or(ChainSize{});
+    log.info(kChainTag, screen ? p.entityName + ": output_rt " + sizeText(input.width, input.height)
+                               : p.entityName + ": " + slotName(p.renderTextureIndex) + " " +
+                                     sizeText(s.width, s.height));
+  }
+}
+
+// Step 9: "INPUT0" is the chain's input; a pass's name is its slot's texture.
+void wireInputs(const RenderChainState& chain, const VisiblePasses& visible) {
+  const std::vector<ChainPass>& link = chain.renderChain->link;
+  for (std::size_t i = 0; i < link.size(); ++i) {
+    const ChainPass& p = link[i];
+    if (!p.visible || !p.material) continue;
+    for (const ChainInput& in : p.input) {
+      if (!in.source) continue;
+      if (*in.source == kChainInput) {
+        if (chain.inputTexture) p.material->setTexture(in.name, chain.inputTexture);
+        continue;
+      }
+      for (int k : visible.before(*in.source, static_cast<int>(i)))
+        if (int s = link[k].renderTextureIndex; s && chain.RTCounter[s - 1].texture)
+          p.material->setTexture(in.name, chain.RTCounter[s - 1].texture);
+    }
+  }
+}
+
+}  // namespace
+
+TexturePtr RenderChainUtils::slotTexture(Scene& scene, int slot, const ChainPass& p) const {
+  Logger& log = scene.logger();
+  const auto kind = kindOf(p.renderTextureType);
+  if (!kind) {
+    log.error(
+        kChainTag,
+        "pass \"" + p.entityName + "\": renderTextureType \"" + p.renderTextureType +
+            "\" is neither \"RenderTexture\" nor \"ScreenRenderTexture\"; it gets no texture");
+    return nullptr;
+  }
+  if (!p.outputSize) {
+    log.error(kChainTag, "pass \"" + p.entityName +
+                             "\": an off-screen pass needs an outputSize; it gets no texture");
+    return nullptr;
+  }
+  const ChainSize s = *p.outputSize;
+  log.info(kChainTag, "create " + slotName(slot) + " " + sizeText(s.width, s.height));
+  return CreateRenderTexture(scene, slotName(slot), s.width, s.height, TextureFormat::RGBA8, *kind);
+}
+
+void RenderChainUtils::buildRenderChain(RenderChainState& chain, HostComponent& hc) const {
+  if (!chain.renderChain) return;
+  Scene& scene = hc.scene();
+  Logger& log = scene.logger();
+  std::vector<ChainPass>& link = chain.renderChain->link;
+  const ChainSize input{scene.inputWidth(), scene.inputHeight()};
+
+  chain.RTCounter.clear();
+  // The package's output texture; it follows the input image's size.
+  TexturePtr output = scene.renderTextures().find(kOutputTextureAsset);
+  if (!output)
+    log.warning(kChainTag,
+                std::string("no render texture \"") + kOutputTextureAsset +
+                    "\" in the package: passes that read the output pass get no texture");
+  chain.RTCounter.push_back({std::move(output), input, kSlotNeverUsed});
+  const VisiblePasses visible(link);
+  prepareScreenAndPassThrough(link, visible, input);
+
+  log.info(kChainTag, kSeparator);
+  allocateSlots(link, visible, chain.renderChain->isUseRTShare, chain.RTCounter,
+                [&](int slot, const ChainPass& p) { return slotTexture(scene, slot, p); });
+  log.info(kChainTag, kSeparator);
+  setTargets(chain, log, input);
+  wireInputs(chain, visible);
+}
+
+void RenderChainUtils::setMaterialProp(RenderChainState& chain, HostComponent& hc) const {
+  if (!chain.renderChain) return;
+  using K = ChainProp::Kind;
+  for (ChainPass& p : chain.renderChain->link) {
+    Material* m = p.material;
+    if (!m) continue;
+    for (const ChainProp& prop : p.materialProp) {
+      switch (prop.kind) {
+        case K::Float:
+          m->setFloat(prop.name, std::get<double>(prop.value));
+          break;
+        case K::Int:
+          m->setInt(prop.name, std::get<int>(prop.value));
+          break;
+        case K::Tex:
+          if (TexturePtr t = loadTexture(hc.scene(), std::get<std::string>(prop.value)))
+            m->setTexture(prop.name, t);
+          break;
+        case K::Vec2:
+          m->setVec2(prop.name, std::get<Vec2>(prop.value));
+          break;
+        case K::Vec3:
+          m->setVec3(prop.name, std::get<Vec3>(prop.value));
+          break;
+        case K::Vec4:
+          m->setVec4(prop.name, std::get<Vec4>(prop.value));
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace fxkit
