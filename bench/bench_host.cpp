@@ -1,8 +1,8 @@
-// The trace writer: every example's records (material writes, feature calls, command buffers,
-// logs) formatted into a sink that discards them, in lines per second; beside it, a plain
-// formatted-write loop of material lines into the same sink, as the floor. Reading outside
-// JSON: the checked reader (depth, duplicate keys, number range) against nlohmann's own parser
-// on the same text, and a whole package load.
+// The trace writer and the filter stage in front of it: every example's records (material writes,
+// feature calls, command buffers, logs) formatted into a sink that discards them, in lines per
+// second; beside it, a plain formatted-write loop of material lines into the same sink, as the
+// floor. Reading outside JSON: the checked reader (depth, duplicate keys, number range) against
+// nlohmann's own parser on the same text, and a whole package load.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "host/catalog.h"
 #include "host/package.h"
 #include "host/scenario.h"
+#include "host/trace_filter.h"
 
 namespace fxkit {
 namespace {
@@ -50,7 +51,7 @@ const Captured& examples() {
       CapturingSink log;
       s.fx->scene().trace().setSink(&trace);
       s.fx->scene().logger().addSink(&log);
-      StepContext ctx{*s.fx, s.dir, s.file, nullptr, 0, {}};
+      StepContext ctx{*s.fx, s.dir, s.file, nullptr, 0, {}, SnapshotLook::Rgba};
       s.fx->start();
       for (auto& step : s.steps)
         if (step.key != "snapshot") step.action(ctx);  // snapshots would write files
@@ -86,6 +87,43 @@ void BM_TraceHumanLines(benchmark::State& state) {
 }
 BENCHMARK(BM_TraceJsonLines);
 BENCHMARK(BM_TraceHumanLines);
+
+// The filter stage in front of the JSON writer, in records per second: what a long run with
+// --changed-only, --grep or --summary pays per write on top of writing.
+void traceFiltered(benchmark::State& state, const TraceFilterOptions& opt) {
+  const Captured& c = examples();
+  DiscardBuf buf;
+  std::ostream out(&buf);
+  TraceWriter w(out, true);
+  w.setStep(3, "frame");
+  TraceFilter f(w, opt);
+  for (auto _ : state) {
+    for (const TraceRecord& r : c.records) f.record(r);
+    for (const LogRecord& r : c.logs) f.write(r);
+  }
+  f.finish(4);
+  benchmark::DoNotOptimize(buf.bytes);
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(c.records.size() + c.logs.size()));
+}
+void BM_TraceFilterChangedOnly(benchmark::State& state) {
+  TraceFilterOptions opt;
+  opt.changedOnly = true;
+  traceFiltered(state, opt);
+}
+void BM_TraceFilterGrep(benchmark::State& state) {
+  TraceFilterOptions opt;
+  opt.grep = "u_contrast";
+  traceFiltered(state, opt);
+}
+void BM_TraceFilterSummary(benchmark::State& state) {
+  TraceFilterOptions opt;
+  opt.summary = true;
+  traceFiltered(state, opt);
+}
+BENCHMARK(BM_TraceFilterChangedOnly);
+BENCHMARK(BM_TraceFilterGrep);
+BENCHMARK(BM_TraceFilterSummary);
 
 // The floor: one snprintf per material line into the same kind of sink.
 void BM_TraceFloorFormattedWrite(benchmark::State& state) {

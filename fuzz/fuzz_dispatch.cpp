@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::CheckingSink sink;
   fx->scene().trace().setSink(&sink);
   fx->scene().logger().addSink(&sink);
-  StepContext ctx{*fx, {}, "fuzz.json", nullptr, 0, {}};
+  StepContext ctx{*fx, {}, "fuzz.json", nullptr, 0, {}, SnapshotLook::Rgba};
   fx->start();
   const StepRegistry& steps = catalogSteps();
   for (int i = 0; i < 64 && in.remaining_bytes() > 0; ++i) {

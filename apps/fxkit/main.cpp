@@ -1,7 +1,11 @@
 // fxkit: replays what the app would send an effect package and shows what its controllers
 // send back to the engine.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -10,7 +14,10 @@
 #include "core/printable.h"
 #include "foundation/load_error.h"
 #include "host/describe.h"
+#include "host/module_catalog.h"
+#include "host/progress.h"
 #include "host/scenario.h"
+#include "host/trace_diff.h"
 #include "host/trace_expect.h"
 
 namespace {
@@ -36,30 +43,88 @@ int checkWritten(std::ostream& out, int status) {
   return kFailed;
 }
 
-int runScenarioCommand(const std::string& scenarioFile, bool json, const std::string& expectFile) {
-  fxkit::Scenario s = fxkit::loadScenario(scenarioFile);
-  if (expectFile.empty()) {
-    const int status = reportRun(fxkit::runScenario(
-        s, std::cout, fxkit::TraceOptions{json, !json && fxkit::colorWanted(1)}, &std::cerr));
-    return checkWritten(std::cout, status);
+// A bad value of an option: exit status 2, as for a bad scenario.
+struct OptionError {
+  std::string option, message;
+};
+
+struct RunArgs {
+  std::string scenario;
+  bool json = false;
+  std::string expect;
+  std::string out;
+  std::string snapshotsAs;
+  bool strict = false;
+  std::string ops, steps, grep;
+  bool summary = false, changedOnly = false;
+};
+
+fxkit::TraceFilterOptions filterOptions(const RunArgs& a) {
+  fxkit::TraceFilterOptions f;
+  if (!a.ops.empty()) {
+    auto ops = fxkit::parseOpList(a.ops);
+    if (!ops) throw OptionError{"--op", "a comma-separated list of op names (\"material,log\")"};
+    f.ops = *ops;
   }
+  if (!a.steps.empty()) {
+    auto steps = fxkit::parseStepRanges(a.steps);
+    if (!steps)
+      throw OptionError{
+          "--steps", "step numbers or ranges, comma-separated (\"3-7\", \"5\", \"3-\", \"1,4-6\")"};
+    f.steps = *steps;
+  }
+  f.grep = a.grep;
+  f.summary = a.summary;
+  f.changedOnly = a.changedOnly;
+  return f;
+}
+
+int expectTrace(fxkit::Scenario& s, const std::string& expectFile) {
   std::ifstream expected(expectFile);
-  if (!expected) {
-    std::cerr << "fxkit: --expect: cannot read " << expectFile << "\n";
-    return kInvalid;
-  }
+  if (!expected) throw OptionError{"--expect", "cannot read " + expectFile};
   std::ostringstream produced;
-  int status = reportRun(fxkit::runScenario(s, produced, true, &std::cerr));
+  int status = reportRun(fxkit::runScenario(s, produced, true));
   std::istringstream actual(produced.str());
   if (auto m = fxkit::firstMismatch(expected, actual)) {
     std::cout << "trace differs from " << expectFile << " at line " << m->line << "\n"
               << "  expected: " << (m->expected.empty() ? "(end of trace)" : m->expected) << "\n"
               << "  actual:   " << (m->actual.empty() ? "(end of trace)" : m->actual) << "\n";
-    status = kFailed;
-  } else {
-    std::cout << "trace matches " << expectFile << "\n";
+    return kFailed;
   }
-  return checkWritten(std::cout, status);
+  std::cout << "trace matches " << expectFile << "\n";
+  return status;
+}
+
+int run(const RunArgs& a) {
+  std::filesystem::path outDir;
+  if (!a.out.empty()) {
+    if (auto why = fxkit::prepareOutputFolder(a.out)) throw OptionError{"--out", *why};
+    outDir = a.out;
+  }
+  fxkit::TraceFilterOptions filter = filterOptions(a);
+  if (filter.active() && !a.expect.empty())
+    throw OptionError{"--expect", "compares the whole trace: it takes no trace filter"};
+  fxkit::Scenario s = fxkit::loadScenario(a.scenario);
+  s.settings.filter = filter;
+  s.settings.outDir = outDir;
+  if (!a.snapshotsAs.empty()) s.settings.snapshotsAs = *fxkit::snapshotLookNamed(a.snapshotsAs);
+  s.settings.warnings.setStream(&std::cerr);
+  std::optional<fxkit::Progress> progress;
+  if (::isatty(STDERR_FILENO)) s.settings.progress = &progress.emplace(std::cerr, s.steps.size());
+  int status = 0;
+  if (a.expect.empty())
+    status = reportRun(fxkit::runScenario(
+        s, std::cout, fxkit::TraceOptions{a.json, !a.json && fxkit::colorWanted(1)}));
+  else
+    status = expectTrace(s, a.expect);
+  status = checkWritten(std::cout, status);
+  const std::size_t warnings = s.settings.warnings.count();
+  if (a.strict && warnings > 0 && status == 0) {
+    std::cerr << "fxkit: --strict: " << warnings << (warnings == 1 ? " warning" : " warnings")
+              << "\n";
+    status = kFailed;
+  }
+  return status;
 }
 
 }  // namespace
@@ -67,40 +132,107 @@ int runScenarioCommand(const std::string& scenarioFile, bool json, const std::st
 int main(int argc, char** argv) {
   CLI::App app{"fxkit: run effect controllers headless and show the render state they produce"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("fxkit ") + FXKIT_VERSION);
 
-  std::string scenarioFile;
-  bool json = false;
-  auto* run = app.add_subcommand("run", "Replay a scenario and print every value the controllers send");
-  run->add_option("SCENARIO", scenarioFile, "scenario file (JSON)")->required();
-  run->add_flag("--json", json, "print JSON Lines, one object per write");
-  std::string expectFile;
-  run->add_option("--expect", expectFile,
-                  "compare the JSON Lines trace with FILE instead of printing it; exit 1 at the first difference");
+  RunArgs ra;
+  auto* run =
+      app.add_subcommand("run", "Replay a scenario and print every value the controllers send");
+  run->add_option("SCENARIO", ra.scenario, "scenario file (JSON)")->required();
+  run->add_flag("--json", ra.json, "print JSON Lines, one object per write");
+  run->add_option("--expect", ra.expect,
+                  "compare the JSON Lines trace with FILE instead of printing it; exit 1 at the "
+                  "first difference")
+      ->type_name("FILE");
+  run->add_option(
+         "--out", ra.out,
+         "write snapshot files under DIR instead of the scenario's folder (made when missing)")
+      ->type_name("DIR");
+  run->add_option(
+         "--snapshots-as", ra.snapshotsAs,
+         "how snapshot PNGs show the texture when a step does not say: rgba (as stored), black "
+         "(over black) or grey")
+      ->check(CLI::IsMember({"rgba", "black", "grey"}));
+  run->add_flag("--strict", ra.strict, "exit 1 after the run when it printed any warning");
+  run->add_option("--op", ra.ops, "print only records of these ops (\"material,log\")")
+      ->type_name("OPS");
+  run->add_option("--steps", ra.steps,
+                  "print only records of these steps (\"3-7\", \"5\", \"3-\", \"1,4-6\")")
+      ->type_name("RANGES");
+  run->add_option("--grep", ra.grep,
+                  "print only records with a text field (param, key, tag, ...) containing TEXT");
+  run->add_flag("--changed-only", ra.changedOnly,
+                "print a material write only when its value differs from the last one written to "
+                "that parameter");
+  run->add_flag("--summary", ra.summary,
+                "print, in place of the records, a count per op and, per parameter, the count and "
+                "the first and last value");
 
   std::string packageDir;
   bool describeJson = false;
-  auto* describe = app.add_subcommand("describe", "List a package's controllers, properties and registrations");
+  auto* describe =
+      app.add_subcommand("describe", "List a package's controllers, properties and registrations");
   describe->add_option("PACKAGE", packageDir, "package folder (holding package.json)")->required();
   describe->add_flag("--json", describeJson, "print JSON");
+
+  std::string diffA, diffB;
+  double tolerance = 1e-6;
+  auto* diff = app.add_subcommand(
+      "diff", "Compare two JSON Lines traces record by record; exit 1 when they differ");
+  diff->add_option("A", diffA, "the first trace (JSON Lines)")->required();
+  diff->add_option("B", diffB, "the second trace (JSON Lines)")->required();
+  diff->add_option("--tol", tolerance,
+                   "numbers differing by at most this much are equal (default 1e-6)")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            double d = std::strtod(v.c_str(), nullptr);
+            return std::isfinite(d) && d >= 0 ? std::string() : "a number of 0 or more";
+          },
+          "TOL"));
+
+  bool modulesJson = false, modulesMarkdown = false;
+  auto* modules = app.add_subcommand(
+      "modules",
+      "List the catalog: every module id by family, with its classes, event keys and properties");
+  auto* mj = modules->add_flag("--json", modulesJson, "print JSON");
+  modules
+      ->add_flag("--markdown", modulesMarkdown,
+                 "print Markdown tables, as docs/packages.md holds them")
+      ->excludes(mj);
 
   // Past the file-size limit a write then fails (and is reported) instead of killing the run.
   std::signal(SIGXFSZ, SIG_IGN);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    // Help and version requests are successes; every usage error is invalid input.
+    // Help and version exit 0; every malformed command line exits 2, as bad input does.
     return app.exit(e) == 0 ? 0 : kInvalid;
   }
 
   try {
-    if (*run) return runScenarioCommand(scenarioFile, json, expectFile);
+    if (*run) return ::run(ra);
     if (*describe) {
       fxkit::describePackage(packageDir, std::cout, describeJson);
       return checkWritten(std::cout, 0);
     }
+    if (*modules) {
+      if (modulesJson)
+        std::cout << fxkit::modulesJson().dump(2) << "\n";
+      else if (modulesMarkdown)
+        std::cout << fxkit::modulesMarkdown();
+      else
+        fxkit::printModules(std::cout);
+    }
+    if (*diff)
+      return fxkit::printTraceDiff(fxkit::readTraceLines(diffA), fxkit::readTraceLines(diffB),
+                                   tolerance, std::cout)
+                 ? 0
+                 : 1;
   } catch (const fxkit::LoadError& e) {
     // The message quotes outside text (module ids, keys): it must not reach the terminal raw.
     std::cerr << "fxkit: " << fxkit::printable(e.what()) << "\n";
+    return kInvalid;
+  } catch (const OptionError& e) {
+    std::cerr << "fxkit: " << e.option << ": " << fxkit::printable(e.message) << "\n";
     return kInvalid;
   } catch (const std::exception& e) {
     std::cerr << "fxkit: " << fxkit::printable(e.what()) << "\n";
@@ -109,5 +241,5 @@ int main(int argc, char** argv) {
     std::cerr << "fxkit: an unknown error\n";
     return kFailed;
   }
-  return 0;
+  return checkWritten(std::cout, 0);
 }

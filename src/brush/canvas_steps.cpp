@@ -3,6 +3,7 @@
 #include "engine/assets.h"
 #include "engine/brush_system.h"
 #include "engine/png_file.h"
+#include "engine/snapshot_look.h"
 
 namespace fxkit {
 
@@ -30,15 +31,23 @@ void requireTrue(const JsonAt& at) {
 }
 
 // `place` names the step in messages: a failed write fails the run.
-void snapshot(StepContext& c, const std::string& file, const std::string& place) {
+void snapshot(StepContext& c, const std::string& file, std::optional<SnapshotLook> as,
+              const std::string& place) {
   Scene& scene = c.fx.scene();
   auto* brush = scene.service<BrushSystem>();
   const TexturePtr& tex = brush && brush->canvas() ? brush->canvas()->layer() : scene.output();
   const std::vector<std::uint8_t> pixels = scene.readPixels(*tex);
   std::string error;
-  if (!file.empty() && !writePngUnder(c.dir, file, tex->width(), tex->height(), pixels,
-                                      &scene.assets().filesRead(), &error))
-    c.failures.push_back(place + ": " + error);
+  if (!file.empty()) {
+    const SnapshotLook look = as.value_or(c.snapshotsAs);
+    const bool written =
+        look == SnapshotLook::Rgba
+            ? writePngUnder(c.dir, file, tex->width(), tex->height(), pixels,
+                            &scene.assets().filesRead(), &error)
+            : writePngUnder(c.dir, file, tex->width(), tex->height(), lookedAs(pixels, look),
+                            &scene.assets().filesRead(), &error);
+    if (!written) c.failures.push_back(place + ": " + error);
+  }
   if (!scene.trace().active()) return;
   TraceRecord r{"snapshot", {}};
   r.add("texture", tex->name()).add("width", tex->width()).add("height", tex->height());
@@ -91,15 +100,20 @@ void addBrushSteps(StepRegistry& reg) {
   reg.add("snapshot", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"snapshot"});
     JsonAt s = step["snapshot"];
-    s.onlyKeys({"file"});
+    s.onlyKeys({"file", "as"});
     std::string file;
+    std::optional<SnapshotLook> as;
+    if (auto a = s.opt("as")) {
+      as = snapshotLookNamed(a->text());
+      if (!as) a->fail(kSnapshotLooks);
+    }
     if (auto f = s.opt("file")) {
       file = f->text();
       if (auto problem = relativePathProblem(file))
         f->fail("a path relative to the scenario's folder that stays inside it (" + *problem + ")");
     }
-    return [file, place = step.file() + ": at " + step.path()](StepContext& c) {
-      snapshot(c, file, place);
+    return [file, as, place = step.file() + ": at " + step.path()](StepContext& c) {
+      snapshot(c, file, as, place);
     };
   });
 }

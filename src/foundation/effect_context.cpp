@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <vector>
+
+#include "core/suggest.h"
 
 namespace fxkit {
 
@@ -22,7 +25,12 @@ ResolvedClass EffectContext::resolveClass(const JsonAt& moduleAt, const JsonAt& 
   const ModuleDef& def = moduleNamed(moduleAt);
   std::string module = modulePathKey(moduleAt.text());
   const ClassEntry* cls = def.findClass(classAt.text());
-  if (!cls) classAt.fail("a class that module \"" + module + "\" exports");
+  if (!cls) {
+    std::vector<std::string> names;
+    for (const auto& c : def.classes) names.push_back(c.name);
+    classAt.fail("a class that module \"" + module + "\" exports" +
+                 didYouMean(classAt.text(), names));
+  }
   return {std::move(module), cls};
 }
 

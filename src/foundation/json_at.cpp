@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/suggest.h"
 #include "foundation/json_text.h"
 
 namespace fxkit {
@@ -221,8 +222,12 @@ void JsonAt::onlyKeys(std::initializer_list<const char*> allowed) const {
     for (const char* a : allowed) ok = ok || k == a;
     if (!ok) {
       std::string list;
-      for (const char* a : allowed) list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
-      JsonAt(v, file_, child(k)).fail("one of the keys " + list);
+      std::vector<std::string> names;
+      for (const char* a : allowed) {
+        list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
+        names.emplace_back(a);
+      }
+      JsonAt(v, file_, child(k)).fail("one of the keys " + list + didYouMean(k, names));
     }
   }
 }

@@ -7,18 +7,20 @@ const StepParser* StepRegistry::find(const std::string& key) const {
   return it == parsers_.end() ? nullptr : &it->second;
 }
 
-void printWarning(std::ostream* out, const std::string& warning) {
-  if (out) *out << "fxkit: warning: " << warning << "\n";
-}
-
 void StepContext::warn(const std::string& message) const {
-  printWarning(warnings,
-               loadPlace(file.string(), "steps[" + std::to_string(step) + "]") + ": " + message);
+  if (warnings)
+    warnings->warn(loadPlace(file.string(), "steps[" + std::to_string(step) + "]") + ": " + message);
 }
 
 std::string StepRegistry::keys() const {
   std::string out;
   for (const auto& [k, p] : parsers_) out += (out.empty() ? "\"" : ", \"") + k + "\"";
+  return out;
+}
+
+std::vector<std::string> StepRegistry::names() const {
+  std::vector<std::string> out;
+  for (const auto& [k, p] : parsers_) out.push_back(k);
   return out;
 }
 

@@ -5,28 +5,27 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/snapshot_look.h"
 #include "foundation/effect_context.h"
 #include "foundation/json_at.h"
+#include "foundation/warnings.h"
 
 namespace fxkit {
 
 struct StepContext {
   EffectContext& fx;
-  std::filesystem::path dir;  // the scenario's folder: relative output paths start here
-  std::filesystem::path file;
-  std::ostream* warnings = nullptr;
+  std::filesystem::path dir;  // relative output paths start here: the scenario's folder or --out
+  std::filesystem::path file;  // the scenario file, for the places warnings name
+  Warnings* warnings = nullptr;  // the run's warnings; none: not reported
   std::size_t step = 0;
   std::vector<std::string> failures;  // writes that failed (a snapshot, say), for the user
+  SnapshotLook snapshotsAs = SnapshotLook::Rgba;  // for snapshot steps that do not say
   // A warning about the running step, naming the file and the step; not part of the trace.
   void warn(const std::string& message) const;
 };
-
-// One warning line on `out` (nothing when null).
-void printWarning(std::ostream* out, const std::string& warning);
 
 using StepAction = std::function<void(StepContext&)>;
 using StepParser = std::function<StepAction(const JsonAt& step, EffectContext& fx)>;
@@ -36,6 +35,7 @@ class StepRegistry {
   void add(std::string key, StepParser parser) { parsers_[std::move(key)] = std::move(parser); }
   const StepParser* find(const std::string& key) const;
   std::string keys() const;  // for messages
+  std::vector<std::string> names() const;
 
  private:
   std::map<std::string, StepParser, std::less<>> parsers_;

@@ -1,5 +1,7 @@
 #include "host/catalog.h"
 
+#include <algorithm>
+
 #include "brush/family.h"
 #include "colour/family.h"
 #include "deformation/family.h"
@@ -13,24 +15,55 @@ namespace fxkit {
 namespace {
 
 // Every family, in the order it registers. A new family is one line here.
-constexpr RegisterFamily kFamilies[] = {
-    registerFaceFamily,  registerToneFamily,        registerColourFamily,
-    registerBrushFamily, registerDeformationFamily,
+struct Family {
+  const char* name;
+  RegisterFamily reg;
+};
+constexpr Family kFamilies[] = {
+    {"face", registerFaceFamily},
+    {"tone", registerToneFamily},
+    {"colour", registerColourFamily},
+    {"brush", registerBrushFamily},
+    {"deformation", registerDeformationFamily},
 };
 
-const Catalog& catalog() {
-  static const Catalog c = [] {
-    Catalog built;
+struct Built {
+  Catalog catalog;
+  std::vector<CatalogFamily> families;
+};
+
+// The module ids registered since `before` was taken, in id order.
+std::vector<std::string> newIds(const ModuleRegistry& modules,
+                                const std::vector<std::string>& before) {
+  std::vector<std::string> out;
+  for (auto& id : modules.ids())
+    if (std::find(before.begin(), before.end(), id) == before.end()) out.push_back(id);
+  return out;
+}
+
+const Built& built() {
+  static const Built b = [] {
+    Built out;
+    Catalog& built = out.catalog;
     // What every package understands: the foundation's modules, the legacy section, the core
     // and legacy steps.
     registerFoundationModules(built.modules);
+    out.families.push_back({"foundation", built.modules.ids()});
     addLegacyPackageSection(built);
     addCoreSteps(built.steps);
     addLegacySteps(built.steps);
-    for (RegisterFamily reg : kFamilies) reg(built);
-    return built;
+    for (const Family& f : kFamilies) {
+      const auto before = built.modules.ids();
+      f.reg(built);
+      out.families.push_back({f.name, newIds(built.modules, before)});
+    }
+    return out;
   }();
-  return c;
+  return b;
+}
+
+const Catalog& catalog() {
+  return built().catalog;
 }
 
 }  // namespace
@@ -43,6 +76,9 @@ const PackageExtensions& catalogPackageExtensions() {
 }
 const StepRegistry& catalogSteps() {
   return catalog().steps;
+}
+const std::vector<CatalogFamily>& catalogFamilies() {
+  return built().families;
 }
 
 }  // namespace fxkit

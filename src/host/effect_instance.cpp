@@ -1,5 +1,7 @@
 #include "host/effect_instance.h"
 
+#include "core/suggest.h"
+
 namespace fxkit {
 
 EffectInstance::EffectInstance() = default;
@@ -82,7 +84,11 @@ std::vector<std::string> EffectInstance::leftUndone() const {
 const ModuleDef& EffectInstance::moduleNamed(const JsonAt& at) const {
   auto id = moduleIds.find(modulePathKey(at.text()));
   const ModuleDef* def = id == moduleIds.end() || !modules_ ? nullptr : modules_->find(id->second);
-  if (!def) at.fail("a module path listed under \"modules\"");
+  if (!def) {
+    std::vector<std::string> paths;
+    for (const auto& [path, moduleId] : moduleIds) paths.push_back(path);
+    at.fail("a module path listed under \"modules\"" + didYouMean(modulePathKey(at.text()), paths));
+  }
   return *def;
 }
 

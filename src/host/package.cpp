@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/suggest.h"
 #include "engine/cpu_driver.h"
 
 namespace fxkit {
@@ -56,7 +57,9 @@ struct Loader {
     for (const auto& [path, id] : at.object()) {
       JsonAt entry = at[path.c_str()];
       const ModuleDef* def = registry.find(entry.text());
-      if (!def) entry.fail("a known module id (\"" + entry.text() + "\" is not one)");
+      if (!def)
+        entry.fail("a known module id (\"" + entry.text() + "\" is not one" +
+                   didYouMean(entry.text(), registry.ids()) + "); `fxkit modules` lists them");
       modules[modulePathKey(path)] = def;
       fx.moduleIds[modulePathKey(path)] = def->id;
     }
@@ -152,9 +155,10 @@ struct Loader {
     } else if (auto it = ext.components.find(type); it != ext.components.end()) {
       it->second(c, e, fx);
     } else {
-      std::string known = "\"meshRenderer\", \"spriteRenderer\", \"camera\", \"transform\", \"keyValueTable\", \"host\"";
-      for (const auto& [k, f] : ext.components) known += ", \"" + k + "\"";
-      c["type"].fail("a component type: one of " + known);
+      const std::vector<std::string> names = componentTypes(ext);
+      std::string known;
+      for (const auto& k : names) known += (known.empty() ? "\"" : ", \"") + k + "\"";
+      c["type"].fail("a component type: one of " + known + didYouMean(type, names));
     }
   }
 
@@ -210,6 +214,19 @@ struct Loader {
 
 }  // namespace
 
+std::vector<std::string> packageSections(const PackageExtensions& ext) {
+  std::vector<std::string> names{"name", "modules", "registrations", "materials", "entities"};
+  for (const auto& [k, load] : ext.sections) names.push_back(k);
+  return names;
+}
+
+std::vector<std::string> componentTypes(const PackageExtensions& ext) {
+  std::vector<std::string> names{"meshRenderer", "spriteRenderer", "camera",
+                                 "transform",    "keyValueTable",  "host"};
+  for (const auto& [k, load] : ext.components) names.push_back(k);
+  return names;
+}
+
 std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleRegistry& modules,
                                             const PackageExtensions& extensions,
                                             const LoadOptions& options) {
@@ -227,9 +244,11 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   JsonAt top(j, file);
   top.object();
   for (const auto& [k, v] : top.object()) {
-    static constexpr std::array base{"name", "modules", "registrations", "materials", "entities"};
-    if (std::find(base.begin(), base.end(), k) == base.end() && !extensions.sections.contains(k))
-      top[k.c_str()].fail("a known package section (\"" + k + "\" is not one)");
+    const std::vector<std::string> known = packageSections(extensions);
+    if (std::find(known.begin(), known.end(), k) == known.end()) {
+      top[k.c_str()].fail("a known package section (\"" + k + "\" is not one" +
+                          didYouMean(k, known) + ")");
+    }
   }
   auto fx = std::make_unique<EffectInstance>();
   fx->setModules(&modules);

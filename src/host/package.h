@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/random_source.h"
 #include "foundation/family.h"
@@ -16,6 +17,11 @@ namespace fxkit {
 // What the families add to the package format (sections, component types, shaders): the
 // catalog they register into.
 using PackageExtensions = Catalog;
+
+// The top-level keys and the component types a package may use: the basic ones, then the
+// families'.
+std::vector<std::string> packageSections(const PackageExtensions& ext);
+std::vector<std::string> componentTypes(const PackageExtensions& ext);
 
 // Loads and validates the whole package; throws LoadError before anything runs. The returned
 // instance is not started.

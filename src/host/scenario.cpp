@@ -5,8 +5,11 @@
 #include <tuple>
 #include <utility>
 
+#include "core/suggest.h"
 #include "host/catalog.h"
 #include "host/package.h"
+#include "host/progress.h"
+#include "host/unused_keys.h"
 
 namespace fxkit {
 
@@ -19,6 +22,11 @@ std::string mainKey(const JsonAt& step, const StepRegistry& reg) {
   const auto& obj = step.object();
   for (const auto& [k, v] : obj)
     if (reg.find(k)) return k;
+  // A misspelt step key is the likely cause: name the nearest known one.
+  for (const auto& [k, v] : obj)
+    if (auto near = nearestName(k, reg.names()))
+      JsonAt(v, step.file(), step.child(k))
+          .fail("a step key (\"" + k + "\" is not one; did you mean \"" + *near + "\"?)");
   step.fail("a step: an object with one of the keys " + reg.keys());
 }
 
@@ -142,6 +150,9 @@ Scenario loadScenario(const Json& j, const fs::path& file) {
     JsonAt step = steps.at(i);
     std::string key = mainKey(step, reg);
     s.steps.push_back({key, (*reg.find(key))(step, *s.fx)});
+    if (key == "event")
+      if (const Json& k = step["event"].json(); !k.empty() && k[0].is_string())
+        s.eventKeys.push_back({k[0].get<std::string>(), loadPlace(file.string(), step.path())});
   }
   return s;
 }
@@ -152,33 +163,46 @@ RunReport runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* w
 
 RunReport runScenario(Scenario& s, std::ostream& out, const TraceOptions& options,
                       std::ostream* warnings) {
+  if (warnings) s.settings.warnings.setStream(warnings);
   TraceWriter trace(out, options);
+  std::optional<TraceFilter> filter;
+  if (s.settings.filter.active()) filter.emplace(trace, s.settings.filter);
+  TraceSink* sink = filter ? static_cast<TraceSink*>(&*filter) : &trace;
+  LogSink* logSink = filter ? static_cast<LogSink*>(&*filter) : &trace;
   Scene& scene = s.fx->scene();
-  // The writer goes out of scope with this call, whatever a step throws.
+  // The sinks are detached when this call ends, whatever a step throws.
   struct Attached {
     Scene& scene;
-    TraceWriter& trace;
-    Attached(Scene& sc, TraceWriter& t) : scene(sc), trace(t) {
-      scene.trace().setSink(&trace);
-      scene.logger().addSink(&trace);
+    TraceSink* sink;
+    LogSink* logSink;
+    Attached(Scene& sc, TraceSink* t, LogSink* l) : scene(sc), sink(t), logSink(l) {
+      scene.trace().setSink(sink);
+      scene.logger().addSink(logSink);
     }
     ~Attached() {
-      scene.logger().removeSink(&trace);
+      scene.logger().removeSink(logSink);
       scene.trace().setSink(nullptr);
     }
-  } attached(scene, trace);
-  for (const std::string& w : s.fx->warnings) printWarning(warnings, w);
-  StepContext ctx{*s.fx, s.dir, s.file, warnings, 0, {}};
+  } attached(scene, sink, logSink);
+  for (const std::string& w : s.fx->warnings) s.settings.warnings.warn(w);
+  const fs::path outDir = s.settings.outDir.empty() ? s.dir : s.settings.outDir;
+  StepContext ctx{*s.fx, outDir, s.file, &s.settings.warnings, 0, {}, s.settings.snapshotsAs};
+  if (Progress* p = s.settings.progress)
+    s.fx->addFrameStage(EffectInstance::FramePhase::Render, [p](double) { p->frame(); });
+  warnUnusedEventKeys(*s.fx, s.eventKeys, s.settings.warnings);
   trace.setStep(-1, "start");
   s.fx->start();  // writes made while starting carry step -1
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
     trace.setStep(static_cast<int>(i), s.steps[i].key);
     ctx.step = i;
+    if (s.settings.progress) s.settings.progress->step(i, s.steps[i].key);
     s.steps[i].action(ctx);
   }
+  if (s.settings.progress) s.settings.progress->finish();
   RunReport report{std::move(ctx.failures), s.fx->leftUndone()};
   trace.setStep(static_cast<int>(s.steps.size()), "destroy");
   s.fx->destroy();
+  if (filter) filter->finish(static_cast<int>(s.steps.size()));
   return report;
 }
 

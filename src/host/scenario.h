@@ -10,7 +10,9 @@
 #include "foundation/json_at.h"
 #include "foundation/steps.h"
 #include "host/effect_instance.h"
+#include "host/run_settings.h"
 #include "host/trace_writer.h"
+#include "host/unused_keys.h"
 
 namespace fxkit {
 
@@ -18,11 +20,13 @@ struct Scenario {
   std::unique_ptr<EffectInstance> fx;
   std::filesystem::path file;
   std::filesystem::path dir;
+  RunSettings settings;
   struct Step {
     std::string key;
     StepAction action;
   };
   std::vector<Step> steps;
+  std::vector<SentKey> eventKeys;  // the text keys of its event steps, in step order
 };
 
 Scenario loadScenario(const std::filesystem::path& file);
@@ -36,9 +40,10 @@ struct RunReport {
   std::vector<std::string> notices;
 };
 // Starts the effect and runs every step, writing the trace; the effect is destroyed at the end.
-// Warnings (the package's, then the steps') go to `warnings`, one line each, when given.
+// Warnings (the package's, then the steps') go to `warnings`, one line each, when given, and
+// are counted in s.settings.warnings either way.
 RunReport runScenario(Scenario& s, std::ostream& out, const TraceOptions& options,
-                     std::ostream* warnings = nullptr);
+                      std::ostream* warnings = nullptr);
 RunReport runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings = nullptr);
 
 // The steps every package understands: event, frame, frames, seek, input.

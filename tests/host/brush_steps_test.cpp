@@ -7,9 +7,11 @@
 #include <functional>
 #include <sstream>
 
+#include "engine/snapshot_look.h"
 #include "foundation/load_error.h"
 #include "host/catalog.h"
 #include "host/scenario.h"
+#include "support/temp_dir.h"
 
 namespace fxkit {
 namespace {
@@ -72,6 +74,7 @@ TEST(BrushSteps, BadStepsStopTheRunNamingThePlace) {
       {R"([{"snapshot": {"file": "/tmp/x.png"}}])", "steps[0].snapshot.file"},
       {R"([{"snapshot": {"file": "../x.png"}}])", "steps[0].snapshot.file"},
       {R"([{"snapshot": {"path": "x.png"}}])", "steps[0].snapshot.path"},
+      {R"([{"snapshot": {"file": "x.png", "as": "gray"}}])", "steps[0].snapshot.as"},
   };
   for (const Case& c : cases) {
     try {
@@ -150,8 +153,34 @@ TEST(BrushSteps, SnapshotWritesThePngAndTracesTheDigest) {
                            {"type", "int"}, {"value", 1}}));
 }
 
+TEST(BrushSteps, SnapshotLooksAPersonCanRead) {
+  // One pixel each: as stored, over black, and grey (Rec. 709 luma of the pixel over black).
+  struct Case {
+    std::array<std::uint8_t, 4> in;
+    SnapshotLook look;
+    std::array<std::uint8_t, 4> out;
+  };
+  const Case cases[] = {
+      {{255, 255, 255, 0}, SnapshotLook::Rgba, {255, 255, 255, 0}},
+      {{255, 255, 255, 0}, SnapshotLook::Black, {0, 0, 0, 255}},         // the empty part of a mask
+      {{255, 255, 255, 255}, SnapshotLook::Grey, {255, 255, 255, 255}},  // its painted part
+      {{255, 255, 255, 128}, SnapshotLook::Grey, {128, 128, 128, 255}},
+      {{200, 100, 50, 255}, SnapshotLook::Black, {200, 100, 50, 255}},
+      {{255, 0, 0, 255}, SnapshotLook::Grey, {54, 54, 54, 255}},
+      {{0, 255, 0, 102}, SnapshotLook::Grey, {73, 73, 73, 255}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lookedAs(std::vector<std::uint8_t>(c.in.begin(), c.in.end()), c.look),
+              std::vector<std::uint8_t>(c.out.begin(), c.out.end()))
+        << snapshotLookName(c.look) << " of " << int(c.in[0]) << "," << int(c.in[3]);
+  }
+}
+
 TEST(BrushSteps, ExampleScenarioUndoesAndRedoesOnThePixels) {
-  const std::string cmd = std::string(FXKIT_BINARY) + " run --json " + FXKIT_SOURCE_DIR + "/examples/cutout-brush.json";
+  test::TempDir shotDir;
+  const std::string cmd = std::string(FXKIT_BINARY) + " run --json --out " +
+                          shotDir.path().string() + " " + FXKIT_SOURCE_DIR +
+                          "/examples/cutout-brush.json";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;
@@ -163,6 +192,8 @@ TEST(BrushSteps, ExampleScenarioUndoesAndRedoesOnThePixels) {
   EXPECT_NE(shots[1]["digest"], shots[0]["digest"]);
   EXPECT_EQ(shots[2]["digest"], shots[0]["digest"]);
   EXPECT_EQ(shots[3]["digest"], shots[1]["digest"]);
+  // The snapshot files went where --out says, not into the checkout.
+  EXPECT_TRUE(fs::is_regular_file(shotDir.path() / "out" / "cutout-brush-redone.png"));
 }
 
 }  // namespace

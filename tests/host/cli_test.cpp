@@ -6,9 +6,11 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -66,6 +68,31 @@ TEST(Cli, InvalidInputStopsWithStatusTwoAndOneMessage) {
   EXPECT_EQ(r.out, "fxkit: " + file.string() + ": at steps[1].seek: a number, not string\n");
 }
 
+TEST(Cli, OutsideTextReachesTheTerminalEscaped) {
+  test::TempDir dir;
+  dir.write("pkg/package.json",
+            R"({"modules": {"scripts/a.lua": "bad\u001b[2J\nid"}, "entities": []})");
+  auto file = dir.write("s.json", R"({"package": "pkg", "steps": []})");
+  CliRun r = fxkit("run " + file.string());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("(\"bad\\u001b[2J\\nid\" is not one); `fxkit modules` lists them\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+
+  dir.write("named/package.json", R"({"modules": {"s.lua": "seek_mode/splendor"}, "entities": [
+    {"name": "Seek\n  controller Forged", "components": [{"type": "host", "module": "s.lua", "class": "SeekModeScript"}]}]})");
+  CliRun d = fxkit("describe " + (dir.path() / "named").string());
+  EXPECT_EQ(d.status, 0) << d.out;
+  EXPECT_NE(d.out.find("on entity \"Seek\\n  controller Forged\""), std::string::npos) << d.out;
+}
+
+TEST(Cli, HumanTraceWithoutColoursWhenPiped) {
+  CliRun r = fxkit("run " + example("splendor.json"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+            "[0 event] material Pass0/brilliance ins float = 0.6");
+}
+
 TEST(Cli, AnEventNoControllerReceivesIsOneWarningOnStandardError) {
   test::TempDir dir;
   const std::string pkg = std::string(FXKIT_SOURCE_DIR) + "/packages/wheels-log";
@@ -94,30 +121,6 @@ TEST(Cli, RunPrintsThePackagesWarningsOnStandardError) {
   EXPECT_EQ(r.out, "fxkit: warning: " + pkgFile.string() +
                        ": at registrations[0].__scriptname: \"L\" where an empty text was expected "
                        "(accepted)\n");
-}
-
-TEST(Cli, OutsideTextReachesTheTerminalEscaped) {
-  test::TempDir dir;
-  dir.write("pkg/package.json",
-            R"({"modules": {"scripts/a.lua": "bad\u001b[2J\nid"}, "entities": []})");
-  auto file = dir.write("s.json", R"({"package": "pkg", "steps": []})");
-  CliRun r = fxkit("run " + file.string());
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("(\"bad\\u001b[2J\\nid\" is not one)\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
-
-  dir.write("named/package.json", R"({"modules": {"s.lua": "seek_mode/splendor"}, "entities": [
-    {"name": "Seek\n  controller Forged", "components": [{"type": "host", "module": "s.lua", "class": "SeekModeScript"}]}]})");
-  CliRun d = fxkit("describe " + (dir.path() / "named").string());
-  EXPECT_EQ(d.status, 0) << d.out;
-  EXPECT_NE(d.out.find("on entity \"Seek\\n  controller Forged\""), std::string::npos) << d.out;
-}
-
-TEST(Cli, HumanTraceWithoutColoursWhenPiped) {
-  CliRun r = fxkit("run " + example("splendor.json"));
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
-            "[0 event] material Pass0/brilliance ins float = 0.6");
 }
 
 TEST(Cli, ExpectComparesWithAGoldenTrace) {
@@ -166,6 +169,89 @@ TEST(Cli, ATraceThatCannotBeWrittenFailsTheRun) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, "fxkit: cannot write the trace to standard output");
+}
+
+TEST(Cli, VersionAndMalformedOptions) {
+  CliRun v = fxkit("--version");
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out.rfind("fxkit ", 0), 0u) << v.out;
+  test::TempDir dir;
+  auto file = dir.write("blocker", "a file where --out wants a folder");
+  struct Case {
+    std::string args, option;
+  };
+  const std::vector<Case> cases = {
+      {"--snapshots-as blue", "--snapshots-as"},
+      {"--out " + file.string(), "--out"},
+      {"--out " + (file / "below").string(), "--out"},
+      {"--out", "--out"},
+      {"--fly", "--fly"},
+      {"--steps 7-3", "--steps"},
+      {"--op material,", "--op"},
+      {"--summary --expect " + file.string(), "--expect"},
+  };
+  for (const Case& c : cases) {
+    CliRun r = fxkit("run " + example("splendor.json") + " " + c.args);
+    EXPECT_EQ(r.status, 2) << c.args << ": " << r.out;
+    EXPECT_NE(r.out.find(c.option), std::string::npos) << r.out;
+    // Refused before any step ran: no trace.
+    EXPECT_EQ(r.out.find("[0 event]"), std::string::npos) << r.out;
+  }
+}
+
+TEST(Cli, OutMakesItsFolderAndStrictFailsOnWarnings) {
+  test::TempDir dir;
+  const std::string pkg = std::string(FXKIT_SOURCE_DIR) + "/packages/cutout-brush";
+  auto scenario =
+      dir.write("s.json", "{\"package\": \"" + pkg + R"(", "input": {"width": 8, "height": 8},
+    "steps": [{"snapshot": {"file": "a/m.png", "as": "grey"}}, {"snapshot": {"file": "taken"}}]})");
+  const auto out = dir.path() / "new" / "folder";
+  std::filesystem::create_directories(out / "taken");  // a folder where the second snapshot goes
+  CliRun r = fxkit("run --json " + scenario.string() + " --out " + out.string());
+  // A snapshot that is not written fails the run.
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_TRUE(std::filesystem::is_regular_file(out / "a" / "m.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "a"));
+  EXPECT_NE(r.out.find("fxkit: " + scenario.string() + ": at steps[1]: cannot write \"taken\""),
+            std::string::npos)
+      << r.out;
+  auto warned = dir.write("w.json", "{\"package\": \"" + std::string(FXKIT_SOURCE_DIR) +
+                                        R"(/packages/splendor", "steps": [{"event": ["x", 1], "kind": 9999}]})");
+  EXPECT_EQ(fxkit("run --json " + warned.string()).status, 0);
+  CliRun strict = fxkit("run --json --strict " + warned.string());
+  EXPECT_EQ(strict.status, 1) << strict.out;
+  EXPECT_NE(strict.out.find("fxkit: --strict: 1 warning"), std::string::npos) << strict.out;
+}
+
+TEST(Cli, FiltersNarrowTheTraceInBothForms) {
+  CliRun steps = fxkit("run --json --steps 2-3 " + example("splendor.json"));
+  ASSERT_EQ(steps.status, 0) << steps.out;
+  EXPECT_EQ(steps.out.find("{\"step\":2,"), 0u) << steps.out;
+  EXPECT_EQ(std::count(steps.out.begin(), steps.out.end(), '\n'), 2);
+  CliRun summary = fxkit("run --summary --grep iTime " + example("splendor.json"));
+  ASSERT_EQ(summary.status, 0) << summary.out;
+  EXPECT_EQ(summary.out,
+            "[4 summary] summary of=material count=3\n"
+            "[4 summary] summary of=material entity=Pass0 material=brilliance param=iTime count=3 "
+            "first=0.02 "
+            "firstStep=1 last=0.06 lastStep=3\n");
+}
+
+TEST(Cli, DiffExitsOneWhenTracesDiffer) {
+  test::TempDir dir;
+  const std::string golden = std::string(FXKIT_SOURCE_DIR) + "/examples/splendor.trace.jsonl";
+  auto near = dir.write("near.jsonl", fxkit("run --json " + example("splendor.json")).out);
+  EXPECT_EQ(fxkit("diff " + golden + " " + near.string()).status, 0);
+  auto far = dir.write("far.jsonl", "{\"step\":0,\"op\":\"material\"}\n");
+  CliRun d = fxkit("diff " + golden + " " + far.string() + " --tol 0.5");
+  EXPECT_EQ(d.status, 1);
+  EXPECT_NE(d.out.find("record 1 (step 0):"), std::string::npos) << d.out;
+  for (const char* tol : {"x", "-1", "nan"}) {
+    CliRun bad = fxkit("diff " + golden + " " + near.string() + " --tol " + tol);
+    EXPECT_EQ(bad.status, 2) << tol;
+    EXPECT_NE(bad.out.find("--tol"), std::string::npos) << bad.out;
+  }
+  EXPECT_EQ(fxkit("diff " + golden + " /nonexistent.jsonl").status, 2);
 }
 
 TEST(Cli, DescribeListsDeclarations) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/scenario.h"
+#include "support/temp_dir.h"
 
 namespace fxkit {
 namespace {
@@ -28,6 +29,7 @@ TEST(GoldenTraces, EveryExampleMatchesItsGoldenTrace) {
   for (const auto& e : fs::directory_iterator(fs::path(FXKIT_SOURCE_DIR) / "examples"))
     if (e.path().extension() == ".json") examples.push_back(e.path());
   ASSERT_FALSE(examples.empty());
+  test::TempDir snapshots;
   for (const auto& ex : examples) {
     SCOPED_TRACE(ex.filename().string());
     fs::path golden = ex;
@@ -35,6 +37,7 @@ TEST(GoldenTraces, EveryExampleMatchesItsGoldenTrace) {
     std::ifstream g(golden);
     ASSERT_TRUE(g) << "no golden trace " << golden;
     Scenario s = loadScenario(ex);
+    s.settings.outDir = snapshots.path();  // never into the checkout
     std::ostringstream out;
     runScenario(s, out, true);
     std::istringstream got(out.str());
@@ -83,10 +86,12 @@ TEST(GoldenTraces, NoNumberHasMoreThanFifteenSignificantDigits) {
       overlongNumbers(
           R"({"step":2,"value":[1.05282017065267,0.07984529009706651,1e+20],"t":"0.12345678901234567"})"),
       std::vector<std::string>{"0.07984529009706651"});
+  test::TempDir snapshots;
   for (const auto& e : fs::directory_iterator(fs::path(FXKIT_SOURCE_DIR) / "examples")) {
     if (e.path().extension() != ".json") continue;
     SCOPED_TRACE(e.path().filename().string());
     Scenario s = loadScenario(e.path());
+    s.settings.outDir = snapshots.path();
     std::ostringstream out;
     runScenario(s, out, true);
     std::istringstream in(out.str());

@@ -1,0 +1,214 @@
+#include "host/trace_filter.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace fxkit {
+
+namespace {
+
+// Records that write a value to a named parameter: the fields that name it (those present,
+// in this order) and the field holding the value.
+struct ParamShape {
+  const char* op;
+  std::vector<const char*> id;
+  std::vector<const char*> value;  // the first present
+};
+const ParamShape kParamShapes[] = {
+    {"material", {"entity", "material", "param"}, {"value"}},
+    {"feature", {"path", "call", "key", "pass", "name", "code"}, {"value", "on", "requirement"}},
+    {"algorithm", {"graph", "node", "param"}, {"value"}},
+};
+
+const Value* fieldOf(const TraceRecord& r, std::string_view key) {
+  for (const auto& [k, v] : r.fields)
+    if (k == key) return &v;
+  return nullptr;
+}
+
+bool containsText(const Value& v, std::string_view needle) {
+  const std::string* s = v.asText();
+  return s && s->find(needle) != std::string::npos;
+}
+
+std::optional<int> wholeNumber(std::string_view s) {
+  int n = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || n < 0) return std::nullopt;
+  return n;
+}
+
+template <class F>
+bool eachItem(std::string_view text, F&& f) {
+  if (text.empty()) return false;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    if (!f(text.substr(start,
+                       comma == std::string_view::npos ? std::string_view::npos : comma - start)))
+      return false;
+    if (comma == std::string_view::npos) return true;
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> parseOpList(std::string_view text) {
+  std::vector<std::string> ops;
+  const bool ok = eachItem(text, [&](std::string_view op) {
+    if (op.empty() || op.find_first_of(" \t=") != std::string_view::npos) return false;
+    ops.emplace_back(op);
+    return true;
+  });
+  if (!ok) return std::nullopt;
+  return ops;
+}
+
+std::optional<std::vector<StepRange>> parseStepRanges(std::string_view text) {
+  std::vector<StepRange> ranges;
+  const bool ok = eachItem(text, [&](std::string_view item) {
+    const std::size_t dash = item.find('-');
+    auto first = wholeNumber(item.substr(0, dash));
+    if (!first) return false;
+    StepRange r{*first, *first};
+    if (dash != std::string_view::npos) {
+      const std::string_view rest = item.substr(dash + 1);
+      if (rest.empty()) {
+        r.last = INT_MAX;
+      } else if (auto last = wholeNumber(rest); last && *last >= *first) {
+        r.last = *last;
+      } else {
+        return false;
+      }
+    }
+    ranges.push_back(r);
+    return true;
+  });
+  if (!ok) return std::nullopt;
+  return ranges;
+}
+
+namespace {
+const ParamShape* shapeOf(const TraceRecord& r) {
+  for (const ParamShape& shape : kParamShapes)
+    if (r.op == shape.op) return &shape;
+  return nullptr;
+}
+}  // namespace
+
+const Value* paramWriteOf(const TraceRecord& r, std::string& id) {
+  const ParamShape* shape = shapeOf(r);
+  if (!shape) return nullptr;
+  const Value* value = nullptr;
+  for (const char* key : shape->value)
+    if (!value) value = fieldOf(r, key);
+  if (!value) return nullptr;
+  id.assign(r.op);
+  for (const char* key : shape->id)
+    if (const Value* v = fieldOf(r, key)) {
+      id += '\x1f';  // a separator no name contains
+      if (const std::string* t = v->asText())
+        id += *t;
+      else
+        id += std::to_string(v->asNumber().value_or(0));
+    }
+  return value;
+}
+
+std::vector<std::pair<std::string, Value>> paramIdFields(const TraceRecord& r) {
+  std::vector<std::pair<std::string, Value>> out;
+  if (const ParamShape* shape = shapeOf(r))
+    for (const char* key : shape->id)
+      if (const Value* v = fieldOf(r, key)) out.emplace_back(key, *v);
+  return out;
+}
+
+TraceFilter::TraceFilter(TraceWriter& writer, TraceFilterOptions options)
+    : writer_(writer), opt_(std::move(options)) {}
+
+bool TraceFilter::keeps(std::string_view op, bool textMatches) const {
+  if (!opt_.ops.empty()) {
+    bool listed = false;
+    for (const auto& o : opt_.ops) listed = listed || o == op;
+    if (!listed) return false;
+  }
+  if (!opt_.steps.empty()) {
+    const int step = writer_.step();
+    bool inside = false;
+    for (const auto& r : opt_.steps) inside = inside || (step >= r.first && step <= r.last);
+    if (!inside) return false;
+  }
+  return opt_.grep.empty() || textMatches;
+}
+
+void TraceFilter::record(const TraceRecord& r) {
+  const Value* value = (opt_.changedOnly || opt_.summary) ? paramWriteOf(r, id_) : nullptr;
+  if (opt_.changedOnly && value && r.op == "material") {
+    // Every write counts as the last one written, whether or not it is printed.
+    auto it = lastWritten_.find(id_);
+    if (it == lastWritten_.end()) {
+      lastWritten_.emplace(id_, *value);
+    } else if (it->second == *value) {
+      return;
+    } else {
+      it->second = *value;
+    }
+  }
+  bool matches = false;
+  if (!opt_.grep.empty())
+    for (const auto& [k, v] : r.fields) matches = matches || containsText(v, opt_.grep);
+  if (!keeps(r.op, matches)) return;
+  if (opt_.summary)
+    count(r, value);
+  else
+    writer_.record(r);
+}
+
+void TraceFilter::write(const LogRecord& r) {
+  const bool matches = !opt_.grep.empty() && (r.tag.find(opt_.grep) != std::string::npos ||
+                                              r.message.find(opt_.grep) != std::string::npos);
+  if (!keeps("log", matches)) return;
+  if (opt_.summary)
+    count(TraceRecord{"log", {}}, nullptr);
+  else
+    writer_.write(r);
+}
+
+void TraceFilter::count(const TraceRecord& r, const Value* value) {
+  auto op = std::find_if(opCounts_.begin(), opCounts_.end(),
+                         [&](const auto& c) { return c.first == r.op; });
+  if (op == opCounts_.end())
+    opCounts_.emplace_back(r.op, 1);
+  else
+    ++op->second;
+  if (!value) return;
+  auto [it, fresh] = paramIndex_.try_emplace(id_, params_.size());
+  if (fresh) params_.push_back({paramIdFields(r), r.op, 0, *value, {}, writer_.step(), 0});
+  ParamStats& p = params_[it->second];
+  ++p.count;
+  p.last = *value;
+  p.lastStep = writer_.step();
+}
+
+void TraceFilter::finish(int step) {
+  if (!opt_.summary) return;
+  writer_.setStep(step, "summary");
+  for (const auto& [op, n] : opCounts_) {
+    TraceRecord r{"summary", {}};
+    r.add("of", op).add("count", static_cast<double>(n));
+    writer_.record(r);
+  }
+  for (const ParamStats& p : params_) {
+    TraceRecord r{"summary", {}};
+    r.add("of", p.op);
+    for (const auto& [k, v] : p.idFields) r.add(k, v);
+    r.add("count", static_cast<double>(p.count))
+        .add("first", p.first)
+        .add("firstStep", p.firstStep)
+        .add("last", p.last)
+        .add("lastStep", p.lastStep);
+    writer_.record(r);
+  }
+}
+
+}  // namespace fxkit

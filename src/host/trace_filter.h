@@ -1,0 +1,73 @@
+#pragma once
+// A stage in front of the trace writer that narrows what it prints: by op, by step, by a text
+// the record holds, only material writes that change a value, or a summary in place of the
+// records. It passes on what it keeps, so both output forms are the writer's.
+#include <climits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/trace_writer.h"
+
+namespace fxkit {
+
+struct StepRange {
+  int first = 0;
+  int last = INT_MAX;  // inclusive
+};
+
+struct TraceFilterOptions {
+  std::vector<std::string> ops;  // empty: every op
+  std::vector<StepRange> steps;  // empty: every step
+  std::string grep;              // empty: every record
+  bool changedOnly = false;
+  bool summary = false;
+  bool active() const {
+    return !ops.empty() || !steps.empty() || !grep.empty() || changedOnly || summary;
+  }
+};
+
+// The CLI's forms: "material,log"; "3-7", "5", "3-" and lists of them ("1,4-6"). Nothing (a
+// malformed value) when they are not that.
+std::optional<std::vector<std::string>> parseOpList(std::string_view text);
+std::optional<std::vector<StepRange>> parseStepRanges(std::string_view text);
+
+// For a record of a kind that writes a value to a named parameter (material, feature,
+// algorithm): its value, with the parameter's identity (op and naming fields) in `id`;
+// null for other records.
+const Value* paramWriteOf(const TraceRecord& r, std::string& id);
+// The fields that name that parameter, as the record has them.
+std::vector<std::pair<std::string, Value>> paramIdFields(const TraceRecord& r);
+
+class TraceFilter : public TraceSink, public LogSink {
+ public:
+  TraceFilter(TraceWriter& writer, TraceFilterOptions options);
+  void record(const TraceRecord& r) override;
+  void write(const LogRecord& r) override;
+  // With --summary, writes the summary records as the step `step`.
+  void finish(int step);
+
+ private:
+  bool keeps(std::string_view op, bool textMatches) const;
+
+  struct ParamStats {
+    std::vector<std::pair<std::string, Value>> idFields;
+    std::string op;
+    std::size_t count = 0;
+    Value first, last;
+    int firstStep = 0, lastStep = 0;
+  };
+  void count(const TraceRecord& r, const Value* value);
+
+  TraceWriter& writer_;
+  TraceFilterOptions opt_;
+  std::string id_;  // reused: the parameter of the record at hand
+  std::map<std::string, Value, std::less<>> lastWritten_;      // --changed-only
+  std::vector<std::pair<std::string, std::size_t>> opCounts_;  // in order of first record
+  std::vector<ParamStats> params_;                             // in order of first write
+  std::map<std::string, std::size_t, std::less<>> paramIndex_;
+};
+
+}  // namespace fxkit

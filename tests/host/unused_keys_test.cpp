@@ -1,0 +1,52 @@
+// Warnings for event keys that no controller of the package declares.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "host/scenario.h"
+#include "support/temp_dir.h"
+
+namespace fxkit {
+namespace {
+
+// The warnings a run of `steps` on a sample package prints.
+std::string warningsOf(const std::string& package, const std::string& steps) {
+  test::TempDir dir;
+  auto file = dir.write("s.json", "{\"package\": \"" + std::string(FXKIT_SOURCE_DIR) +
+                                      "/packages/" + package + "\", \"steps\": " + steps + "}");
+  Scenario s = loadScenario(file);
+  std::ostringstream warnings, trace;
+  s.settings.warnings.setStream(&warnings);
+  runScenario(s, trace, true);
+  // Warnings name the scenario file: shown here as "s.json".
+  std::string out = warnings.str();
+  for (auto at = out.find(file.string()); at != std::string::npos; at = out.find(file.string()))
+    out.replace(at, file.string().size(), "s.json");
+  return out;
+}
+
+TEST(UnusedEventKeys, WarnOncePerKeyNoControllerDeclares) {
+  struct Case {
+    const char* package;
+    const char* steps;
+    const char* warnings;
+  };
+  const Case cases[] = {
+      {"combined-adjustment", R"([{"event": ["temperature_intensity", 0.5]}, {"frame": 0.1}])", ""},
+      {"combined-adjustment",
+       R"([{"event": ["temprature_intensity", 0.5]}, {"frame": 0.1}, {"event": ["temprature_intensity", 1]},
+           {"event": ["zzz", 1]}, {"event": [7, 1]}])",
+       "fxkit: warning: s.json: at steps[0]: no controller of the package declares the event key "
+       "\"temprature_intensity\"; "
+       "did you mean \"temperature_intensity\"?\n"
+       "fxkit: warning: s.json: at steps[3]: no controller of the package declares the event key "
+       "\"zzz\"\n"},
+      // The slider bridge declares no keys yet: it may take any, so nothing is judged.
+      {"splendor", R"([{"event": ["brilliantce", 0, 0.6], "kind": "node-update"}])", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(warningsOf(c.package, c.steps), c.warnings) << c.package << " " << c.steps;
+}
+
+}  // namespace
+}  // namespace fxkit
