@@ -1,13 +1,19 @@
 // The trace writer and the filter stage in front of it: every example's records (material writes,
 // feature calls, command buffers, logs) formatted into a sink that discards them, in lines per
 // second; beside it, a plain formatted-write loop of material lines into the same sink, as the
-// floor.
+// floor. Reading outside JSON: the checked reader (depth, duplicate keys, number range) against
+// nlohmann's own parser on the same text, and a whole package load.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <streambuf>
 
+#include "foundation/json_at.h"
+#include "host/catalog.h"
+#include "host/package.h"
 #include "host/scenario.h"
 #include "host/trace_filter.h"
 
@@ -45,7 +51,7 @@ const Captured& examples() {
       CapturingSink log;
       s.fx->scene().trace().setSink(&trace);
       s.fx->scene().logger().addSink(&log);
-      StepContext ctx{*s.fx, s.dir, s.file, nullptr, 0, SnapshotLook::Rgba};
+      StepContext ctx{*s.fx, s.dir, s.file, nullptr, 0, {}, SnapshotLook::Rgba};
       s.fx->start();
       for (auto& step : s.steps)
         if (step.key != "snapshot") step.action(ctx);  // snapshots would write files
@@ -138,6 +144,37 @@ void BM_TraceFloorFormattedWrite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TraceFloorFormattedWrite);
+
+std::string sampleFile(const char* relative) {
+  std::ifstream in(std::string(FXKIT_SOURCE_DIR) + "/packages/" + relative, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The white-balance data file: the largest sample file, mostly numbers.
+constexpr const char* kDataFile = "tone-temperature-v2/scripts/extraData.json";
+
+void BM_ParseChecked(benchmark::State& state) {
+  const std::string text = sampleFile(kDataFile);
+  for (auto _ : state) benchmark::DoNotOptimize(parseJsonText(text, "extraData.json"));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseChecked);
+
+void BM_ParsePlain(benchmark::State& state) {
+  const std::string text = sampleFile(kDataFile);
+  for (auto _ : state) benchmark::DoNotOptimize(Json::parse(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParsePlain);
+
+void BM_LoadPackage(benchmark::State& state) {
+  const std::filesystem::path dir = std::string(FXKIT_SOURCE_DIR) + "/packages/tone-temperature-v2";
+  for (auto _ : state)
+    benchmark::DoNotOptimize(loadPackage(dir, catalogModules(), catalogPackageExtensions()));
+}
+BENCHMARK(BM_LoadPackage);
 
 }  // namespace
 }  // namespace fxkit

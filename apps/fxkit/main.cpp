@@ -4,7 +4,9 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -19,6 +21,27 @@
 #include "host/trace_expect.h"
 
 namespace {
+
+// Exit statuses: 0 done, 1 a failure while running (a write that failed, a trace that
+// differs, any other error), 2 input that is not valid (the command line, a scenario, a
+// package).
+constexpr int kFailed = 1;
+constexpr int kInvalid = 2;
+
+// What the run could not do goes to stderr; failures make it fail.
+int reportRun(const fxkit::RunReport& report) {
+  for (const auto& n : report.notices) std::cerr << "fxkit: note: " << fxkit::printable(n) << "\n";
+  for (const auto& f : report.failures) std::cerr << "fxkit: " << fxkit::printable(f) << "\n";
+  return report.failures.empty() ? 0 : kFailed;
+}
+
+// A trace that did not reach its reader (a full disk, a closed stdout) is a failed run.
+int checkWritten(std::ostream& out, int status) {
+  out.flush();
+  if (out) return status;
+  std::cerr << "fxkit: cannot write the trace to standard output\n";
+  return kFailed;
+}
 
 // A bad value of an option: exit status 2, as for a bad scenario.
 struct OptionError {
@@ -60,16 +83,16 @@ int expectTrace(fxkit::Scenario& s, const std::string& expectFile) {
   std::ifstream expected(expectFile);
   if (!expected) throw OptionError{"--expect", "cannot read " + expectFile};
   std::ostringstream produced;
-  fxkit::runScenario(s, produced, true);
+  int status = reportRun(fxkit::runScenario(s, produced, true));
   std::istringstream actual(produced.str());
   if (auto m = fxkit::firstMismatch(expected, actual)) {
     std::cout << "trace differs from " << expectFile << " at line " << m->line << "\n"
               << "  expected: " << (m->expected.empty() ? "(end of trace)" : m->expected) << "\n"
               << "  actual:   " << (m->actual.empty() ? "(end of trace)" : m->actual) << "\n";
-    return 1;
+    return kFailed;
   }
   std::cout << "trace matches " << expectFile << "\n";
-  return 0;
+  return status;
 }
 
 int run(const RunArgs& a) {
@@ -90,15 +113,16 @@ int run(const RunArgs& a) {
   if (::isatty(STDERR_FILENO)) s.settings.progress = &progress.emplace(std::cerr, s.steps.size());
   int status = 0;
   if (a.expect.empty())
-    fxkit::runScenario(s, std::cout, fxkit::TraceOptions{a.json, !a.json && fxkit::colorWanted(1)});
+    status = reportRun(fxkit::runScenario(
+        s, std::cout, fxkit::TraceOptions{a.json, !a.json && fxkit::colorWanted(1)}));
   else
     status = expectTrace(s, a.expect);
-  std::cout.flush();
+  status = checkWritten(std::cout, status);
   const std::size_t warnings = s.settings.warnings.count();
   if (a.strict && warnings > 0 && status == 0) {
     std::cerr << "fxkit: --strict: " << warnings << (warnings == 1 ? " warning" : " warnings")
               << "\n";
-    status = 1;
+    status = kFailed;
   }
   return status;
 }
@@ -175,16 +199,21 @@ int main(int argc, char** argv) {
                  "print Markdown tables, as docs/packages.md holds them")
       ->excludes(mj);
 
+  // Past the file-size limit a write then fails (and is reported) instead of killing the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     // Help and version exit 0; every malformed command line exits 2, as bad input does.
-    return app.exit(e) == 0 ? 0 : 2;
+    return app.exit(e) == 0 ? 0 : kInvalid;
   }
 
   try {
     if (*run) return ::run(ra);
-    if (*describe) fxkit::describePackage(packageDir, std::cout, describeJson);
+    if (*describe) {
+      fxkit::describePackage(packageDir, std::cout, describeJson);
+      return checkWritten(std::cout, 0);
+    }
     if (*modules) {
       if (modulesJson)
         std::cout << fxkit::modulesJson().dump(2) << "\n";
@@ -201,10 +230,16 @@ int main(int argc, char** argv) {
   } catch (const fxkit::LoadError& e) {
     // The message quotes outside text (module ids, keys): it must not reach the terminal raw.
     std::cerr << "fxkit: " << fxkit::printable(e.what()) << "\n";
-    return 2;
+    return kInvalid;
   } catch (const OptionError& e) {
     std::cerr << "fxkit: " << e.option << ": " << fxkit::printable(e.message) << "\n";
-    return 2;
+    return kInvalid;
+  } catch (const std::exception& e) {
+    std::cerr << "fxkit: " << fxkit::printable(e.what()) << "\n";
+    return kFailed;
+  } catch (...) {
+    std::cerr << "fxkit: an unknown error\n";
+    return kFailed;
   }
-  return 0;
+  return checkWritten(std::cout, 0);
 }

@@ -44,19 +44,33 @@ constexpr double kMaxPixels = kMaxImageSide;
 
 class StrokeHookAdapter : public StrokeHooks {
  public:
-  StrokeHookAdapter(HostComponent& hc, StrokeController& ctl) : hc_(hc), ctl_(ctl) {}
+  StrokeHookAdapter(HostComponent& hc, StrokeController& ctl, std::string className)
+      : hc_(hc), ctl_(ctl), className_(std::move(className)) {}
   ~StrokeHookAdapter() override { hc_.entity()->remove(&hc_); }
   void strokeStart(Stroke& stroke, StrokeCanvas& canvas) override {
+    ActorScope a = actor();
     ctl_.onStrokeStart(hc_, stroke, canvas);
   }
-  void strokeUpdate(double deltaTime) override { ctl_.onStrokeUpdate(hc_, deltaTime); }
-  void strokeRender(const TexturePtr& target) override { ctl_.onStrokeRender(hc_, target); }
-  void strokeFinish() override { ctl_.onStrokeFinish(); }
+  void strokeUpdate(double deltaTime) override {
+    ActorScope a = actor();
+    ctl_.onStrokeUpdate(hc_, deltaTime);
+  }
+  void strokeRender(const TexturePtr& target) override {
+    ActorScope a = actor();
+    ctl_.onStrokeRender(hc_, target);
+  }
+  void strokeFinish() override {
+    ActorScope a = actor();
+    ctl_.onStrokeFinish();
+  }
   bool atRest() const override { return ctl_.atRest(); }
 
  private:
+  ActorScope actor() const { return ActorScope(hc_.entity()->scene()->trace(), className_); }
+
   HostComponent& hc_;
   StrokeController& ctl_;
+  std::string className_;
 };
 
 double numberIn(const JsonAt& at, double lo, double hi, const char* what) {
@@ -144,7 +158,7 @@ void loadCanvas(const JsonAt& at, EffectContext& fx) {
   if (!dynamic_cast<StrokeController*>(cls->make().get()))
     strokeAt["class"].fail("a stroke controller class");
   ValueMap props;
-  if (auto p = strokeAt.opt("properties")) props = storedProperties(*p, *cls);
+  if (auto p = strokeAt.opt("properties")) props = storedProperties(*p, *cls, fx.imageBytes);
 
   // Materials that no renderer holds are traced under the canvas entity.
   for (Material* m : {setup.blitMaterial, setup.brush.material})
@@ -160,8 +174,15 @@ void loadCanvas(const JsonAt& at, EffectContext& fx) {
     brush = &scene.addService(std::make_unique<BrushSystem>(scene));
     fx.addFrameStage(EffectContext::FramePhase::Render, [brush](double dt) { brush->frame(dt); });
   }
-  brush->addCanvas(std::move(setup),
-                   strokeHooksFactory(*cls, module, std::move(props), fx.includer()));
+  StrokeCanvas& canvas = brush->addCanvas(
+      std::move(setup), strokeHooksFactory(*cls, module, std::move(props), fx.includer()));
+  fx.addEndCheck([&canvas]() -> std::string {
+    const std::size_t n = canvas.waitingHistoryRequests();
+    if (n == 0) return "";
+    return std::to_string(n) + " undo or redo request" + (n == 1 ? " was" : "s were") +
+           " still waiting for a frame when the run ended and " + (n == 1 ? "was" : "were") +
+           " not applied";
+  });
 }
 
 }  // namespace
@@ -184,7 +205,7 @@ StrokeHooksFactory strokeHooksFactory(const ClassEntry& cls, std::string module,
       ctl->setField(k, v);
     }
     hc->setScript(std::move(script));
-    return std::make_unique<StrokeHookAdapter>(*hc, *ctl);
+    return std::make_unique<StrokeHookAdapter>(*hc, *ctl, cls.name);
   };
 }
 

@@ -1,15 +1,11 @@
 #include "brush/canvas_steps.h"
 
-#include <filesystem>
-
 #include "engine/assets.h"
 #include "engine/brush_system.h"
 #include "engine/png_file.h"
 #include "engine/snapshot_look.h"
 
 namespace fxkit {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -34,29 +30,23 @@ void requireTrue(const JsonAt& at) {
   if (!at.boolean()) at.fail("true");
 }
 
-// The file a snapshot writes, relative to the scenario's folder and inside it.
-std::optional<fs::path> snapshotPath(const fs::path& dir, const std::string& file,
-                                     std::string* error) {
-  return folderRoot(dir).resolve(file, error);
-}
-
-void snapshot(StepContext& c, const std::string& file, std::optional<SnapshotLook> as) {
+// `place` names the step in messages: a failed write fails the run.
+void snapshot(StepContext& c, const std::string& file, std::optional<SnapshotLook> as,
+              const std::string& place) {
   Scene& scene = c.fx.scene();
   auto* brush = scene.service<BrushSystem>();
   const TexturePtr& tex = brush && brush->canvas() ? brush->canvas()->layer() : scene.output();
   const std::vector<std::uint8_t> pixels = scene.readPixels(*tex);
   std::string error;
   if (!file.empty()) {
-    if (auto full = snapshotPath(c.dir, file, &error)) {
-      std::error_code ec;
-      fs::create_directories(full->parent_path(), ec);
-      const SnapshotLook look = as.value_or(c.snapshotsAs);
-      if (look == SnapshotLook::Rgba)
-        writePng(tex->width(), tex->height(), pixels, *full, &error);
-      else
-        writePng(tex->width(), tex->height(), lookedAs(pixels, look), *full, &error);
-    }
-    if (!error.empty()) c.warn("snapshot \"" + file + "\" not written: " + error);
+    const SnapshotLook look = as.value_or(c.snapshotsAs);
+    const bool written =
+        look == SnapshotLook::Rgba
+            ? writePngUnder(c.dir, file, tex->width(), tex->height(), pixels,
+                            &scene.assets().filesRead(), &error)
+            : writePngUnder(c.dir, file, tex->width(), tex->height(), lookedAs(pixels, look),
+                            &scene.assets().filesRead(), &error);
+    if (!written) c.failures.push_back(place + ": " + error);
   }
   if (!scene.trace().active()) return;
   TraceRecord r{"snapshot", {}};
@@ -90,7 +80,19 @@ StepParser requestStep(const char* key, void (StrokeCanvas::*act)()) {
 }  // namespace
 
 void addBrushSteps(StepRegistry& reg) {
-  reg.add("strokeBegin", pointStep("strokeBegin", &StrokeCanvas::begin));
+  reg.add("strokeBegin", [](const JsonAt& step, EffectContext& fx) -> StepAction {
+    step.onlyKeys({"strokeBegin"});
+    StrokeCanvas* canvas = &canvasOf(step, fx);
+    Vec2 p = pointOf(step["strokeBegin"]);
+    // Only known when it runs: how many strokes began since the last frame.
+    return [canvas, p, file = step.file(), place = step.path()](StepContext&) {
+      if (!canvas->begin(p))
+        throw LoadError(
+            file, place,
+            "at most " + std::to_string(StrokeCanvas::kMaxPendingStrokes) +
+                " strokes begun between two frames (a frame draws them and frees what they hold)");
+    };
+  });
   reg.add("strokeMove", pointStep("strokeMove", &StrokeCanvas::move));
   reg.add("strokeEnd", requestStep("strokeEnd", &StrokeCanvas::end));
   reg.add("undo", requestStep("undo", &StrokeCanvas::undo));
@@ -107,11 +109,12 @@ void addBrushSteps(StepRegistry& reg) {
     }
     if (auto f = s.opt("file")) {
       file = f->text();
-      std::string error;
-      if (!snapshotPath(fs::path(step.file()).parent_path(), file, &error))
-        f->fail("a path relative to the scenario's folder that stays inside it (" + error + ")");
+      if (auto problem = relativePathProblem(file))
+        f->fail("a path relative to the scenario's folder that stays inside it (" + *problem + ")");
     }
-    return [file, as](StepContext& c) { snapshot(c, file, as); };
+    return [file, as, place = step.file() + ": at " + step.path()](StepContext& c) {
+      snapshot(c, file, as, place);
+    };
   });
 }
 

@@ -49,7 +49,11 @@ WhiteBalanceData readData(const AssetRoot& root, const std::string& modulePath) 
 void addWhiteBalanceDataModule(ModuleRegistry& reg) {
   ModuleDef def{kWhiteBalanceDataModule, {}, {}};
   def.object = [](const AssetRoot& root, const std::string& modulePath) -> std::any {
-    return WhiteBalance(readData(root, modulePath));
+    WhiteBalance wb(readData(root, modulePath));
+    if (!wb.finite())
+      throw LoadError((root.root() / (modulePath + ".json")).string(), "",
+                      "numbers small enough that the white-balance computation stays finite");
+    return wb;
   };
   reg.add(std::move(def));
 }

@@ -31,11 +31,22 @@ StrokeCanvas::~StrokeCanvas() {
   for (auto& s : strokes_) s->hooks_.reset();
 }
 
-void StrokeCanvas::begin(Vec2 point) { request({Op::Begin, point}); }
+bool StrokeCanvas::begin(Vec2 point) {
+  if (begunSinceFrame_ >= kMaxPendingStrokes) return false;
+  ++begunSinceFrame_;
+  request({Op::Begin, point});
+  return true;
+}
 void StrokeCanvas::move(Vec2 point) { request({Op::Move, point}); }
 void StrokeCanvas::end() { request({Op::End, {}}); }
 void StrokeCanvas::undo() { request({Op::Undo, {}}); }
 void StrokeCanvas::redo() { request({Op::Redo, {}}); }
+
+std::size_t StrokeCanvas::waitingHistoryRequests() const {
+  return static_cast<std::size_t>(
+      std::count_if(waiting_.begin(), waiting_.end(),
+                    [](const Request& r) { return r.op == Op::Undo || r.op == Op::Redo; }));
+}
 
 bool StrokeCanvas::finishing() const {
   for (const Stroke* s : live_)
@@ -165,7 +176,31 @@ void StrokeCanvas::finishStrokes() {
     }
   // What was delivered has been drawn: the next request may go at once.
   historyDelivered_ = false;
+  begunSinceFrame_ = 0;
   rest();
+  dropOldStrokes();
+}
+
+// Only strokes whose finish has run (their crops stored) and that are applied may go: their
+// paint is in the layer, only the way back is lost.
+void StrokeCanvas::dropOldStrokes() {
+  std::size_t drop = 0;
+  while (strokes_.size() - drop > kMaxHistory && drop < applied_ && strokes_[drop]->finishCalled_)
+    ++drop;
+  if (drop == 0) return;
+  for (std::size_t i = 0; i < drop; ++i) {
+    Stroke& s = *strokes_[i];
+    s.hooks_.reset();
+    // The samples and meshes too: a long session would keep every stroke's.
+    for (Component* c : {static_cast<Component*>(s.entity_->get<BrushInputProcessor>()),
+                         static_cast<Component*>(s.entity_->get<BrushMeshGenerator>())})
+      if (c) s.entity_->remove(c);
+  }
+  // The dropped strokes are the oldest: frames must not visit them once they are gone.
+  const auto firstKept = strokes_[drop]->order_;
+  std::erase_if(live_, [&](const Stroke* l) { return l->order_ < firstKept; });
+  strokes_.erase(strokes_.begin(), strokes_.begin() + static_cast<std::ptrdiff_t>(drop));
+  applied_ -= drop;
 }
 
 StrokeCanvas& BrushSystem::addCanvas(CanvasSetup setup, StrokeHooksFactory factory) {

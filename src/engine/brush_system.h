@@ -104,6 +104,12 @@ struct CanvasSetup {
 
 class StrokeCanvas {
  public:
+  // Strokes that may begin between two frames: each holds textures until a frame draws it.
+  static constexpr std::size_t kMaxPendingStrokes = 64;
+  // Finished strokes kept for undo and redo; the oldest beyond it are dropped with their crops
+  // (their paint stays in the layer).
+  static constexpr std::size_t kMaxHistory = 32;
+
   StrokeCanvas(Scene& scene, CanvasSetup setup, StrokeHooksFactory factory);
   ~StrokeCanvas();
 
@@ -116,8 +122,9 @@ class StrokeCanvas {
   // Input and history requests. Each takes effect at once unless it must wait for a frame:
   // an undo or redo waits while a stroke is in its finishing frame, and every request after
   // a delivered undo or redo waits until a frame has drawn (or refused) it. The waiting ones
-  // keep their order and go at the next frame's start.
-  void begin(Vec2 point);
+  // keep their order and go at the next frame's start. begin refuses (false) a stroke beyond
+  // kMaxPendingStrokes since the last frame.
+  bool begin(Vec2 point);
   void move(Vec2 point);
   void end();
   void undo();
@@ -128,6 +135,8 @@ class StrokeCanvas {
   // How many of them are applied (the rest are undone).
   std::size_t applied() const { return applied_; }
   Stroke* activeStroke() const { return active_; }
+  // Undo and redo requests still waiting for a frame.
+  std::size_t waitingHistoryRequests() const;
   // The strokes that frames visit, oldest first: every stroke but those at rest.
   const std::vector<Stroke*>& liveStrokes() const { return live_; }
 
@@ -149,6 +158,7 @@ class StrokeCanvas {
   void apply(const Request& r);
   void startStroke(Vec2 point);
   bool finishing() const;
+  void dropOldStrokes();
   friend class Stroke;
   void wake(Stroke& s);
   void rest();
@@ -163,6 +173,7 @@ class StrokeCanvas {
   std::deque<Request> waiting_;
   bool historyDelivered_ = false;
   int made_ = 0;
+  std::size_t begunSinceFrame_ = 0;
 };
 
 // The scene's brush system: its canvases, driven once a frame.

@@ -55,6 +55,19 @@ TraceRecord Feature::record(const char* name) const {
   return r;
 }
 
+void Feature::reportNonFinite(std::string_view name, double value) {
+  if (hub_) hub_->droppedNonFinite("feature \"" + path_ + "\"", name, numberForMessage(value));
+}
+
+bool Feature::finite(std::string_view name, std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) {
+      reportNonFinite(name, v);
+      return false;
+    }
+  return true;
+}
+
 IntensityId Feature::intensityId(std::string_view key) {
   if (auto id = findIntensity(key)) return *id;
   const auto id = static_cast<IntensityId>(intensities_.size());
@@ -91,6 +104,7 @@ std::optional<bool> Feature::status(int code) const {
 
 void GeneralEffectFeature::setUniform(std::string_view pass, int uniformType, std::string_view name,
                                       double value) {
+  if (!finite(name, {value})) return;
   keep(uniforms_, joined(pass, name), Uniform{uniformType, value});
   if (auto r = call("setUniform"))
     emit(
@@ -105,6 +119,8 @@ std::optional<GeneralEffectFeature::Uniform> GeneralEffectFeature::uniform(
 }
 
 void FaceMakeupFeature::setOpacity(std::string_view key, const FloatVector& perFace) {
+  for (double v : perFace)
+    if (!finite(key, {v})) return;
   keep(opacities_, key, perFace);
   if (auto r = call("setOpacity")) {
     ValueList values(perFace.begin(), perFace.end());
@@ -113,6 +129,7 @@ void FaceMakeupFeature::setOpacity(std::string_view key, const FloatVector& perF
 }
 
 void FaceMakeupFeature::setUniform(std::string_view key, std::string_view name, double value) {
+  if (!finite(name, {value})) return;
   keep(uniforms_, joined(key, name), value);
   if (auto r = call("setUniform")) emit(r->add("key", key).add("name", name).add("value", value));
 }
@@ -156,6 +173,7 @@ std::optional<double> ReshapeFeature::faceIntensity(int faceId, std::string_view
 }
 
 void LiquefyFeature::setTouchSegment(FeaturePoint from, FeaturePoint to) {
+  if (!finite("touchSegment", {from.x, from.y, to.x, to.y})) return;
   segments_.push_back({from, to});
   if (auto r = call("setTouchSegment"))
     emit(r->add("from", pointValue(from)).add("to", pointValue(to)));

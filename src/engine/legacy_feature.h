@@ -4,7 +4,9 @@
 // uniforms, opacities, status flags and touch segments. Every call is recorded in the trace
 // (op "feature") and kept as state, so that tests and integrators can read what a feature
 // was last told.
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -65,6 +67,7 @@ class Feature {
   // Id of the key (created on first use); stable for the feature's life.
   IntensityId intensityId(std::string_view key);
   void setIntensity(IntensityId id, double value) {
+    if (!std::isfinite(value)) return reportNonFinite(intensities_[id].key, value);
     keepIntensity(id, value);
     if (auto r = call("setIntensity")) emitIntensity(*r, id, value);
   }
@@ -90,6 +93,9 @@ class Feature {
   void emit(const TraceRecord& r) { hub_->emit(r); }
   TraceRecord record(const char* name) const;
   void emitIntensity(TraceRecord& r, IntensityId id, double value);
+  // False, with the drop reported, when a value is NaN or infinite: it is not sent.
+  bool finite(std::string_view name, std::initializer_list<double> values);
+  void reportNonFinite(std::string_view name, double value);
   // Where an intensity is kept; a reshape feature also keeps it per face.
   virtual void keepIntensity(IntensityId id, double value) { intensities_[id].value = value; }
   std::optional<IntensityId> findIntensity(std::string_view key) const;

@@ -78,6 +78,23 @@ Value paramValueToValue(const ParamValue& v) {
   return std::visit(Visitor{}, v);
 }
 
+namespace {
+std::string valueText(const Value& v) {
+  if (auto d = v.asNumber()) return numberForMessage(*d);
+  const ValueList* l = v.asList();
+  if (!l) return "a value";
+  std::string s = "[";
+  for (const auto& e : *l) s += (s.size() > 1 ? ", " : "") + valueText(e);
+  return s + "]";
+}
+}  // namespace
+
+void Material::dropped(ParamId id, const ParamValue& v) {
+  if (hub_)
+    hub_->droppedNonFinite("material \"" + name_ + "\"", slots_[id].name,
+                           valueText(paramValueToValue(v)));
+}
+
 void Material::report(const ParamSlot& s) {
   TraceRecord r{"material", {}};
   r.add("entity", entity_).add("material", name_).add("param", s.name);

@@ -2,6 +2,7 @@
 // Materials: named shader parameters and macros. Every write goes through write(), the one
 // place that counts it and reports it to the trace. Controllers that write every frame look a
 // parameter up once (param()) and write by id, so a frame neither hashes nor allocates.
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -31,6 +32,32 @@ struct ParamSlot {
 };
 
 using ParamId = std::uint32_t;
+
+// Whether a value may reach a material: NaN and infinities may not.
+inline bool finiteParam(double d) {
+  return std::isfinite(d);
+}
+inline bool finiteParam(int) {
+  return true;
+}
+inline bool finiteParam(const Vec2& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
+inline bool finiteParam(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool finiteParam(const Vec4& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+inline bool finiteParam(const TexturePtr&) {
+  return true;
+}
+template <class V>
+bool finiteParam(const std::vector<V>& vs) {
+  for (const V& v : vs)
+    if (!finiteParam(v)) return false;
+  return true;
+}
 
 class Material {
  public:
@@ -101,6 +128,7 @@ class Material {
   ParamId slot(std::string_view name, bool macro);
   template <class T>
   void write(ParamId id, ParamType t, T&& v) {
+    if (!finiteParam(v)) return dropped(id, ParamValue(std::forward<T>(v)));
     ParamSlot& s = slots_[id];
     s.type = t;
     s.value = std::forward<T>(v);
@@ -111,6 +139,8 @@ class Material {
   template <class T>
   void writeAll(std::span<const ParamId> ids, const T* values, ParamType t) {
     ParamSlot* slots = slots_.data();
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      if (!finiteParam(values[i])) return writeFinite(ids, values, t);
     for (std::size_t i = 0; i < ids.size(); ++i) {
       ParamSlot& s = slots[ids[i]];
       s.type = t;
@@ -127,6 +157,12 @@ class Material {
     if (!s || !s->written || s->type != t) return std::nullopt;
     return std::get<T>(s->value);
   }
+  // A batch holding a value that may not be written: one write each, so that only it drops.
+  template <class T>
+  void writeFinite(std::span<const ParamId> ids, const T* values, ParamType t) {
+    for (std::size_t i = 0; i < ids.size(); ++i) write(ids[i], t, values[i]);
+  }
+  void dropped(ParamId id, const ParamValue& v);
   void report(const ParamSlot& s);
 
   std::string name_;

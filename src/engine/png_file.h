@@ -14,14 +14,23 @@
 
 namespace fxkit {
 
-// `rgba`: width × height RGBA8 pixels, as a driver reads them back. False, with the reason in
-// *error, when the file cannot be written.
-bool writePng(int width, int height, const std::vector<std::uint8_t>& rgba,
-              const std::filesystem::path& file, std::string* error = nullptr);
+// Writes `rgba` (width × height RGBA8 pixels, as a driver reads them back) to `relative` under
+// the folder `base`, and only there: the path must be relative without "..", no folder on it
+// nor the file may be a link (the folders are opened one by one without following links, and
+// made when missing), a file the run has read (*read) is never replaced, and the image goes to
+// a temporary file in the same folder that is renamed over the name once complete, so that a
+// failed or killed write leaves no half image. False, with the reason in *error, when the file
+// is not written.
+bool writePngUnder(const std::filesystem::path& base, std::string_view relative, int width,
+                   int height, const std::vector<std::uint8_t>& rgba, const FilesRead* read,
+                   std::string* error = nullptr);
 
 // The PNG's pixels as 4 channels (RGBA), or nothing, with the reason in *error, when the
-// file cannot be read, is empty or a side exceeds kMaxImageSide (checked before allocating).
-std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::string* error = nullptr);
+// file is not a regular file of at most kMaxFileBytes, cannot be decoded, is empty or a side
+// exceeds kMaxImageSide (checked before allocating). Without `pixels` only the size is read
+// (the buffer holds no pixels). The file's identity goes to *id.
+std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::string* error = nullptr,
+                                   bool pixels = true, FileId* id = nullptr);
 
 // A PNG texture asset of the package, named by its path (which may not leave the root), its
 // pixels uploaded through `driver`.

@@ -4,7 +4,7 @@
 
 namespace fxkit {
 
-Scene::Scene() = default;
+Scene::Scene() { trace_.setLogger(&logger_); }
 Scene::~Scene() = default;
 
 Entity* Scene::createEntity(std::string name, Entity* parent) {

@@ -2,10 +2,13 @@
 // The one place through which the engine reports what controllers send it. A scene owns a
 // TraceHub; everything that records (material writes, and the services that later families
 // add) emits through it. With no sink attached, emitting costs one branch.
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/log.h"
 #include "core/value.h"
 
 namespace fxkit {
@@ -34,9 +37,40 @@ class TraceHub {
     if (sink_) sink_->record(r);
   }
 
+  // Who writes: the controller whose hook runs, named when a write is dropped. The text must
+  // outlive its use as the actor (a class name, a module id).
+  std::string_view actor() const { return actor_; }
+  void setActor(std::string_view actor) { actor_ = actor; }
+  // Where the warnings about dropped writes go.
+  void setLogger(Logger* logger) { logger_ = logger; }
+  // A write of NaN or an infinity never reaches a material or a feature: the writer drops it
+  // and reports it here; the first drop per actor, target and name is logged as a warning.
+  void droppedNonFinite(std::string_view target, std::string_view name, std::string_view value);
+
  private:
   TraceSink* sink_ = nullptr;
+  Logger* logger_ = nullptr;
+  std::string_view actor_;
+  std::set<std::string, std::less<>> warned_;
 };
+
+// Names the actor of a hub while it lives, then restores the one before.
+class ActorScope {
+ public:
+  ActorScope(TraceHub& hub, std::string_view actor) : hub_(hub), before_(hub.actor()) {
+    hub.setActor(actor);
+  }
+  ~ActorScope() { hub_.setActor(before_); }
+  ActorScope(const ActorScope&) = delete;
+  ActorScope& operator=(const ActorScope&) = delete;
+
+ private:
+  TraceHub& hub_;
+  std::string_view before_;
+};
+
+// A number as the warning about a dropped write prints it ("nan", "inf", "-inf", "0.5").
+std::string numberForMessage(double d);
 
 // Keeps every record; for tests.
 class CapturingTrace : public TraceSink {

@@ -42,6 +42,15 @@ class EffectContext {
   using FrameStage = std::function<void(double deltaTime)>;
   virtual void addFrameStage(FramePhase phase, FrameStage stage) = 0;
 
+  // What engine services have left undone when a run ends (requests still waiting, say):
+  // each check returns a sentence for the user, or nothing when all is done.
+  using EndCheck = std::function<std::string()>;
+  virtual void addEndCheck(EndCheck check) = 0;
+
+  // Pixel bytes of the images that the package and its scenario ask for (kMaxImageBytes in
+  // all).
+  std::size_t imageBytes = 0;
+
   // Relative module inclusion for this package (null before the modules are loaded).
   virtual const ModuleIncluder* includer() const = 0;
   // The module that a module path of the package (one listed under "modules") names; fails
@@ -69,6 +78,7 @@ std::string modulePathKey(std::string path);
 
 // Stored property values for a class; a value whose type does not fit the same-named field
 // (tried on a probe instance) fails, so that a mistyped package is refused before anything runs.
-ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls);
+// Stored values must be finite; their images count into imageBytes.
+ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, std::size_t& imageBytes);
 
 }  // namespace fxkit

@@ -6,9 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "core/suggest.h"
 #include "foundation/json_text.h"
@@ -35,23 +33,115 @@ const char* typeName(const Json& j) {
 }
 }  // namespace
 
-Json parseJsonText(const std::string& text, const std::string& fileName) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
+namespace {
+// Builds the document as nlohmann's own parser would, refusing on the way what outside input
+// must not carry: nesting deeper than kMaxJsonDepth (the converters recurse), a key given
+// twice in one object (which one wins would be a guess) and a NUL in a key (it cuts names
+// and messages). Places are key paths, as JsonAt gives them.
+class CheckedBuilder {
+ public:
+  CheckedBuilder(Json& root, const std::string& text, const std::string& file)
+      : root_(root), text_(text), file_(file) {}
+
+  bool null() { return put(nullptr) != nullptr; }
+  bool boolean(bool b) { return put(b) != nullptr; }
+  bool number_integer(Json::number_integer_t v) { return put(v) != nullptr; }
+  bool number_unsigned(Json::number_unsigned_t v) { return put(v) != nullptr; }
+  bool number_float(Json::number_float_t v, const std::string&) { return put(v) != nullptr; }
+  bool string(Json::string_t& s) { return put(std::move(s)) != nullptr; }
+  bool binary(Json::binary_t&) {
+    throw LoadError(file_, childPath(), "JSON text, not binary data");
+  }
+  bool start_object(std::size_t) { return open(Json::object()); }
+  bool start_array(std::size_t) { return open(Json::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(Json::string_t& k) {
+    Frame& f = stack_.back();
+    f.key = std::move(k);
+    if (f.key.find('\0') != std::string::npos)
+      throw LoadError(file_, f.path, "keys without NUL characters");
+    if (f.j->contains(f.key)) throw LoadError(file_, childPath(), "a key given once in its object");
+    return true;
+  }
+  bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& e) {
+    const std::string place = lineColumn(text_, byte > 0 ? byte - 1 : 0);
+    // nlohmann reports a number beyond the range of a double as error 406.
+    if (e.id == 406) throw LoadError(file_, place, "a number within the range of a double");
     std::string what = e.what();
     auto pos = what.find("syntax error");
-    throw LoadError(fileName, lineColumn(text, e.byte > 0 ? e.byte - 1 : 0),
+    throw LoadError(file_, place,
                     "valid JSON (" + (pos == std::string::npos ? what : what.substr(pos)) + ")");
   }
+
+ private:
+  struct Frame {
+    Json* j;
+    std::string path;
+    std::string key;       // objects: the key of the value that comes next
+    std::size_t next = 0;  // arrays: the index of the value that comes next
+  };
+
+  std::string childPath() const {
+    if (stack_.empty()) return "";
+    const Frame& f = stack_.back();
+    if (f.j->is_array()) return f.path + "[" + std::to_string(f.next) + "]";
+    return f.path.empty() ? f.key : f.path + "." + f.key;
+  }
+
+  Json* put(Json v) {
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    Frame& f = stack_.back();
+    if (f.j->is_array()) {
+      ++f.next;
+      f.j->push_back(std::move(v));
+      return &f.j->back();
+    }
+    Json& slot = (*f.j)[f.key];
+    slot = std::move(v);
+    return &slot;
+  }
+
+  bool open(Json container) {
+    std::string path = childPath();
+    if (stack_.size() >= kMaxJsonDepth)
+      throw LoadError(
+          file_, path,
+          "at most " + std::to_string(kMaxJsonDepth) + " levels of nested arrays and objects");
+    Json* j = put(std::move(container));
+    stack_.push_back({j, std::move(path), {}, 0});
+    return true;
+  }
+
+  bool close() {
+    stack_.pop_back();
+    return true;
+  }
+
+  Json& root_;
+  const std::string& text_;
+  const std::string& file_;
+  std::vector<Frame> stack_;
+};
+}  // namespace
+
+Json parseJsonText(const std::string& text, const std::string& fileName) {
+  Json root;
+  CheckedBuilder builder(root, text, fileName);
+  Json::sax_parse(text, &builder);
+  return root;
 }
 
-Json parseJsonFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(file.string(), "", "a readable file");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parseJsonText(ss.str(), file.string());
+Json parseJsonFile(const std::filesystem::path& file, FilesRead* read) {
+  std::string why;
+  FileId id;
+  auto text = readRegularFile(file, kMaxFileBytes, &why, &id);
+  if (!text) throw LoadError(file.string(), "", "a readable JSON file (" + why + ")");
+  if (read) read->add(id);
+  return parseJsonText(*text, file.string());
 }
 
 void JsonAt::fail(const std::string& expected) const {
@@ -94,7 +184,9 @@ std::size_t JsonAt::arraySize() const {
 
 std::string JsonAt::text() const {
   if (!j_->is_string()) fail(std::string("a text, not ") + typeName(*j_));
-  return j_->get<std::string>();
+  const auto& s = j_->get_ref<const std::string&>();
+  if (s.find('\0') != std::string::npos) fail("a text without NUL characters");
+  return s;
 }
 
 double JsonAt::number() const {
@@ -107,6 +199,16 @@ int JsonAt::integer() const {
   double d = j_->get<double>();
   if (d != std::floor(d) || std::abs(d) > std::numeric_limits<int>::max()) fail("a whole number");
   return static_cast<int>(d);
+}
+
+std::uint64_t JsonAt::unsigned64() const {
+  if (j_->is_number_unsigned()) return j_->get<std::uint64_t>();
+  constexpr const char* kExpected = "a whole number from 0 to 18446744073709551615";
+  if (!j_->is_number_float()) fail(kExpected);  // negative integers among them
+  const double d = j_->get<double>();
+  // 2^64 itself is the first double out of range.
+  if (!(d >= 0 && d < 18446744073709551616.0) || d != std::floor(d)) fail(kExpected);
+  return static_cast<std::uint64_t>(d);
 }
 
 bool JsonAt::boolean() const {
@@ -139,19 +241,31 @@ std::array<double, N> numbersOf(const JsonAt& at) {
   return out;
 }
 
+// Counts an image's pixel bytes into *imageBytes (when counting), failing on `at` past the limit.
+void countImage(const JsonAt& at, std::size_t* imageBytes, std::size_t bytes) {
+  if (!imageBytes) return;
+  *imageBytes += bytes;
+  if (*imageBytes > kMaxImageBytes)
+    at.fail("images of at most " + std::to_string(kMaxImageBytes >> 20) +
+            " MiB in all, in the package and its scenario");
+}
+
 // {"png": "path"}: a PNG file relative to the JSON file's folder and inside it, read as RGBA.
-Value pngImage(const JsonAt& v) {
+// Unbuilt, only its size is read (and counted).
+Value pngImage(const JsonAt& v, std::size_t* imageBytes, bool build) {
   v.onlyKeys({"png"});
   JsonAt file = v["png"];
   std::string error;
   auto path = folderRoot(std::filesystem::path(v.file()).parent_path()).resolve(file.text(), &error);
   if (!path) file.fail("a path relative to the file's folder that stays inside it (" + error + ")");
-  auto img = readPng(*path, &error);
+  auto img = readPng(*path, &error, build);
   if (!img) file.fail("a readable PNG file (" + error + ")");
+  countImage(file, imageBytes, static_cast<std::size_t>(img->width) * img->height * 4);
+  if (!build) return Value();
   return std::make_shared<const ImageBuffer>(std::move(*img));
 }
 
-Value typedValue(const std::string& tag, const JsonAt& v) {
+Value typedValue(const std::string& tag, const JsonAt& v, std::size_t* imageBytes, bool build) {
   if (tag == "$vec2") {
     auto n = numbersOf<2>(v);
     return Vec2{n[0], n[1]};
@@ -176,7 +290,7 @@ Value typedValue(const std::string& tag, const JsonAt& v) {
     if (s == "-inf") return -std::numeric_limits<double>::infinity();
     v.fail("\"nan\", \"inf\" or \"-inf\"");
   }
-  if (tag == "$image" && v.has("png")) return pngImage(v);
+  if (tag == "$image" && v.has("png")) return pngImage(v, imageBytes, build);
   if (tag == "$image") {
     v.onlyKeys({"width", "height", "channels", "fill"});
     auto img = std::make_shared<ImageBuffer>();
@@ -196,8 +310,12 @@ Value typedValue(const std::string& tag, const JsonAt& v) {
         px[c] = static_cast<std::uint8_t>(b);
       }
     }
-    img->pixels.reserve(static_cast<std::size_t>(img->width) * img->height * img->channels);
-    for (int i = 0; i < img->width * img->height; ++i)
+    const std::size_t pixels =
+        static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height);
+    countImage(v, imageBytes, pixels * static_cast<std::size_t>(img->channels));
+    if (!build) return Value();
+    img->pixels.reserve(pixels * img->channels);
+    for (std::size_t i = 0; i < pixels; ++i)
       img->pixels.insert(img->pixels.end(), px.begin(), px.end());
     return std::shared_ptr<const ImageBuffer>(std::move(img));
   }
@@ -205,7 +323,7 @@ Value typedValue(const std::string& tag, const JsonAt& v) {
 }
 }  // namespace
 
-Value jsonToValue(const JsonAt& at) {
+Value jsonToValue(const JsonAt& at, std::size_t* imageBytes, bool buildImages) {
   const Json& j = at.json();
   if (j.is_null()) return Value();
   if (j.is_boolean()) return j.get<bool>();
@@ -213,15 +331,25 @@ Value jsonToValue(const JsonAt& at) {
   if (j.is_string()) return j.get<std::string>();
   if (j.is_array()) {
     ValueList l;
-    for (std::size_t i = 0; i < j.size(); ++i) l.push_back(jsonToValue(at.at(i)));
+    for (std::size_t i = 0; i < j.size(); ++i)
+      l.push_back(jsonToValue(at.at(i), imageBytes, buildImages));
     return l;
   }
   const auto& obj = at.object();
   if (obj.size() == 1 && obj.begin()->first.starts_with("$"))
-    return typedValue(obj.begin()->first, at[obj.begin()->first.c_str()]);
+    return typedValue(obj.begin()->first, at[obj.begin()->first.c_str()], imageBytes, buildImages);
   ValueMap m;
-  for (const auto& [k, v] : obj) m.emplace(k, jsonToValue(at[k.c_str()]));
+  for (const auto& [k, v] : obj) m.emplace(k, jsonToValue(at[k.c_str()], imageBytes, buildImages));
   return m;
+}
+
+DeferredValue::DeferredValue(const JsonAt& at, std::size_t& imageBytes)
+    : json_(at.json()), file_(at.file()), path_(at.path()) {
+  jsonToValue(at, &imageBytes, false);
+}
+
+Value DeferredValue::make() const {
+  return jsonToValue(JsonAt(json_, file_, path_));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/value.h"
+#include "engine/assets.h"
 #include "engine/texture.h"
 #include "foundation/load_error.h"
 
@@ -15,8 +16,14 @@ namespace fxkit {
 
 using Json = nlohmann::json;
 
-// Parses a whole file; a syntax error names its line and column.
-Json parseJsonFile(const std::filesystem::path& file);
+// The deepest nesting of arrays and objects that outside JSON may have: the converters below
+// recurse once a level.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
+// Parses a whole file (a regular file of at most kMaxFileBytes, noted in *read); a syntax
+// error names its line and column. Numbers beyond a double's range, nesting beyond
+// kMaxJsonDepth, a key given twice in one object and a NUL in a key are refused.
+Json parseJsonFile(const std::filesystem::path& file, FilesRead* read = nullptr);
 Json parseJsonText(const std::string& text, const std::string& fileName);
 
 class JsonAt {
@@ -41,9 +48,10 @@ class JsonAt {
 
   const Json::object_t& object() const;
   std::size_t arraySize() const;  // fails unless an array
-  std::string text() const;
+  std::string text() const;       // without NUL characters, which would cut names and messages
   double number() const;
   int integer() const;
+  std::uint64_t unsigned64() const;  // a whole number from 0 to 2^64 - 1
   bool boolean() const;
   // Keys of an object that are not among `allowed` fail.
   void onlyKeys(std::initializer_list<const char*> allowed) const;
@@ -60,8 +68,26 @@ class JsonAt {
 // typed forms {"$vec2": [x, y]}, {"$vec3": ...}, {"$vec4": ...}, {"$color": [r, g, b, a]},
 // {"$texture": "name"}, {"$number": "nan" | "inf" | "-inf"} and
 // {"$image": {"width", "height", "channels", "fill": [..]}} or {"$image": {"png": "path"}}, a PNG
-// file relative to the JSON file's folder that stays inside it.
-Value jsonToValue(const JsonAt& at);
+// file relative to the JSON file's folder that stays inside it (a regular file of at most
+// kMaxFileBytes).
+// Image pixel bytes count into *imageBytes, which may not pass kMaxImageBytes; without
+// buildImages they are checked and counted but not built (the value holds none).
+Value jsonToValue(const JsonAt& at, std::size_t* imageBytes = nullptr, bool buildImages = true);
+
+// The pixel bytes that the images of one package and its scenario may ask for in all.
+inline constexpr std::size_t kMaxImageBytes = std::size_t{256} << 20;
+
+// Outside JSON checked (and its images counted) now, made into a value each time it is
+// needed, so that a large image exists only from the step that sends it.
+class DeferredValue {
+ public:
+  DeferredValue(const JsonAt& at, std::size_t& imageBytes);
+  Value make() const;
+
+ private:
+  Json json_;
+  std::string file_, path_;
+};
 // The other way, for the trace: integral numbers print without a fraction.
 Json valueToJson(const Value& v);
 

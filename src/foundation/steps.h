@@ -21,6 +21,7 @@ struct StepContext {
   std::filesystem::path file;  // the scenario file, for the places warnings name
   Warnings* warnings = nullptr;  // the run's warnings; none: not reported
   std::size_t step = 0;
+  std::vector<std::string> failures;  // writes that failed (a snapshot, say), for the user
   SnapshotLook snapshotsAs = SnapshotLook::Rgba;  // for snapshot steps that do not say
   // A warning about the running step, naming the file and the step; not part of the trace.
   void warn(const std::string& message) const;

@@ -90,6 +90,23 @@ WhiteBalance::WhiteBalance(const WhiteBalanceData& data)
   }
 }
 
+bool WhiteBalance::finite() const {
+  for (const Mat3* m : {&qb_, &ap_})
+    for (std::size_t r = 0; r < 3; ++r)
+      for (std::size_t c = 0; c < 3; ++c)
+        if (!std::isfinite((*m)[r][c])) return false;
+  for (std::size_t r = 0; r < kIsotemperatureRows; ++r) {
+    const Row w = row(d_, r);
+    if (!std::isfinite(w.t * w.t + 1)) return false;
+    // Interpolation works on the differences of neighbouring rows.
+    if (r == 0) continue;
+    const Row p = row(d_, r - 1);
+    if (!std::isfinite(w.mired - p.mired) || !std::isfinite(w.u - p.u) || !std::isfinite(w.v - p.v))
+      return false;
+  }
+  return true;
+}
+
 Vec3 WhiteBalance::whitePoint(double temperature, double tint) const {
   const double x = 1000000 / temperature;
   const double y = tint * 0.0001;

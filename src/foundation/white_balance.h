@@ -53,6 +53,10 @@ class WhiteBalance {
   // diagonal changes per call.
   Mat3 adaptationMatrix(const Vec3& target, const Vec3& base) const;
 
+  // Whether what is worked out once from the data stays finite: data of huge numbers
+  // overflow, and every matrix sent would then be NaN.
+  bool finite() const;
+
  private:
   WhiteBalanceData d_;
   Mat3 qb_;  // Q · B

@@ -17,7 +17,10 @@ template <class F>
 void EffectInstance::eachDefining(Hook h, F&& f) {
   if (!started_ || destroyed_) return;
   for (const Slot& s : slots_)
-    if (Controller* c = s.host->controller(); c && c->defines(h)) f(*s.host, *c);
+    if (Controller* c = s.host->controller(); c && c->defines(h)) {
+      ActorScope actor(scene_.trace(), s.cls->name);
+      f(*s.host, *c);
+    }
 }
 
 void EffectInstance::start() {
@@ -69,6 +72,13 @@ void EffectInstance::frame(double deltaTime) {
 
 void EffectInstance::seek(double time) {
   eachDefining(Hook::SeekToTime, [&](HostComponent& hc, Controller& c) { c.seekToTime(hc, time); });
+}
+
+std::vector<std::string> EffectInstance::leftUndone() const {
+  std::vector<std::string> out;
+  for (const auto& check : endChecks_)
+    if (std::string s = check(); !s.empty()) out.push_back(std::move(s));
+  return out;
 }
 
 const ModuleDef& EffectInstance::moduleNamed(const JsonAt& at) const {

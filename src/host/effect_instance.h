@@ -55,6 +55,10 @@ class EffectInstance : public EffectContext {
   void addFrameStage(FramePhase phase, FrameStage stage) override {
     (phase == FramePhase::Timers ? timerStages_ : renderStages_).push_back(std::move(stage));
   }
+
+  // What engine services have left undone when a run ends (EffectContext::addEndCheck).
+  void addEndCheck(EndCheck check) override { endChecks_.push_back(std::move(check)); }
+  std::vector<std::string> leftUndone() const;
   const ModuleDef& moduleNamed(const JsonAt& at) const override;
   // The modules the package's module ids name.
   void setModules(const ModuleRegistry* modules) { modules_ = modules; }
@@ -71,6 +75,7 @@ class EffectInstance : public EffectContext {
   std::vector<Slot> slots_;
   std::vector<FrameStage> timerStages_;
   std::vector<FrameStage> renderStages_;
+  std::vector<EndCheck> endChecks_;
   const ModuleRegistry* modules_ = nullptr;
   std::unique_ptr<ModuleIncluder> includer_;
   bool started_ = false;

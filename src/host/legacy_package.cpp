@@ -48,10 +48,12 @@ LegacyHost::LegacyHost(Scene& scene, std::string moduleId,
       ctx_(scene) {}
 
 HandlerResult LegacyHost::deliver(Handler h, const ValueList& args) {
+  ActorScope actor(scene_.trace(), moduleId_);
   return fxkit::deliver(*controller_, ctx_, h, args);
 }
 
 void LegacyHost::fireTimers(double dtSeconds) {
+  ActorScope actor(scene_.trace(), moduleId_);
   fxkit::fireTimers(*controller_, ctx_, dtSeconds);
 }
 

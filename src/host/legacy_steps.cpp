@@ -18,16 +18,20 @@ LegacyHost& legacyOf(const JsonAt& step, EffectContext& fx) {
 }
 
 // The arguments of an array step: at most `max` values of any type.
-ValueList argList(const JsonAt& at, std::size_t max) {
+DeferredValue argList(const JsonAt& at, std::size_t max, EffectContext& fx) {
   const std::size_t n = at.arraySize();
   if (n > max) at.fail("an array of at most " + std::to_string(max) + " arguments");
-  ValueList args;
-  for (std::size_t i = 0; i < n; ++i) args.push_back(jsonToValue(at.at(i)));
-  return args;
+  return DeferredValue(at, fx.imageBytes);
 }
 
-StepAction delivering(LegacyHost& host, Handler h, ValueList args) {
-  return [&host, h, args = std::move(args)](StepContext&) { host.deliver(h, args); };
+// Delivers the handler the list of arguments; a list shorter than `full` gets an empty
+// text in front (a node update written without its path).
+StepAction delivering(LegacyHost& host, Handler h, DeferredValue args, std::size_t full = 0) {
+  return [&host, h, args = std::move(args), full](StepContext&) {
+    ValueList list = *args.make().asList();
+    if (list.size() < full) list.insert(list.begin(), Value(""));
+    host.deliver(h, list);
+  };
 }
 
 // A step whose value, of any type, is the handler's one argument.
@@ -37,7 +41,9 @@ StepParser oneArgument(const char* key, Handler h, bool array) {
     LegacyHost& host = legacyOf(step, fx);
     JsonAt v = step[key];
     if (array) v.arraySize();
-    return delivering(host, h, {jsonToValue(v)});
+    return [&host, h, arg = DeferredValue(v, fx.imageBytes)](StepContext&) {
+      host.deliver(h, {arg.make()});
+    };
   };
 }
 
@@ -46,7 +52,7 @@ StepParser argumentArray(const char* key, Handler h, std::size_t max) {
   return [key, h, max](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({key});
     LegacyHost& host = legacyOf(step, fx);
-    return delivering(host, h, argList(step[key], max));
+    return delivering(host, h, argList(step[key], max, fx));
   };
 }
 
@@ -58,9 +64,7 @@ void addLegacySteps(StepRegistry& reg) {
   reg.add("nodeUpdate", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"nodeUpdate"});
     LegacyHost& host = legacyOf(step, fx);
-    ValueList args = argList(step["nodeUpdate"], 3);
-    if (args.size() < 3) args.insert(args.begin(), Value(""));
-    return delivering(host, Handler::NodeUpdate, std::move(args));
+    return delivering(host, Handler::NodeUpdate, argList(step["nodeUpdate"], 3, fx), 3);
   });
   reg.add("faceInfo", oneArgument("faceInfo", Handler::FaceInfoEvent, true));
   reg.add("gender", oneArgument("gender", Handler::GenderEvent, true));

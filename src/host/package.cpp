@@ -1,5 +1,6 @@
 #include "host/package.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/suggest.h"
@@ -131,7 +132,7 @@ struct Loader {
       c.onlyKeys({"type", "renderOrder", "layerMask", "clear", "orthographicScale", "target"});
       auto* cam = e.add(std::make_unique<Camera>());
       if (auto v = c.opt("renderOrder")) cam->renderOrder = v->integer();
-      if (auto v = c.opt("layerMask")) cam->layerMask = static_cast<std::uint64_t>(v->number());
+      if (auto v = c.opt("layerMask")) cam->layerMask = v->unsigned64();
       if (auto v = c.opt("clear")) cam->clear = v->boolean();
       if (auto v = c.opt("orthographicScale")) cam->orthographicScale = v->number();
       // A camera's render texture is sized to the input image until a controller says otherwise.
@@ -147,7 +148,8 @@ struct Loader {
       c.onlyKeys({"type", "entries"});
       auto* t = e.add(std::make_unique<KeyValueTable>());
       if (auto v = c.opt("entries"))
-        for (const auto& [k, val] : v->object()) t->set(k, jsonToValue((*v)[k.c_str()]));
+        for (const auto& [k, val] : v->object())
+          t->set(k, jsonToValue((*v)[k.c_str()], &fx.imageBytes));
     } else if (type == "host") {
       loadHost(c, e);
     } else if (auto it = ext.components.find(type); it != ext.components.end()) {
@@ -169,7 +171,8 @@ struct Loader {
     script->className = cls->name;
     hc->setScript(std::move(script));
     if (auto props = c.opt("properties"))
-      for (auto& [name, value] : storedProperties(*props, *cls)) hc->properties().set(name, std::move(value));
+      for (auto& [name, value] : storedProperties(*props, *cls, fx.imageBytes))
+        hc->properties().set(name, std::move(value));
     fx.addController(hc, cls);
   }
 
@@ -227,9 +230,18 @@ std::vector<std::string> componentTypes(const PackageExtensions& ext) {
 std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleRegistry& modules,
                                             const PackageExtensions& extensions,
                                             const LoadOptions& options) {
-  const fs::path file = dir / "package.json";
-  Json j = parseJsonFile(file);
-  JsonAt top(j, file.string());
+  return loadPackage(AssetRoot(dir), modules, extensions, options);
+}
+
+std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleRegistry& modules,
+                                            const PackageExtensions& extensions,
+                                            const LoadOptions& options) {
+  const std::string file = (root.root() / "package.json").string();
+  std::string error;
+  auto text = root.readText("package.json", &error);
+  if (!text) throw LoadError(file, "", "a readable JSON file (" + error + ")");
+  Json j = parseJsonText(*text, file);
+  JsonAt top(j, file);
   top.object();
   for (const auto& [k, v] : top.object()) {
     const std::vector<std::string> known = packageSections(extensions);
@@ -240,12 +252,12 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
   }
   auto fx = std::make_unique<EffectInstance>();
   fx->setModules(&modules);
-  fx->scene().assets() = AssetRoot(dir);
+  fx->scene().assets() = root;
   fx->scene().setDriver(std::make_unique<CpuDriver>(extensions.shaders));
   fx->setInputSize(options.inputWidth, options.inputHeight);
   fx->scene().authoring = options.authoring;
   seedRandomSource(fx->scene(), options.seed);
-  fx->name = top.opt("name") ? top["name"].text() : dir.filename().string();
+  fx->name = top.opt("name") ? top["name"].text() : root.root().filename().string();
   fx->scene().effectName = fx->name;
   Loader loader{modules, extensions, *fx, {}};
   if (auto m = top.opt("modules")) loader.loadModules(*m);

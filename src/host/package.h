@@ -35,5 +35,9 @@ std::unique_ptr<EffectInstance> loadPackage(const std::filesystem::path& dir,
                                             const ModuleRegistry& modules,
                                             const PackageExtensions& extensions,
                                             const LoadOptions& options = {});
+// The same from any asset root (one held in memory, say).
+std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleRegistry& modules,
+                                            const PackageExtensions& extensions,
+                                            const LoadOptions& options = {});
 
 }  // namespace fxkit

@@ -79,14 +79,16 @@ double duration(const JsonAt& at) {
 void addCoreSteps(StepRegistry& reg) {
   reg.add("event", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"event", "kind"});
-    JsonAt args = step["event"];
-    args.arraySize();
-    Event e;
-    e.kind = step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity;
-    e.args = *jsonToValue(args).asList();
+    JsonAt argsAt = step["event"];
+    argsAt.arraySize();
+    const int kind = step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity;
+    DeferredValue args(argsAt, fx.imageBytes);
     requireControllers(step, fx);
     // Whether a kind is received is known only once the controllers have subscribed.
-    return [e](StepContext& c) {
+    return [kind, args = std::move(args)](StepContext& c) {
+      Event e;
+      e.kind = kind;
+      e.args = *args.make().asList();
       if (c.fx.sendEvent(e) == 0) c.warn(unreceivedEvent(e.kind));
     };
   });
@@ -112,13 +114,20 @@ void addCoreSteps(StepRegistry& reg) {
   });
   reg.add("input", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"input"});
-    auto [w, h] = inputSize(step["input"]);
-    return [w, h](StepContext& c) { c.fx.setInputSize(w, h); };
+    const std::pair<int, int> size = inputSize(step["input"]);
+    return [size](StepContext& c) { c.fx.setInputSize(size.first, size.second); };
   });
 }
 
 Scenario loadScenario(const fs::path& file) {
-  Json j = parseJsonFile(file);
+  FilesRead read;
+  Json j = parseJsonFile(file, &read);
+  Scenario s = loadScenario(j, file);
+  s.fx->scene().assets().filesRead().add(read);
+  return s;
+}
+
+Scenario loadScenario(const Json& j, const fs::path& file) {
   JsonAt top(j, file.string());
   top.onlyKeys({"package", "input", "authoring", "seed", "steps", "description"});
   Scenario s;
@@ -148,12 +157,12 @@ Scenario loadScenario(const fs::path& file) {
   return s;
 }
 
-void runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings) {
-  runScenario(s, out, TraceOptions{json, false}, warnings);
+RunReport runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings) {
+  return runScenario(s, out, TraceOptions{json, false}, warnings);
 }
 
-void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options,
-                 std::ostream* warnings) {
+RunReport runScenario(Scenario& s, std::ostream& out, const TraceOptions& options,
+                      std::ostream* warnings) {
   if (warnings) s.settings.warnings.setStream(warnings);
   TraceWriter trace(out, options);
   std::optional<TraceFilter> filter;
@@ -161,11 +170,23 @@ void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options,
   TraceSink* sink = filter ? static_cast<TraceSink*>(&*filter) : &trace;
   LogSink* logSink = filter ? static_cast<LogSink*>(&*filter) : &trace;
   Scene& scene = s.fx->scene();
-  scene.trace().setSink(sink);
-  scene.logger().addSink(logSink);
+  // The sinks are detached when this call ends, whatever a step throws.
+  struct Attached {
+    Scene& scene;
+    TraceSink* sink;
+    LogSink* logSink;
+    Attached(Scene& sc, TraceSink* t, LogSink* l) : scene(sc), sink(t), logSink(l) {
+      scene.trace().setSink(sink);
+      scene.logger().addSink(logSink);
+    }
+    ~Attached() {
+      scene.logger().removeSink(logSink);
+      scene.trace().setSink(nullptr);
+    }
+  } attached(scene, sink, logSink);
   for (const std::string& w : s.fx->warnings) s.settings.warnings.warn(w);
   const fs::path outDir = s.settings.outDir.empty() ? s.dir : s.settings.outDir;
-  StepContext ctx{*s.fx, outDir, s.file, &s.settings.warnings, 0, s.settings.snapshotsAs};
+  StepContext ctx{*s.fx, outDir, s.file, &s.settings.warnings, 0, {}, s.settings.snapshotsAs};
   if (Progress* p = s.settings.progress)
     s.fx->addFrameStage(EffectInstance::FramePhase::Render, [p](double) { p->frame(); });
   warnUnusedEventKeys(*s.fx, s.eventKeys, s.settings.warnings);
@@ -178,11 +199,11 @@ void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options,
     s.steps[i].action(ctx);
   }
   if (s.settings.progress) s.settings.progress->finish();
+  RunReport report{std::move(ctx.failures), s.fx->leftUndone()};
   trace.setStep(static_cast<int>(s.steps.size()), "destroy");
   s.fx->destroy();
   if (filter) filter->finish(static_cast<int>(s.steps.size()));
-  scene.logger().removeSink(logSink);
-  scene.trace().setSink(nullptr);
+  return report;
 }
 
 }  // namespace fxkit

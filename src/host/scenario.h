@@ -30,12 +30,21 @@ struct Scenario {
 };
 
 Scenario loadScenario(const std::filesystem::path& file);
+// The same from a scenario already parsed; `file` names it and its folder is where the
+// package path starts.
+Scenario loadScenario(const Json& scenario, const std::filesystem::path& file);
+// What a run could not do: failures (a write that failed: the run did not succeed) and
+// notices (requests the effect never got to, with no frame after them).
+struct RunReport {
+  std::vector<std::string> failures;
+  std::vector<std::string> notices;
+};
 // Starts the effect and runs every step, writing the trace; the effect is destroyed at the end.
 // Warnings (the package's, then the steps') go to `warnings`, one line each, when given, and
 // are counted in s.settings.warnings either way.
-void runScenario(Scenario& s, std::ostream& out, const TraceOptions& options,
-                 std::ostream* warnings = nullptr);
-void runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings = nullptr);
+RunReport runScenario(Scenario& s, std::ostream& out, const TraceOptions& options,
+                      std::ostream* warnings = nullptr);
+RunReport runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings = nullptr);
 
 // The steps every package understands: event, frame, frames, seek, input.
 void addCoreSteps(StepRegistry& reg);

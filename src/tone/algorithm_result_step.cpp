@@ -1,6 +1,8 @@
 #include "tone/algorithm_result_step.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/algorithm_graph.h"
 
@@ -9,23 +11,26 @@ namespace fxkit {
 void addAlgorithmResultStep(StepRegistry& reg) {
   // {"algorithmResult": {"node": "structqk_0", "images": {"StereoH_image": {"$image": ...}}}}:
   // from this step on, entry 0 of the node's result for this effect holds these images.
-  reg.add("algorithmResult", [](const JsonAt& step, EffectContext&) -> StepAction {
+  reg.add("algorithmResult", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"algorithmResult"});
     JsonAt at = step["algorithmResult"];
     at.onlyKeys({"node", "images"});
     JsonAt nodeAt = at["node"];
     std::string node = nodeAt.text();
     if (node.empty()) nodeAt.fail("a node name that is not empty");
-    AlgorithmResult result;
+    // Checked and counted now, built when the step runs: a large image exists only from then.
+    std::vector<std::pair<std::string, DeferredValue>> deferred;
     JsonAt images = at["images"];
     for (const auto& [name, json] : images.object()) {
       JsonAt imageAt = images[name.c_str()];
       if (!json.is_object() || json.size() != 1 || !json.contains("$image"))
         imageAt.fail("an image: {\"$image\": ...}");
-      Value v = jsonToValue(imageAt);
-      result.images.emplace(name, std::make_shared<const ImageBuffer>(*v.asImage()));
+      deferred.emplace_back(name, DeferredValue(imageAt, fx.imageBytes));
     }
-    return [node, result](StepContext& c) {
+    return [node, deferred = std::move(deferred)](StepContext& c) {
+      AlgorithmResult result;
+      for (const auto& [name, image] : deferred)
+        result.images.emplace(name, std::make_shared<const ImageBuffer>(*image.make().asImage()));
       Scene& scene = c.fx.scene();
       algorithmGraph(scene).setResult(scene.effectName, node, 0, result);
     };

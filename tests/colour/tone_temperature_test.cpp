@@ -295,6 +295,8 @@ TEST(ToneTemperatureData, BadDataStopsThePackageLoading) {
       {replaced("\"A\"", "\"a\""), "a", ""},
       {replaced("[[0.987, -0.1471, 0.16], ", "["), "B", "3 rows"},
       {replaced("[0.987, -0.1471, 0.16]", "[0.987, -0.1471]"), "B[0]", "3 numbers"},
+      {replaced("0.18066", "1e400"), "line", "within the range of a double"},
+      {replaced("[0.987, -0.1471, 0.16]", "[1e308, -1e308, 0.16]"), "top level", "stays finite"},
   };
   for (const Case& c : cases) {
     DataPackage p(c.data);

@@ -163,6 +163,35 @@ TEST(BrushSystem, UndoOfTheActiveStrokeIsPassedOnAndTheHistoryStays) {
   EXPECT_EQ(f.frame(), (BrushSystemFixture::Calls{"0 update:grown", "0 render:grown"}));
 }
 
+TEST(BrushSystem, StrokesBetweenFramesAndTheHistoryAreBounded) {
+  BrushSystemFixture f;
+  for (std::size_t i = 0; i < StrokeCanvas::kMaxPendingStrokes; ++i)
+    ASSERT_TRUE(f.canvas->begin({0.5, 0.5}));
+  EXPECT_FALSE(f.canvas->begin({0.5, 0.5}));
+  f.canvas->end();
+  f.frame();
+  // A frame drew them: strokes may begin again, and only the newest are kept for undo.
+  EXPECT_TRUE(f.canvas->begin({0.5, 0.5}));
+  f.canvas->end();
+  f.frame();
+  EXPECT_EQ(f.canvas->strokes().size(), StrokeCanvas::kMaxHistory);
+  EXPECT_EQ(f.canvas->applied(), StrokeCanvas::kMaxHistory);
+  EXPECT_EQ(f.canvas->strokes().back()->entity()->name(),
+            "Stroke" + std::to_string(StrokeCanvas::kMaxPendingStrokes));
+  EXPECT_EQ(
+      f.canvas->strokes().front()->entity()->name(),
+      "Stroke" + std::to_string(StrokeCanvas::kMaxPendingStrokes + 1 - StrokeCanvas::kMaxHistory));
+  // Undone strokes are not dropped: they can still be redone.
+  for (std::size_t i = 0; i < StrokeCanvas::kMaxHistory; ++i) {
+    f.canvas->undo();
+    f.frame();
+  }
+  EXPECT_EQ(f.canvas->applied(), 0u);
+  f.canvas->redo();
+  f.canvas->redo();
+  EXPECT_EQ(f.canvas->waitingHistoryRequests(), 1u);
+}
+
 // Strokes whose hooks are at rest leave the frames once finished and unchanged, so a frame
 // does not walk the history; a request brings its stroke back, in history order.
 TEST(BrushSystem, StrokesAtRestAreLeftOutUntilARequestWakesThem) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "engine/legacy_feature.h"
 #include "support/temp_dir.h"
 
 namespace fxkit {
@@ -52,6 +55,50 @@ TEST(Scene, MaterialWritesAreCountedAndTraced) {
   EXPECT_EQ(m->getFloat("iTime"), 0.5);
   EXPECT_FALSE(m->getInt("iTime"));  // another type
   EXPECT_EQ(m->getMacro("USE_X"), 1);
+}
+
+TEST(Scene, NonFiniteWritesNeverReachMaterialsOrFeatures) {
+  Scene s;
+  CapturingSink log;
+  s.logger().addSink(&log);
+  CapturingTrace trace;
+  s.trace().setSink(&trace);
+  Material* m = s.createMaterial("m");
+  auto feature = makeFeature(FeatureKind::GeneralEffect, "fx", "/fx", "", &s.trace());
+  const double nan = std::numeric_limits<double>::quiet_NaN(),
+               inf = std::numeric_limits<double>::infinity();
+  {
+    ActorScope actor(s.trace(), "Grader");
+    m->setFloat("a", 0.5);
+    m->setFloat("a", nan);
+    m->setFloat("a", inf);  // same parameter: dropped without a second warning
+    m->setVec3("v", {1, -inf, 0});
+    m->setVec2List("l", {{0, 0}, {nan, 1}});
+    const ParamId ids[] = {m->param("b"), m->param("c")};
+    const double values[] = {1, nan};
+    m->setFloats(ids, values);  // only the bad one drops
+    feature->setIntensity("K", inf);
+  }
+  EXPECT_EQ(*m->getFloat("a"), 0.5);
+  EXPECT_EQ(*m->getFloat("b"), 1);
+  EXPECT_FALSE(m->getFloat("c") || m->getVec3("v") || m->find("l")->written);
+  EXPECT_EQ(m->writeCount(), 2u);
+  EXPECT_EQ(feature->callCount(), 0u);
+  EXPECT_EQ(trace.records.size(), 2u);  // the two finite writes
+  std::vector<std::string> messages;
+  for (const auto& r : log.records) messages.push_back(r.message);
+  const std::string tail = " (not a finite number; later drops there are not reported)";
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "Grader: dropped a write of nan to \"a\" of material \"m\"" + tail,
+                "Grader: dropped a write of [1, -inf, 0] to \"v\" of material \"m\"" + tail,
+                "Grader: dropped a write of [[0, 0], [nan, 1]] to \"l\" of material \"m\"" + tail,
+                "Grader: dropped a write of nan to \"c\" of material \"m\"" + tail,
+                "Grader: dropped a write of inf to \"K\" of feature \"fx\"" + tail,
+            }));
+  EXPECT_EQ(log.records[0].level, LogLevel::Warning);
+  s.trace().setSink(nullptr);
+  s.logger().removeSink(&log);
 }
 
 TEST(Scene, InputSizeResizesTheOutput) {

@@ -37,8 +37,7 @@ TEST(AlgorithmResultStep, DeliversItsImagesAsEntryZeroOfTheNode) {
   TempDir dir;
   std::vector<std::uint8_t> red;
   for (int i = 0; i < 3 * 2; ++i) red.insert(red.end(), {255, 0, 0, 255});
-  std::filesystem::create_directories(dir.path() / "masks");
-  ASSERT_TRUE(writePng(3, 2, red, dir.path() / "masks" / "h.png"));
+  ASSERT_TRUE(writePngUnder(dir.path(), "masks/h.png", 3, 2, red, nullptr));
   Scenario s;
   ASSERT_EQ(errorPlace(dir, R"([{"algorithmResult": {"node": "structqk_0", "images": {
       "StereoH_image": {"$image": {"png": "masks/h.png"}},

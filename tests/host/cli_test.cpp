@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -137,6 +138,39 @@ TEST(Cli, ExpectComparesWithAGoldenTrace) {
   EXPECT_EQ(fxkit("run " + example("splendor.json") + " --expect /nonexistent.jsonl").status, 2);
 }
 
+TEST(Cli, UsageErrorsAndHostileInputExitWithStatusTwo) {
+  for (const char* args : {"", "run", "run a.json b.json", "run --frobnicate x.json", "describe"})
+    EXPECT_EQ(fxkit(args).status, 2) << args;
+  test::TempDir dir;
+  dir.write("pkg/package.json", R"({"entities": []})");
+  for (const std::string& step :
+       {std::string(R"({"seek": 1e400})"),
+        "{\"event\": [" + std::string(20000, '[') + std::string(20000, ']') + "]}"}) {
+    auto file = dir.write("s.json", R"({"package": "pkg", "steps": [)" + step + "]}");
+    CliRun r = fxkit("run " + file.string());
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(r.out.find(file.string() + ": at "), 7u) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  }
+  CliRun folder = fxkit("run " + dir.path().string());
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_NE(folder.out.find("a folder, not a file"), std::string::npos) << folder.out;
+}
+
+TEST(Cli, ATraceThatCannotBeWrittenFailsTheRun) {
+  EXPECT_EQ(fxkit("run " + example("splendor.json") + " >/dev/full").status, 1);
+  test::TempDir dir;
+  const auto err = dir.path() / "err.txt";
+  const std::string cmd =
+      std::string(FXKIT_BINARY) + " run " + example("splendor.json") + " >&- 2>" + err.string();
+  const int st = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
+  std::ifstream in(err);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "fxkit: cannot write the trace to standard output");
+}
+
 TEST(Cli, VersionAndMalformedOptions) {
   CliRun v = fxkit("--version");
   EXPECT_EQ(v.status, 0);
@@ -174,13 +208,17 @@ TEST(Cli, OutMakesItsFolderAndStrictFailsOnWarnings) {
   const auto out = dir.path() / "new" / "folder";
   std::filesystem::create_directories(out / "taken");  // a folder where the second snapshot goes
   CliRun r = fxkit("run --json " + scenario.string() + " --out " + out.string());
-  EXPECT_EQ(r.status, 0) << r.out;
+  // A snapshot that is not written fails the run.
+  EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_TRUE(std::filesystem::is_regular_file(out / "a" / "m.png"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "a"));
-  EXPECT_NE(r.out.find("fxkit: warning: " + scenario.string() + ": at steps[1]: snapshot \"taken\" not written"),
+  EXPECT_NE(r.out.find("fxkit: " + scenario.string() + ": at steps[1]: cannot write \"taken\""),
             std::string::npos)
       << r.out;
-  CliRun strict = fxkit("run --json --strict " + scenario.string() + " --out " + out.string());
+  auto warned = dir.write("w.json", "{\"package\": \"" + std::string(FXKIT_SOURCE_DIR) +
+                                        R"(/packages/splendor", "steps": [{"event": ["x", 1], "kind": 9999}]})");
+  EXPECT_EQ(fxkit("run --json " + warned.string()).status, 0);
+  CliRun strict = fxkit("run --json --strict " + warned.string());
   EXPECT_EQ(strict.status, 1) << strict.out;
   EXPECT_NE(strict.out.find("fxkit: --strict: 1 warning"), std::string::npos) << strict.out;
 }

@@ -130,7 +130,7 @@ TEST(RenderChainBuild, TexValuesLoadPngsOfThePackageOnly) {
   std::vector<std::uint8_t> red;
   for (int i = 0; i < 3 * 2; ++i) red.insert(red.end(), {255, 0, 0, 255});
   ChainEffect e({"A"}, &chain, {}, "tone/render-chain", true, [&](const test::TempDir& dir) {
-    ASSERT_TRUE(writePng(3, 2, red, dir.path() / "textures/lut.png"));
+    ASSERT_TRUE(writePngUnder(dir.path(), "textures/lut.png", 3, 2, red, nullptr));
   });
   TexturePtr t = e.pass("A").getTexture("lut");
   ASSERT_TRUE(t);
@@ -142,7 +142,7 @@ TEST(RenderChainBuild, TexValuesLoadPngsOfThePackageOnly) {
   ASSERT_EQ(errors.size(), 4u);  // in key order: absolute, missing, notPng, outside
   EXPECT_NE(errors[0].message.find("absolute paths are refused"), std::string::npos)
       << errors[0].message;
-  EXPECT_NE(errors[3].message.find("leave the package root"), std::string::npos)
+  EXPECT_NE(errors[3].message.find("paths with \"..\" are refused"), std::string::npos)
       << errors[3].message;
 }
 

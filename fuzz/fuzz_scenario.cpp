@@ -1,0 +1,46 @@
+// The scenario reader: any bytes as a scenario file beside the sample packages, loaded and,
+// when small enough, run.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "fuzz_support.h"
+#include "host/scenario.h"
+
+namespace fs = std::filesystem;
+using namespace fxkit;
+
+namespace {
+// A folder of our own, so that snapshots land there: examples/ holds the scenario, packages/
+// links to the sample packages.
+fs::path scenarioFile() {
+  static const fs::path file = [] {
+    fs::path dir =
+        fs::temp_directory_path() / ("fxkit-fuzz-scenario-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "examples");
+    std::error_code ec;
+    fs::create_directory_symlink(fs::path(FXKIT_SOURCE_DIR) / "packages", dir / "packages", ec);
+    return dir / "examples" / "fuzz.json";
+  }();
+  return file;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const fs::path file = scenarioFile();
+  try {
+    Json j = parseJsonText(text, file.string());
+    Scenario s = loadScenario(j, file);
+    if (!fuzz::cheapToRun(j) || !fuzz::smallSizes(j)) return 0;
+    fuzz::CheckingSink sink;
+    s.fx->scene().trace().setSink(&sink);
+    std::ostringstream out;
+    runScenario(s, out, true);
+    s.fx->scene().trace().setSink(nullptr);
+  } catch (const LoadError&) {
+  }
+  return 0;
+}

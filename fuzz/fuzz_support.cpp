@@ -1,0 +1,150 @@
+#include "fuzz_support.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <streambuf>
+
+#include "host/trace_writer.h"
+
+namespace fxkit::fuzz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+bool finiteValue(const Value& v) {
+  if (auto d = v.asNumber()) return std::isfinite(*d);
+  if (const ValueList* l = v.asList()) {
+    for (const auto& e : *l)
+      if (!finiteValue(e)) return false;
+  }
+  return true;
+}
+
+void collectTexts(const Json& j, std::set<std::string>& out) {
+  if (j.is_string() && j.get_ref<const std::string&>().size() < 64)
+    out.insert(j.get<std::string>());
+  if (j.is_array() || j.is_object())
+    for (const auto& e : j) collectTexts(e, out);
+  if (j.is_object())
+    for (const auto& [k, v] : j.items()) out.insert(k);
+}
+
+}  // namespace
+
+const std::vector<SamplePackage>& samplePackages() {
+  static const std::vector<SamplePackage> all = [] {
+    std::vector<SamplePackage> out;
+    const fs::path root = fs::path(FXKIT_SOURCE_DIR) / "packages";
+    for (const auto& dir : fs::directory_iterator(root)) {
+      if (!dir.is_directory()) continue;
+      SamplePackage p{dir.path().filename().string(), {}};
+      for (const auto& f : fs::recursive_directory_iterator(dir.path()))
+        if (f.is_regular_file())
+          p.files[fs::relative(f.path(), dir.path()).generic_string()] = readAll(f.path());
+      out.push_back(std::move(p));
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    return out;
+  }();
+  return all;
+}
+
+const std::vector<std::string>& exampleKeys() {
+  static const std::vector<std::string> all = [] {
+    std::set<std::string> texts;
+    for (const auto& f : fs::directory_iterator(fs::path(FXKIT_SOURCE_DIR) / "examples"))
+      if (f.path().extension() == ".json") {
+        try {
+          collectTexts(parseJsonText(readAll(f.path()), f.path().string()), texts);
+        } catch (const LoadError&) {
+        }
+      }
+    return std::vector<std::string>(texts.begin(), texts.end());
+  }();
+  return all;
+}
+
+struct CheckingSink::Impl {
+  NullBuffer buffer;
+  std::ostream out{&buffer};
+  TraceWriter writer{out, true};
+};
+
+CheckingSink::CheckingSink() : impl_(new Impl) {}
+CheckingSink::~CheckingSink() {
+  delete impl_;
+}
+
+void CheckingSink::record(const TraceRecord& r) {
+  if (r.op == "material" || r.op == "feature")
+    for (const auto& [k, v] : r.fields)
+      if (!finiteValue(v)) std::abort();  // a non-finite value reached the engine
+  impl_->writer.record(r);
+}
+
+void CheckingSink::write(const LogRecord& r) {
+  impl_->writer.write(r);
+}
+
+bool smallSizes(const Json& j) {
+  if (j.is_object())
+    for (const auto& [k, v] : j.items()) {
+      if (v.is_number()) {
+        const double d = v.get<double>();
+        if ((k == "width" || k == "height" || k == "baseResolution") && d > kMaxRunSide)
+          return false;
+        if (k == "strokeSize" && d > 1) return false;
+      }
+      if (!smallSizes(v)) return false;
+    }
+  if (j.is_array())
+    for (const auto& e : j)
+      if (!smallSizes(e)) return false;
+  return true;
+}
+
+bool cheapToRun(const Json& scenario) {
+  auto smallSize = [](const Json& in) {
+    if (!in.is_object()) return true;
+    for (const char* k : {"width", "height"})
+      if (in.contains(k) && in[k].is_number() && in[k].get<double>() > kMaxRunSide) return false;
+    return true;
+  };
+  if (!scenario.is_object()) return true;
+  if (scenario.contains("input") && !smallSize(scenario["input"])) return false;
+  if (!scenario.contains("input")) return false;  // the default is 720 × 1280
+  long frames = 0;
+  if (scenario.contains("steps") && scenario["steps"].is_array())
+    for (const auto& step : scenario["steps"]) {
+      if (!step.is_object()) continue;
+      if (step.contains("input") && !smallSize(step["input"])) return false;
+      if (step.contains("frame")) ++frames;
+      if (step.contains("frames")) {
+        const Json& n = step["frames"];
+        frames += n.is_number() && n.get<double>() > 0
+                      ? static_cast<long>(std::fmin(n.get<double>(), 1e9))
+                      : 0;
+      }
+    }
+  return frames <= kMaxRunFrames;
+}
+
+}  // namespace fxkit::fuzz

@@ -1,0 +1,28 @@
+#include "engine/trace.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace fxkit {
+
+std::string numberForMessage(double d) {
+  if (std::isnan(d)) return "nan";
+  if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.15g", d);
+  return buf;
+}
+
+void TraceHub::droppedNonFinite(std::string_view target, std::string_view name,
+                                std::string_view value) {
+  std::string key(actor_);
+  key.append("\n").append(target).append("\n").append(name);
+  if (!warned_.insert(std::move(key)).second || !logger_) return;
+  std::string msg = (actor_.empty() ? std::string("a controller") : std::string(actor_)) +
+                    ": dropped a write of " + std::string(value) + " to \"" + std::string(name) +
+                    "\" of " + std::string(target) +
+                    " (not a finite number; later drops there are not reported)";
+  logger_->warning("engine", msg);
+}
+
+}  // namespace fxkit

@@ -1,0 +1,108 @@
+// Snapshots write where the scenario says and nowhere else: never through a link, never over
+// a file the run has read, never half an image; a write that fails fails the run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/scenario.h"
+#include "support/temp_dir.h"
+
+namespace fxkit {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scenario next to a copy of the cutout-brush package, taking one snapshot to `file`.
+class SnapshotDir {
+ public:
+  SnapshotDir() {
+    fs::create_directories(dir_.path() / "pkg");
+    fs::copy_file(fs::path(FXKIT_SOURCE_DIR) / "packages/cutout-brush/package.json",
+                  dir_.path() / "pkg/package.json");
+  }
+  fs::path scenario(const std::string& file) const {
+    return dir_.write("s.json", R"({"package": "pkg", "input": {"width": 8, "height": 8},
+      "steps": [{"snapshot": {"file": ")" +
+                                    file + "\"}}]}");
+  }
+  RunReport run(const std::string& file) const {
+    Scenario s = loadScenario(scenario(file));
+    std::ostringstream out;
+    return runScenario(s, out, true);
+  }
+  const fs::path& path() const { return dir_.path(); }
+
+ private:
+  test::TempDir dir_;
+};
+
+TEST(Snapshot, RefusesLinksFoldersAndFilesTheRunHasRead) {
+  test::TempDir elsewhere;
+  struct Case {
+    const char* file;
+    std::function<void(const fs::path& dir)> prepare;
+    const char* reason;
+  };
+  const Case cases[] = {
+      // The link's target does not exist: resolving it could not tell where it leads.
+      {"out.png",
+       [&](const fs::path& d) {
+         fs::create_symlink(elsewhere.path() / "escaped.png", d / "out.png");
+       },
+       "it is a link"},
+      {"shots/out.png",
+       [&](const fs::path& d) { fs::create_directory_symlink(elsewhere.path(), d / "shots"); },
+       "\"shots\" is a link or not a folder"},
+      {"shots/out.png", [](const fs::path& d) { std::ofstream(d / "shots") << "x"; },
+       "\"shots\" is a link or not a folder"},
+      {"out.png", [](const fs::path& d) { fs::create_directory(d / "out.png"); },
+       "not a regular file"},
+      {"s.json", [](const fs::path&) {}, "a file this run has read"},
+      {"pkg/package.json", [](const fs::path&) {}, "a file this run has read"},
+  };
+  for (const Case& c : cases) {
+    SnapshotDir d;
+    c.prepare(d.path());
+    RunReport r = d.run(c.file);
+    ASSERT_EQ(r.failures.size(), 1u) << c.file;
+    EXPECT_NE(
+        r.failures[0].find("s.json: at steps[0]: cannot write \"" + std::string(c.file) + "\""),
+        std::string::npos)
+        << r.failures[0];
+    EXPECT_NE(r.failures[0].find(c.reason), std::string::npos) << r.failures[0];
+    EXPECT_TRUE(fs::is_empty(elsewhere.path())) << c.file;
+  }
+}
+
+TEST(Snapshot, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+  SnapshotDir d;
+  std::ofstream(d.path() / "old.png") << "old";
+  EXPECT_TRUE(d.run("old.png").failures.empty());
+  std::ifstream png(d.path() / "old.png", std::ios::binary);
+  std::string head(4, '\0');
+  png.read(head.data(), 4);
+  EXPECT_EQ(head, "\x89PNG");
+  for (const auto& e : fs::directory_iterator(d.path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST(Snapshot, AFailedWriteFailsTheCommandWithAMessage) {
+  SnapshotDir d;
+  fs::create_directory(d.path() / "out.png");
+  const std::string cmd = std::string(FXKIT_BINARY) + " run " + d.scenario("out.png").string() +
+                          " >/dev/null 2>" + (d.path() / "err.txt").string();
+  const int st = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
+  std::ifstream err(d.path() / "err.txt");
+  std::string line;
+  std::getline(err, line);
+  EXPECT_NE(line.find("fxkit: "), std::string::npos) << line;
+  EXPECT_NE(line.find("not a regular file"), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace fxkit
