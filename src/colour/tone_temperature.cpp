@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::string_view kTemperatureKey = "temperature_intensity";
 constexpr std::string_view kToneKey = "tone_intensity";
+// Every key the controller handles.
+constexpr std::array kEventKeys{kTemperatureKey, kToneKey, kResetKey};
 constexpr std::array<std::string_view, 3> kRowParams{"u_RVec3", "u_GVec3", "u_BVec3"};
 constexpr std::string_view kDataModule = "extraData";
 constexpr std::string_view kTag = "KX_EFFECT_TAG ToneTemperature";
@@ -57,7 +59,8 @@ const ClassInfo& ToneTemperature::classInfo() {
           {FormBField{
                "ColorTemperature", "number", false, std::pair{2500.0, 10500.0}, true, {}, {}, {}},
            FormBField{"ColorTones", "number", false, std::pair{-100.0, 100.0}, true, {}, {}, {}}},
-          {}}};
+          {}},
+      eventKeysOf(kEventKeys)};
   return info;
 }
 

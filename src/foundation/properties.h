@@ -1,6 +1,7 @@
 #pragma once
 // What a controller class tells the authoring tool: property declarations (two forms) and
 // its type-registration record. All of it is static data of the class.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,11 +64,19 @@ struct ClassInfo {
   std::vector<std::string> eventKeys = {};
 };
 
-// The keys of a controller's key table: every row's `key`, in table order.
+// The keys of a controller's key table: every row's `key` (or the row itself, for a table of
+// plain keys), in table order, each once.
 template <class Table>
 std::vector<std::string> eventKeysOf(const Table& table) {
   std::vector<std::string> keys;
-  for (const auto& row : table) keys.emplace_back(row.key);
+  for (const auto& row : table) {
+    std::string key;
+    if constexpr (requires { row.key; })
+      key = std::string(row.key);
+    else
+      key = std::string(row);
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
+  }
   return keys;
 }
 
