@@ -69,8 +69,7 @@ const ClassInfo& ChromaKeyBase::info(bool withEdgeAndSpill) {
     if (full) {
       for (const char* n : {"EDGE_SMOOTH", "SPILL"}) info.formA.push_back({n, 0.0});
       info.eventKeys.emplace_back(kColourKey);
-      for (const std::string& k : eventKeysOf(kSliders)) info.eventKeys.push_back(k);
-      info.eventKeys.emplace_back(kResetKey);
+      for (const std::string& k : eventKeysOf(kSliders, {kResetKey})) info.eventKeys.push_back(k);
     } else {
       info.eventKeys = eventKeysOf(kLegacyKeys);
     }
