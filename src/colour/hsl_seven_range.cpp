@@ -34,11 +34,7 @@ constexpr std::size_t kValueArg = 2;
 }  // namespace
 
 const ClassInfo& SevenRangeHsl::classInfo() {
-  static const ClassInfo info = [] {
-    ClassInfo i{"SeekModeScript", {}, {}, {std::string(kModeKey)}};
-    for (const std::string& k : eventKeysOf(kComponentKey)) i.eventKeys.push_back(k);
-    return i;
-  }();
+  static const ClassInfo info{"SeekModeScript", {}, {}, eventKeysOf(kComponentKey, {kModeKey})};
   return info;
 }
 
