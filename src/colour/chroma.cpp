@@ -36,6 +36,8 @@ constexpr std::array<std::string_view, 2> kSizedTextures{"smoothMapTexturex", "a
 
 constexpr std::string_view kIntensityKey = "intensity";
 constexpr std::string_view kShadowKey = "shadow";
+// Event keys of the older member.
+constexpr std::array kLegacyKeys{kColourKey, kIntensityKey, kShadowKey};
 constexpr double kIntensityPower = 0.25;
 constexpr double kShadowOffset = 0.3;
 constexpr double kShadowScale = 4.0;
@@ -67,8 +69,9 @@ const ClassInfo& ChromaKeyBase::info(bool withEdgeAndSpill) {
     if (full) {
       for (const char* n : {"EDGE_SMOOTH", "SPILL"}) info.formA.push_back({n, 0.0});
       info.eventKeys.emplace_back(kColourKey);
-      for (const std::string& k : eventKeysOf(kSliders)) info.eventKeys.push_back(k);
-      info.eventKeys.emplace_back(kResetKey);
+      for (const std::string& k : eventKeysOf(kSliders, {kResetKey})) info.eventKeys.push_back(k);
+    } else {
+      info.eventKeys = eventKeysOf(kLegacyKeys);
     }
     return info;
   };

@@ -58,6 +58,11 @@ std::optional<std::vector<Vec2>> pointList(const Value& flat) {
   return points;
 }
 
+const ClassInfo& CurvesAdjustment::classInfo() {
+  static const ClassInfo info{"SeekModeScript", {}, {}, eventKeysOf(kCurveEvents)};
+  return info;
+}
+
 CurvesAdjustment::CurvesAdjustment() : StartOnFirstHook(hooksOf<CurvesAdjustment>()) {
   for (Curve& c : curves_) {
     c.points = kIdentityCurve;

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "colour/plain_info.h"
 #include "colour/start_once.h"
 #include "core/linalg.h"
 #include "engine/material.h"
+#include "foundation/properties.h"
 
 namespace fxkit {
 
@@ -27,7 +27,7 @@ class CurvesAdjustment : public StartOnFirstHook {
 
   CurvesAdjustment();
   void onEvent(HostComponent& hc, const Event& e) override;
-  static const ClassInfo& classInfo() { return plainSeekModeScriptInfo(); }
+  static const ClassInfo& classInfo();
 
  private:
   struct Curve {

@@ -19,8 +19,8 @@ void registerColourFamily(Catalog& catalog) {
   reg.add(classModule<CurvesAdjustment>("colour/curves"));
   for (const WheelMember& m : wheelMembers()) {
     ModuleDef def{"colour/" + std::string(m.id), {}, {}};
-    def.classes.push_back(
-        classEntry<ColourWheels>([&m] { return std::make_unique<ColourWheels>(m); }));
+    const ClassInfo& info = ColourWheels::infoOf(m);
+    def.classes.push_back({info.name, [&m] { return std::make_unique<ColourWheels>(m); }, &info});
     reg.add(std::move(def));
   }
   reg.add(classModule<ChromaKey>("colour/chroma"));

@@ -33,6 +33,11 @@ constexpr std::size_t kValueArg = 2;
 
 }  // namespace
 
+const ClassInfo& SevenRangeHsl::classInfo() {
+  static const ClassInfo info{"SeekModeScript", {}, {}, eventKeysOf(kComponentKey, {kModeKey})};
+  return info;
+}
+
 double limitedShift(double v, double min, double max) {
   const double t = 2 * v - 1;
   return t < 0 ? std::abs(t) * min : t * max;

@@ -4,10 +4,10 @@
 #include <array>
 #include <cstddef>
 
-#include "colour/plain_info.h"
 #include "colour/start_once.h"
 #include "core/linalg.h"
 #include "engine/material.h"
+#include "foundation/properties.h"
 
 namespace fxkit {
 
@@ -21,7 +21,7 @@ class SevenRangeHsl : public StartOnFirstHook {
 
   SevenRangeHsl() : StartOnFirstHook(hooksOf<SevenRangeHsl>()) {}
   void onEvent(HostComponent& hc, const Event& e) override;
-  static const ClassInfo& classInfo() { return plainSeekModeScriptInfo(); }
+  static const ClassInfo& classInfo();
 
  private:
   void start(HostComponent& hc) override;

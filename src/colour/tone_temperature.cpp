@@ -9,8 +9,18 @@ namespace fxkit {
 
 namespace {
 
-constexpr std::string_view kTemperatureKey = "temperature_intensity";
-constexpr std::string_view kToneKey = "tone_intensity";
+// The two sliders: the field each sets and the member's curve from slider to value. The reset
+// command returns both to neutral.
+struct SliderKey {
+  std::string_view key;
+  double ToneTemperature::*field;
+  double (*ToneTemperatureMember::*curve)(double);
+};
+constexpr std::array kSliderKeys{
+    SliderKey{"temperature_intensity", &ToneTemperature::ColorTemperature,
+              &ToneTemperatureMember::temperature},
+    SliderKey{"tone_intensity", &ToneTemperature::ColorTones, &ToneTemperatureMember::tones},
+};
 constexpr std::array<std::string_view, 3> kRowParams{"u_RVec3", "u_GVec3", "u_BVec3"};
 constexpr std::string_view kDataModule = "extraData";
 constexpr std::string_view kTag = "KX_EFFECT_TAG ToneTemperature";
@@ -57,7 +67,8 @@ const ClassInfo& ToneTemperature::classInfo() {
           {FormBField{
                "ColorTemperature", "number", false, std::pair{2500.0, 10500.0}, true, {}, {}, {}},
            FormBField{"ColorTones", "number", false, std::pair{-100.0, 100.0}, true, {}, {}, {}}},
-          {}}};
+          {}},
+      eventKeysOf(kSliderKeys, {kResetKey})};
   return info;
 }
 
@@ -117,14 +128,15 @@ void ToneTemperature::onEvent(HostComponent&, const Event& e) {
     return;
   }
   if (!e.isSetIntensity()) return;
-  const bool temperature = e.keyIs(kTemperatureKey);
-  if (!temperature && !e.keyIs(kToneKey)) return;
-  const auto slider = member_.convertsText ? numberFromValue(e.arg(1)) : e.finite(1);
-  if (!slider) return;
-  // A slider outside the curve's domain (beyond 1.04 in the power curve) gives no temperature.
-  const double v = temperature ? member_.temperature(*slider) : member_.tones(*slider);
-  if (!std::isfinite(v)) return;
-  (temperature ? ColorTemperature : ColorTones) = v;
+  for (const SliderKey& k : kSliderKeys) {
+    if (!e.keyIs(k.key)) continue;
+    const auto slider = member_.convertsText ? numberFromValue(e.arg(1)) : e.finite(1);
+    if (!slider) return;
+    // A slider outside the curve's domain (beyond 1.04 in the power curve) gives no temperature.
+    const double v = (member_.*k.curve)(*slider);
+    if (std::isfinite(v)) this->*k.field = v;
+    return;
+  }
 }
 
 }  // namespace fxkit

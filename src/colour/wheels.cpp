@@ -4,6 +4,7 @@
 
 #include "foundation/event.h"
 #include "foundation/math_fn.h"
+#include "foundation/member_table.h"
 
 namespace fxkit {
 
@@ -87,6 +88,12 @@ double shape(Shape s, double v) {
 }
 
 std::span<const WheelMember> wheelMembers() { return kMembers; }
+
+const ClassInfo& ColourWheels::infoOf(const WheelMember& member) {
+  return memberInfo<WheelMember>(kMembers, member, [](const WheelMember& m) {
+    return ClassInfo{"SeekModeScript", {}, {}, eventKeysOf(m.keys)};
+  });
+}
 
 void ColourWheels::start(HostComponent& hc) {
   material_ = meshMaterial(hc.entity());

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "colour/plain_info.h"
 #include "colour/start_once.h"
 #include "engine/material.h"
+#include "foundation/properties.h"
 
 namespace fxkit {
 
@@ -33,7 +33,8 @@ class ColourWheels : public StartOnFirstHook {
   explicit ColourWheels(const WheelMember& member)
       : StartOnFirstHook(hooksOf<ColourWheels>()), member_(member) {}
   void onEvent(HostComponent& hc, const Event& e) override;
-  static const ClassInfo& classInfo() { return plainSeekModeScriptInfo(); }
+  // Per member: the keys it handles are its wheel keys.
+  static const ClassInfo& infoOf(const WheelMember& member);
 
  private:
   void start(HostComponent& hc) override;

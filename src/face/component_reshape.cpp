@@ -29,7 +29,7 @@ constexpr std::string_view kLogTag = "KX_EFFECT_TAG FaceReshape";
 }  // namespace
 
 const ClassInfo& ComponentFaceReshape::classInfo() {
-  static const ClassInfo info{"Process", {}, {}};
+  static const ClassInfo info{"Process", {}, {}, {std::string(kIntensityKey)}};
   return info;
 }
 

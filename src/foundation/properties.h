@@ -1,8 +1,11 @@
 #pragma once
 // What a controller class tells the authoring tool: property declarations (two forms) and
 // its type-registration record. All of it is static data of the class.
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,11 +66,23 @@ struct ClassInfo {
   std::vector<std::string> eventKeys = {};
 };
 
-// The keys of a controller's key table: every row's `key`, in table order.
+// The keys of a controller's key table: every row's `key` (or the row itself, for a table of
+// plain keys), in table order, then `more` (keys handled outside the table, such as the reset
+// command), each once.
 template <class Table>
-std::vector<std::string> eventKeysOf(const Table& table) {
+std::vector<std::string> eventKeysOf(const Table& table,
+                                     std::initializer_list<std::string_view> more = {}) {
   std::vector<std::string> keys;
-  for (const auto& row : table) keys.emplace_back(row.key);
+  auto add = [&keys](std::string_view key) {
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.emplace_back(key);
+  };
+  for (const auto& row : table) {
+    if constexpr (requires { row.key; })
+      add(row.key);
+    else
+      add(row);
+  }
+  for (std::string_view key : more) add(key);
   return keys;
 }
 

@@ -3,7 +3,10 @@
 namespace fxkit {
 
 namespace {
-ClassInfo clockInfo(double max) { return {"SeekModeScript", {{"curTime", 0.0, 0.0, max}}, {}}; }
+constexpr std::string_view kHolderKey = "intensity";  // the key holder's one key
+ClassInfo clockInfo(double max, std::vector<std::string> keys = {}) {
+  return {"SeekModeScript", {{"curTime", 0.0, 0.0, max}}, {}, std::move(keys)};
+}
 }  // namespace
 
 void SeekModeBase::bindFields(FieldBinder& b) {
@@ -19,10 +22,13 @@ const ClassInfo& SeekHolder::classInfo() {
 
 void SeekHolder::onStart(HostComponent& hc) { material_ = meshMaterial(hc.scene().find("SeekModeScript")); }
 
-const ClassInfo& SeekKeyHolder::classInfo() { return SeekHolder::classInfo(); }
+const ClassInfo& SeekKeyHolder::classInfo() {
+  static const ClassInfo info = clockInfo(3.0, {std::string(kHolderKey)});
+  return info;
+}
 
 void SeekKeyHolder::onEvent(HostComponent&, const Event& e) {
-  if (!e.keyIs("intensity")) return;
+  if (!e.keyIs(kHolderKey)) return;
   auto v = e.finite(1);
   if (v && material_) material_->setFloat("uniAlpha", *v);
 }

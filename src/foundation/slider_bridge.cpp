@@ -48,9 +48,10 @@ const BridgeMember* findBridgeMember(std::string_view id) {
 ImageBusinessSlider::ImageBusinessSlider(const BridgeMember& member)
     : Controller(hooksOf<ImageBusinessSlider>()), member_(member), bound_(member.targets.size()) {}
 
-const ClassInfo& ImageBusinessSlider::classInfo() {
-  static const ClassInfo info{"ImageBusinessSlider", {}, {}};
-  return info;
+const ClassInfo& ImageBusinessSlider::infoOf(const BridgeMember& member) {
+  return memberInfo<BridgeMember>(kMembers, member, [](const BridgeMember& m) {
+    return ClassInfo{"ImageBusinessSlider", {}, {}, eventKeysOf(m.targets)};
+  });
 }
 
 void ImageBusinessSlider::onStart(HostComponent& hc) {
@@ -75,8 +76,9 @@ void ImageBusinessSlider::onEvent(HostComponent&, const Event& e) {
 void addSliderBridgeModules(ModuleRegistry& reg) {
   for (const BridgeMember& m : kMembers) {
     ModuleDef def{"slider_bridge/" + std::string(m.id), {}, {}};
+    const ClassInfo& info = ImageBusinessSlider::infoOf(m);
     def.classes.push_back(
-        classEntry<ImageBusinessSlider>([&m] { return std::make_unique<ImageBusinessSlider>(m); }));
+        {info.name, [&m] { return std::make_unique<ImageBusinessSlider>(m); }, &info});
     reg.add(std::move(def));
   }
 }

@@ -37,7 +37,8 @@ class ImageBusinessSlider : public Controller {
   void onStart(HostComponent& hc) override;
   void onEvent(HostComponent& hc, const Event& e) override;
 
-  static const ClassInfo& classInfo();
+  // Per member: the keys it handles are its targets' keys.
+  static const ClassInfo& infoOf(const BridgeMember& member);
 
  private:
   struct Bound {

@@ -1,5 +1,7 @@
 #include "tone/brightness_black_white.h"
 
+#include <array>
+
 #include "foundation/event.h"
 #include "foundation/tone_math.h"
 
@@ -7,8 +9,15 @@ namespace fxkit {
 
 namespace {
 constexpr std::string_view kIntensityKey = "intensity";
-constexpr std::string_view kWhiteKey = "white_intensity";
-constexpr std::string_view kBlackKey = "black_intensity";
+// The levels' sliders; the reset command zeroes both.
+struct LevelKey {
+  std::string_view key;
+  double BlackWhiteLevels::*field;
+};
+constexpr std::array kLevelKeys{
+    LevelKey{"white_intensity", &BlackWhiteLevels::white},
+    LevelKey{"black_intensity", &BlackWhiteLevels::black},
+};
 constexpr std::string_view kScriptName = "scriptComp";
 }  // namespace
 
@@ -34,7 +43,7 @@ const ClassInfo& BlackWhiteLevels::classInfo() {
                  {FormBField{"white", "number", false, {}, false, {}, {}, {}},
                   FormBField{"black", "number", false, {}, false, {}, {}, {}}},
                  {}},
-      {std::string(kWhiteKey), std::string(kBlackKey), std::string(kResetKey)}};
+      eventKeysOf(kLevelKeys, {kResetKey})};
   return info;
 }
 
@@ -63,9 +72,11 @@ void BlackWhiteLevels::onEvent(HostComponent&, const Event& e) {
     white = black = 0;
     return;
   }
-  const bool isWhite = e.keyIs(kWhiteKey);
-  if (!isWhite && !e.keyIs(kBlackKey)) return;
-  if (auto v = e.finite(1)) (isWhite ? white : black) = *v;
+  for (const LevelKey& k : kLevelKeys) {
+    if (!e.keyIs(k.key)) continue;
+    if (auto v = e.finite(1)) this->*k.field = *v;
+    return;
+  }
 }
 
 void BlackWhiteLevels::onUpdate(HostComponent&, double) {

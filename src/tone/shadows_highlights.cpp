@@ -44,6 +44,16 @@ std::vector<TexturePtr> midTextures(const KeyValueTable& table, const Scene& sce
   return out;
 }
 
+// The curves' sliders; the reset command zeroes both.
+struct CurvesKey {
+  std::string_view key;
+  double ShadowHighlightCurves::*field;
+};
+constexpr std::array kCurvesKeys{
+    CurvesKey{kShadowKey, &ShadowHighlightCurves::shadow},
+    CurvesKey{kHighlightKey, &ShadowHighlightCurves::highlight},
+};
+
 constexpr std::array kBridgeMembers{
     ShadowBridgeMember{"shadows-v1", "intensity", "", false},
     ShadowBridgeMember{"shadows-highlights-v2", kShadowKey, kHighlightKey, true},
@@ -184,7 +194,7 @@ const ClassInfo& ShadowHighlightCurves::classInfo() {
     for (const char* name : {"shadow", "highlight"})
       b.fields.push_back({name, "number", false, std::pair{-1.0, 1.0}, true, {}, name, {}});
     return ClassInfo{
-        "ScriptComp", {}, std::move(b), {kShadowKey, kHighlightKey, std::string(kResetKey)}};
+        "ScriptComp", {}, std::move(b), eventKeysOf(kCurvesKeys, {kResetKey})};
   }();
   return info;
 }
@@ -213,10 +223,8 @@ void ShadowHighlightCurves::onEvent(HostComponent&, const Event& e) {
   if (!e.isSetIntensity()) return;
   const auto v = e.finite(1);
   if (!v) return;
-  if (e.keyIs(kShadowKey))
-    shadow = *v;
-  else if (e.keyIs(kHighlightKey))
-    highlight = *v;
+  for (const CurvesKey& k : kCurvesKeys)
+    if (e.keyIs(k.key)) this->*k.field = *v;
 }
 
 void ShadowHighlightCurves::onUpdate(HostComponent&, double) {

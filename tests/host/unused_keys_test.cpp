@@ -41,8 +41,13 @@ TEST(UnusedEventKeys, WarnOncePerKeyNoControllerDeclares) {
        "did you mean \"temperature_intensity\"?\n"
        "fxkit: warning: s.json: at steps[3]: no controller of the package declares the event key "
        "\"zzz\"\n"},
-      // The slider bridge declares no keys yet: it may take any, so nothing is judged.
-      {"splendor", R"([{"event": ["brilliantce", 0, 0.6], "kind": "node-update"}])", ""},
+      // A slider bridge declares its member's keys.
+      {"splendor", R"([{"event": ["brilliance", 0, 0.6], "kind": "node-update"}])", ""},
+      {"splendor", R"([{"event": ["brilliantce", 0, 0.6], "kind": "node-update"}])",
+       "fxkit: warning: s.json: at steps[0]: no controller of the package declares the event key "
+       "\"brilliantce\"; did you mean \"brilliance\"?\n"},
+      // Named colours take keys built from colour names: it declares none, so nothing is judged.
+      {"hsl-named", R"([{"event": ["00#ff0000_S", 0.25]}, {"event": ["zzz", 1]}])", ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(warningsOf(c.package, c.steps), c.warnings) << c.package << " " << c.steps;
