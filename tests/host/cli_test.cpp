@@ -216,7 +216,7 @@ TEST(Cli, OutMakesItsFolderAndStrictFailsOnWarnings) {
             std::string::npos)
       << r.out;
   auto warned = dir.write("w.json", "{\"package\": \"" + std::string(FXKIT_SOURCE_DIR) +
-                                        R"(/packages/splendor", "steps": [{"event": ["x", 1], "kind": 9999}]})");
+                                        R"(/packages/splendor", "steps": [{"event": ["brilliance", 1], "kind": 9999}]})");
   EXPECT_EQ(fxkit("run --json " + warned.string()).status, 0);
   CliRun strict = fxkit("run --json --strict " + warned.string());
   EXPECT_EQ(strict.status, 1) << strict.out;
