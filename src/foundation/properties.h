@@ -64,6 +64,9 @@ struct ClassInfo {
   // The event keys the controller handles, from its key table (eventKeysOf), for `fxkit
   // describe` and for telling a key nobody uses from one that is used.
   std::vector<std::string> eventKeys = {};
+  // The event hook reads no keys at all (defined empty, as the package's script has it): with
+  // no keys declared, a key sent to the package is still known to be unused.
+  bool takesNoKeys = false;
 };
 
 // The keys of a controller's key table: every row's `key` (or the row itself, for a table of

@@ -61,7 +61,14 @@ void SeekClock::seekToTime(HostComponent&, double time) {
   if (material_) material_->setFloat(iTime_, time);
 }
 
-const ClassInfo& SeekInert::classInfo() { return SeekClock::classInfo(); }
+const ClassInfo& SeekInert::classInfo() {
+  static const ClassInfo info = [] {
+    ClassInfo i = clockInfo(10.0);
+    i.takesNoKeys = true;
+    return i;
+  }();
+  return info;
+}
 
 void SeekInert::bindFields(FieldBinder& b) {
   SeekModeBase::bindFields(b);

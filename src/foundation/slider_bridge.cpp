@@ -50,7 +50,9 @@ ImageBusinessSlider::ImageBusinessSlider(const BridgeMember& member)
 
 const ClassInfo& ImageBusinessSlider::infoOf(const BridgeMember& member) {
   return memberInfo<BridgeMember>(kMembers, member, [](const BridgeMember& m) {
-    return ClassInfo{"ImageBusinessSlider", {}, {}, eventKeysOf(m.targets)};
+    ClassInfo info{"ImageBusinessSlider", {}, {}, eventKeysOf(m.targets)};
+    info.takesNoKeys = m.targets.empty();  // the empty members
+    return info;
   });
 }
 

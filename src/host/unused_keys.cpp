@@ -14,7 +14,8 @@ void warnUnusedEventKeys(const EffectInstance& fx, const std::vector<SentKey>& s
     const ClassEntry* cls = slot.cls;
     auto probe = cls && cls->make ? cls->make() : nullptr;
     if (!probe || !probe->defines(Hook::Event)) continue;
-    if (!cls->info || cls->info->eventKeys.empty()) return;  // cannot tell what it uses
+    if (!cls->info || (cls->info->eventKeys.empty() && !cls->info->takesNoKeys))
+      return;  // cannot tell what it uses
     declared.insert(declared.end(), cls->info->eventKeys.begin(), cls->info->eventKeys.end());
   }
   if (declared.empty()) return;  // no controller takes events: nothing to compare with

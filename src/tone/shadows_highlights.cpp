@@ -137,7 +137,7 @@ void ShadowBridge::onUpdate(HostComponent&, double) {
 }
 
 const ClassInfo& ShadowBlurPyramid::classInfo() {
-  static const ClassInfo info{"SeekModeScript", {{"curTime", 0.0, 0.0, 1.0}}, {}};
+  static const ClassInfo info{"SeekModeScript", {{"curTime", 0.0, 0.0, 1.0}}, {}, {}, true};
   return info;
 }
 

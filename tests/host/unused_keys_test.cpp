@@ -46,6 +46,11 @@ TEST(UnusedEventKeys, WarnOncePerKeyNoControllerDeclares) {
       {"splendor", R"([{"event": ["brilliantce", 0, 0.6], "kind": "node-update"}])",
        "fxkit: warning: s.json: at steps[0]: no controller of the package declares the event key "
        "\"brilliantce\"; did you mean \"brilliance\"?\n"},
+      // Controllers whose event hook reads no key (an empty bridge member, an inert seek form)
+      // do not hide the typos of the package's other controllers.
+      {"brightness-v2", R"([{"event": ["intensty", 0.5]}])",
+       "fxkit: warning: s.json: at steps[0]: no controller of the package declares the event key "
+       "\"intensty\"; did you mean \"intensity\"?\n"},
       // Named colours take keys built from colour names: it declares none, so nothing is judged.
       {"hsl-named", R"([{"event": ["00#ff0000_S", 0.25]}, {"event": ["zzz", 1]}])", ""},
   };
