@@ -141,7 +141,8 @@ Scenario loadScenario(const Json& j, const fs::path& file) {
   if (auto seed = top.opt("seed")) opts.seed = seedOf(*seed);
   JsonAt pkg = top["package"];
   fs::path pkgDir = s.dir / pkg.text();
-  if (!fs::is_regular_file(pkgDir / "package.json"))
+  std::error_code ec;  // a name too long or a loop of links is a bad path, not a crash
+  if (!fs::is_regular_file(pkgDir / "package.json", ec))
     pkg.fail("the path of a package folder holding package.json (\"" + pkg.text() + "\" is not one)");
   s.fx = loadPackage(pkgDir, catalogModules(), catalogPackageExtensions(), opts);
   const StepRegistry& reg = catalogSteps();

@@ -109,6 +109,8 @@ TEST(ScenarioLoader, BadScenariosNameFilePlaceAndExpectation) {
       {R"({"package": "pkg", "steps": [{"frames": 2, "td": 1}]})", "steps[0].td",
        "did you mean \"dt\"?"},
       {R"({"package": "nowhere", "steps": []})", "package", "package folder"},
+      // A name longer than the file system allows is refused, not thrown past the loader.
+      {R"({"package": ")" + std::string(300, 'p') + R"(", "steps": []})", "package", "package folder"},
       {R"({"package": "pkg"})", "top level", "the key \"steps\""},
       {R"({"package": "pkg", "input": {"width": -4, "height": 2}, "steps": []})", "input", "size"},
       {R"({"package": "pkg", "steps": [{"event": ["k", {"$vec3": [1, 2]}]}]})", "steps[0].event[1].$vec3",
