@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets (the fuzz preset, clang) and runs each for SECONDS (default
 # 600) on ONE core, from its seed corpus (made from the examples and sample packages) and the
 # dictionary. Any finding (a crash, a leak, a sanitizer report, a timeout) stops with a
-# non-zero status and leaves the input as fuzz-findings/<target>/crash-*.
+# non-zero status and leaves the input as fuzz-findings/<target>/crash-*. FXKIT_FUZZ_SEED
+# fixes libFuzzer's random seed (CI does, so that a red run replays the same inputs here).
 #   tools/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +12,8 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_scenario fuzz_package fuzz_white_balance_data fuzz_render_chain fuzz_dispatch)
 jobs=${FXKIT_FUZZ_JOBS:-4}
+seed_arg=()
+[ -n "${FXKIT_FUZZ_SEED:-}" ] && seed_arg=(-seed="$FXKIT_FUZZ_SEED")
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs" --target "${targets[@]}"
@@ -53,7 +56,7 @@ for t in "${targets[@]}"; do
   mkdir -p "fuzz-findings/$t"
   echo "== $t: $seconds s"
   # The run's own limits: a slow input (timeout) and a huge allocation are findings too.
-  if ! "build-fuzz/fuzz/$t" "$work/$t" -dict=fuzz/fxkit.dict -max_total_time="$seconds" \
+  if ! "build-fuzz/fuzz/$t" "$work/$t" -dict=fuzz/fxkit.dict -max_total_time="$seconds" "${seed_arg[@]}" \
       -timeout=25 -rss_limit_mb=3072 -max_len=65536 -print_final_stats=1 \
       -artifact_prefix="fuzz-findings/$t/" 2>"fuzz-findings/$t/log.txt"; then
     echo "!! $t: a finding, see fuzz-findings/$t/ (log.txt and the crash input)"
