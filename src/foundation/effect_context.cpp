@@ -44,12 +44,12 @@ bool allFinite(const Value& v) {
 }
 }  // namespace
 
-ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, std::size_t& imageBytes) {
+ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, ImageReads& images) {
   auto probe = cls.make();
   ValueMap out;
   for (const auto& [name, v] : props.object()) {
     JsonAt at = props[name.c_str()];
-    Value value = jsonToValue(at, &imageBytes);
+    Value value = jsonToValue(at, &images);
     // A stored NaN or infinity would poison every formula that reads the field.
     if (!allFinite(value)) at.fail("finite numbers (a stored property cannot be NaN or infinite)");
     if (probe->hasField(name) && !probe->setField(name, value))

@@ -47,9 +47,9 @@ class EffectContext {
   using EndCheck = std::function<std::string()>;
   virtual void addEndCheck(EndCheck check) = 0;
 
-  // Pixel bytes of the images that the package and its scenario ask for (kMaxImageBytes in
-  // all).
-  std::size_t imageBytes = 0;
+  // The images that the package and its scenario ask for (kMaxImageBytes of pixels in all),
+  // and the PNG files they read.
+  ImageReads images;
 
   // Relative module inclusion for this package (null before the modules are loaded).
   virtual const ModuleIncluder* includer() const = 0;
@@ -78,7 +78,7 @@ std::string modulePathKey(std::string path);
 
 // Stored property values for a class; a value whose type does not fit the same-named field
 // (tried on a probe instance) fails, so that a mistyped package is refused before anything runs.
-// Stored values must be finite; their images count into imageBytes.
-ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, std::size_t& imageBytes);
+// Stored values must be finite; their images count into `images`.
+ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, ImageReads& images);
 
 }  // namespace fxkit

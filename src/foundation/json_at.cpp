@@ -241,31 +241,33 @@ std::array<double, N> numbersOf(const JsonAt& at) {
   return out;
 }
 
-// Counts an image's pixel bytes into *imageBytes (when counting), failing on `at` past the limit.
-void countImage(const JsonAt& at, std::size_t* imageBytes, std::size_t bytes) {
-  if (!imageBytes) return;
-  *imageBytes += bytes;
-  if (*imageBytes > kMaxImageBytes)
+// Counts an image's pixel bytes into *images (when counting), failing on `at` past the limit.
+void countImage(const JsonAt& at, ImageReads* images, std::size_t bytes) {
+  if (!images) return;
+  images->bytes += bytes;
+  if (images->bytes > kMaxImageBytes)
     at.fail("images of at most " + std::to_string(kMaxImageBytes >> 20) +
             " MiB in all, in the package and its scenario");
 }
 
 // {"png": "path"}: a PNG file relative to the JSON file's folder and inside it, read as RGBA.
 // Unbuilt, only its size is read (and counted).
-Value pngImage(const JsonAt& v, std::size_t* imageBytes, bool build) {
+Value pngImage(const JsonAt& v, ImageReads* images, bool build) {
   v.onlyKeys({"png"});
   JsonAt file = v["png"];
   std::string error;
   auto path = folderRoot(std::filesystem::path(v.file()).parent_path()).resolve(file.text(), &error);
   if (!path) file.fail("a path relative to the file's folder that stays inside it (" + error + ")");
-  auto img = readPng(*path, &error, build);
+  FileId id;
+  auto img = readPng(*path, &error, build, &id);
   if (!img) file.fail("a readable PNG file (" + error + ")");
-  countImage(file, imageBytes, static_cast<std::size_t>(img->width) * img->height * 4);
+  if (images && images->files) images->files->add(id);
+  countImage(file, images, static_cast<std::size_t>(img->width) * img->height * 4);
   if (!build) return Value();
   return std::make_shared<const ImageBuffer>(std::move(*img));
 }
 
-Value typedValue(const std::string& tag, const JsonAt& v, std::size_t* imageBytes, bool build) {
+Value typedValue(const std::string& tag, const JsonAt& v, ImageReads* images, bool build) {
   if (tag == "$vec2") {
     auto n = numbersOf<2>(v);
     return Vec2{n[0], n[1]};
@@ -290,7 +292,7 @@ Value typedValue(const std::string& tag, const JsonAt& v, std::size_t* imageByte
     if (s == "-inf") return -std::numeric_limits<double>::infinity();
     v.fail("\"nan\", \"inf\" or \"-inf\"");
   }
-  if (tag == "$image" && v.has("png")) return pngImage(v, imageBytes, build);
+  if (tag == "$image" && v.has("png")) return pngImage(v, images, build);
   if (tag == "$image") {
     v.onlyKeys({"width", "height", "channels", "fill"});
     auto img = std::make_shared<ImageBuffer>();
@@ -312,7 +314,7 @@ Value typedValue(const std::string& tag, const JsonAt& v, std::size_t* imageByte
     }
     const std::size_t pixels =
         static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height);
-    countImage(v, imageBytes, pixels * static_cast<std::size_t>(img->channels));
+    countImage(v, images, pixels * static_cast<std::size_t>(img->channels));
     if (!build) return Value();
     img->pixels.reserve(pixels * img->channels);
     for (std::size_t i = 0; i < pixels; ++i)
@@ -323,7 +325,7 @@ Value typedValue(const std::string& tag, const JsonAt& v, std::size_t* imageByte
 }
 }  // namespace
 
-Value jsonToValue(const JsonAt& at, std::size_t* imageBytes, bool buildImages) {
+Value jsonToValue(const JsonAt& at, ImageReads* images, bool buildImages) {
   const Json& j = at.json();
   if (j.is_null()) return Value();
   if (j.is_boolean()) return j.get<bool>();
@@ -332,20 +334,20 @@ Value jsonToValue(const JsonAt& at, std::size_t* imageBytes, bool buildImages) {
   if (j.is_array()) {
     ValueList l;
     for (std::size_t i = 0; i < j.size(); ++i)
-      l.push_back(jsonToValue(at.at(i), imageBytes, buildImages));
+      l.push_back(jsonToValue(at.at(i), images, buildImages));
     return l;
   }
   const auto& obj = at.object();
   if (obj.size() == 1 && obj.begin()->first.starts_with("$"))
-    return typedValue(obj.begin()->first, at[obj.begin()->first.c_str()], imageBytes, buildImages);
+    return typedValue(obj.begin()->first, at[obj.begin()->first.c_str()], images, buildImages);
   ValueMap m;
-  for (const auto& [k, v] : obj) m.emplace(k, jsonToValue(at[k.c_str()], imageBytes, buildImages));
+  for (const auto& [k, v] : obj) m.emplace(k, jsonToValue(at[k.c_str()], images, buildImages));
   return m;
 }
 
-DeferredValue::DeferredValue(const JsonAt& at, std::size_t& imageBytes)
+DeferredValue::DeferredValue(const JsonAt& at, ImageReads& images)
     : json_(at.json()), file_(at.file()), path_(at.path()) {
-  jsonToValue(at, &imageBytes, false);
+  jsonToValue(at, &images, false);
 }
 
 Value DeferredValue::make() const {

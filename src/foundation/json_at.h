@@ -70,9 +70,17 @@ class JsonAt {
 // {"$image": {"width", "height", "channels", "fill": [..]}} or {"$image": {"png": "path"}}, a PNG
 // file relative to the JSON file's folder that stays inside it (a regular file of at most
 // kMaxFileBytes).
-// Image pixel bytes count into *imageBytes, which may not pass kMaxImageBytes; without
-// buildImages they are checked and counted but not built (the value holds none).
-Value jsonToValue(const JsonAt& at, std::size_t* imageBytes = nullptr, bool buildImages = true);
+// What the images that JSON asks for add up to: their pixel bytes, which may not pass
+// kMaxImageBytes, and the PNG files read (into *files when set), which snapshots may then not
+// overwrite.
+struct ImageReads {
+  std::size_t bytes = 0;
+  FilesRead* files = nullptr;
+};
+
+// Images count into *images; without buildImages they are checked and counted but not built
+// (the value holds none).
+Value jsonToValue(const JsonAt& at, ImageReads* images = nullptr, bool buildImages = true);
 
 // The pixel bytes that the images of one package and its scenario may ask for in all.
 inline constexpr std::size_t kMaxImageBytes = std::size_t{256} << 20;
@@ -81,7 +89,7 @@ inline constexpr std::size_t kMaxImageBytes = std::size_t{256} << 20;
 // needed, so that a large image exists only from the step that sends it.
 class DeferredValue {
  public:
-  DeferredValue(const JsonAt& at, std::size_t& imageBytes);
+  DeferredValue(const JsonAt& at, ImageReads& images);
   Value make() const;
 
  private:

@@ -21,7 +21,7 @@ LegacyHost& legacyOf(const JsonAt& step, EffectContext& fx) {
 DeferredValue argList(const JsonAt& at, std::size_t max, EffectContext& fx) {
   const std::size_t n = at.arraySize();
   if (n > max) at.fail("an array of at most " + std::to_string(max) + " arguments");
-  return DeferredValue(at, fx.imageBytes);
+  return DeferredValue(at, fx.images);
 }
 
 // Delivers the handler the list of arguments; a list shorter than `full` gets an empty
@@ -41,7 +41,7 @@ StepParser oneArgument(const char* key, Handler h, bool array) {
     LegacyHost& host = legacyOf(step, fx);
     JsonAt v = step[key];
     if (array) v.arraySize();
-    return [&host, h, arg = DeferredValue(v, fx.imageBytes)](StepContext&) {
+    return [&host, h, arg = DeferredValue(v, fx.images)](StepContext&) {
       host.deliver(h, {arg.make()});
     };
   };

@@ -149,7 +149,7 @@ struct Loader {
       auto* t = e.add(std::make_unique<KeyValueTable>());
       if (auto v = c.opt("entries"))
         for (const auto& [k, val] : v->object())
-          t->set(k, jsonToValue((*v)[k.c_str()], &fx.imageBytes));
+          t->set(k, jsonToValue((*v)[k.c_str()], &fx.images));
     } else if (type == "host") {
       loadHost(c, e);
     } else if (auto it = ext.components.find(type); it != ext.components.end()) {
@@ -171,7 +171,7 @@ struct Loader {
     script->className = cls->name;
     hc->setScript(std::move(script));
     if (auto props = c.opt("properties"))
-      for (auto& [name, value] : storedProperties(*props, *cls, fx.imageBytes))
+      for (auto& [name, value] : storedProperties(*props, *cls, fx.images))
         hc->properties().set(name, std::move(value));
     fx.addController(hc, cls);
   }
@@ -253,6 +253,7 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   auto fx = std::make_unique<EffectInstance>();
   fx->setModules(&modules);
   fx->scene().assets() = root;
+  fx->images.files = &fx->scene().assets().filesRead();
   fx->scene().setDriver(std::make_unique<CpuDriver>(extensions.shaders));
   fx->setInputSize(options.inputWidth, options.inputHeight);
   fx->scene().authoring = options.authoring;

@@ -82,7 +82,7 @@ void addCoreSteps(StepRegistry& reg) {
     JsonAt argsAt = step["event"];
     argsAt.arraySize();
     const int kind = step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity;
-    DeferredValue args(argsAt, fx.imageBytes);
+    DeferredValue args(argsAt, fx.images);
     requireControllers(step, fx);
     // Whether a kind is received is known only once the controllers have subscribed.
     return [kind, args = std::move(args)](StepContext& c) {

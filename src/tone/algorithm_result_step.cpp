@@ -25,7 +25,7 @@ void addAlgorithmResultStep(StepRegistry& reg) {
       JsonAt imageAt = images[name.c_str()];
       if (!json.is_object() || json.size() != 1 || !json.contains("$image"))
         imageAt.fail("an image: {\"$image\": ...}");
-      deferred.emplace_back(name, DeferredValue(imageAt, fx.imageBytes));
+      deferred.emplace_back(name, DeferredValue(imageAt, fx.images));
     }
     return [node, deferred = std::move(deferred)](StepContext& c) {
       AlgorithmResult result;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/png_file.h"
 #include "host/scenario.h"
 #include "support/temp_dir.h"
 
@@ -17,17 +18,20 @@ namespace {
 namespace fs = std::filesystem;
 
 // A scenario next to a copy of the cutout-brush package, taking one snapshot to `file`.
+// With an image, an event of the combined-adjustment package first reads in.png.
 class SnapshotDir {
  public:
-  SnapshotDir() {
+  explicit SnapshotDir(bool image = false) : image_(image) {
     fs::create_directories(dir_.path() / "pkg");
-    fs::copy_file(fs::path(FXKIT_SOURCE_DIR) / "packages/cutout-brush/package.json",
+    fs::copy_file(fs::path(FXKIT_SOURCE_DIR) / "packages" /
+                      (image ? "combined-adjustment" : "cutout-brush") / "package.json",
                   dir_.path() / "pkg/package.json");
+    if (image) writePngUnder(dir_.path(), "in.png", 1, 1, {255, 0, 0, 255}, nullptr);
   }
   fs::path scenario(const std::string& file) const {
+    const std::string event = image_ ? R"({"event": ["image", {"$image": {"png": "in.png"}}]}, )" : "";
     return dir_.write("s.json", R"({"package": "pkg", "input": {"width": 8, "height": 8},
-      "steps": [{"snapshot": {"file": ")" +
-                                    file + "\"}}]}");
+      "steps": [)" + event + R"({"snapshot": {"file": ")" + file + "\"}}]}");
   }
   RunReport run(const std::string& file) const {
     Scenario s = loadScenario(scenario(file));
@@ -38,6 +42,7 @@ class SnapshotDir {
 
  private:
   test::TempDir dir_;
+  bool image_;
 };
 
 TEST(Snapshot, RefusesLinksFoldersAndFilesTheRunHasRead) {
@@ -46,6 +51,7 @@ TEST(Snapshot, RefusesLinksFoldersAndFilesTheRunHasRead) {
     const char* file;
     std::function<void(const fs::path& dir)> prepare;
     const char* reason;
+    bool image = false;
   };
   const Case cases[] = {
       // The link's target does not exist: resolving it could not tell where it leads.
@@ -63,14 +69,16 @@ TEST(Snapshot, RefusesLinksFoldersAndFilesTheRunHasRead) {
        "not a regular file"},
       {"s.json", [](const fs::path&) {}, "a file this run has read"},
       {"pkg/package.json", [](const fs::path&) {}, "a file this run has read"},
+      {"in.png", [](const fs::path&) {}, "a file this run has read", true},
   };
   for (const Case& c : cases) {
-    SnapshotDir d;
+    SnapshotDir d(c.image);
     c.prepare(d.path());
     RunReport r = d.run(c.file);
     ASSERT_EQ(r.failures.size(), 1u) << c.file;
+    const std::string at = c.image ? "steps[1]" : "steps[0]";
     EXPECT_NE(
-        r.failures[0].find("s.json: at steps[0]: cannot write \"" + std::string(c.file) + "\""),
+        r.failures[0].find("s.json: at " + at + ": cannot write \"" + std::string(c.file) + "\""),
         std::string::npos)
         << r.failures[0];
     EXPECT_NE(r.failures[0].find(c.reason), std::string::npos) << r.failures[0];
