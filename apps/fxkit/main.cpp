@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "core/printable.h"
+#include "core/suggest.h"
 #include "foundation/load_error.h"
 #include "host/describe.h"
 #include "host/module_catalog.h"
@@ -64,6 +66,11 @@ fxkit::TraceFilterOptions filterOptions(const RunArgs& a) {
   if (!a.ops.empty()) {
     auto ops = fxkit::parseOpList(a.ops);
     if (!ops) throw OptionError{"--op", "a comma-separated list of op names (\"material,log\")"};
+    const auto& known = fxkit::traceOps();
+    for (const std::string& op : *ops)
+      if (std::find(known.begin(), known.end(), op) == known.end())
+        throw OptionError{"--op", "op names of the trace, as docs/trace.md lists them (\"" + op +
+                                      "\" is not one" + fxkit::didYouMean(op, known) + ")"};
     f.ops = *ops;
   }
   if (!a.steps.empty()) {

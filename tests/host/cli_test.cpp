@@ -188,6 +188,8 @@ TEST(Cli, VersionAndMalformedOptions) {
       {"--fly", "--fly"},
       {"--steps 7-3", "--steps"},
       {"--op material,", "--op"},
+      {"--op material,materal", "--op: op names of the trace, as docs/trace.md lists them "
+                                "(\"materal\" is not one; did you mean \"material\"?)"},
       {"--summary --expect " + file.string(), "--expect"},
   };
   for (const Case& c : cases) {

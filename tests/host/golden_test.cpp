@@ -2,10 +2,13 @@
 // up here, line by line (tools/update-goldens.sh rewrites them on purpose).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +82,25 @@ std::vector<std::string> overlongNumbers(const std::string& line) {
     i = j - 1;
   }
   return out;
+}
+
+// What --op accepts is what the traces hold and docs/trace.md describes.
+TEST(GoldenTraces, EveryOpIsKnownAndDocumented) {
+  const auto& known = traceOps();
+  std::set<std::string> seen;
+  for (const auto& e : fs::directory_iterator(fs::path(FXKIT_SOURCE_DIR) / "examples")) {
+    if (e.path().string().find(".trace.jsonl") == std::string::npos) continue;
+    std::ifstream in(e.path());
+    for (const auto& line : linesOf(in)) seen.insert(Json::parse(line)["op"].get<std::string>());
+  }
+  for (const std::string& op : seen)
+    EXPECT_NE(std::find(known.begin(), known.end(), op), known.end()) << op;
+  std::ifstream doc(fs::path(FXKIT_SOURCE_DIR) / "docs/trace.md");
+  const std::string text((std::istreambuf_iterator<char>(doc)), std::istreambuf_iterator<char>());
+  for (const std::string& op : known)
+    EXPECT_TRUE(text.find("`" + op + "`") != std::string::npos ||
+                text.find("\"op\": \"" + op + "\"") != std::string::npos)
+        << op << " is not in docs/trace.md";
 }
 
 TEST(GoldenTraces, NoNumberHasMoreThanFifteenSignificantDigits) {
