@@ -15,15 +15,16 @@ inline constexpr double kGrainMaxHeight = 1200;
 inline constexpr double kGrainMaxWidthInv = 0.00195312;
 inline constexpr double kGrainMaxHeightInv = 0.00195312;
 
-// A zero side gives a zero inverse, so the grain side derived from it is 0: no division by 0.
+// Portrait multiplies by the inverse of the width, landscape divides by the height: the two
+// are computed differently on purpose (their last bits differ). A zero side gives a grain side
+// of 0, not a division by 0.
 constexpr GrainTiling grainTiling(double width, double height) {
-  const double invHeight = height != 0 ? 1 / height : 0;
   const double invWidth = width != 0 ? 1 / width : 0;
   double grainWidth = kGrainMaxWidth, grainHeight = kGrainMaxHeight;
   if (height >= width)
     grainHeight = kGrainMaxHeight * invWidth * height;
   else
-    grainWidth = kGrainMaxWidth * invHeight * width;
+    grainWidth = height != 0 ? kGrainMaxWidth * width / height : 0;
   return {grainWidth * kGrainMaxWidthInv, grainHeight * kGrainMaxHeightInv};
 }
 

@@ -124,6 +124,9 @@ TEST(LegacyCombined, GrainTilesTheShortSideAt1200Pixels) {
     EXPECT_EQ(t.uMax, fx.uniform("u_max"));
     EXPECT_EQ(t.vMax, fx.uniform("v_max"));
   }
+  // To the last bit: portrait through the inverse of the width, landscape by a division.
+  EXPECT_EQ(grainTiling(3000, 4000).vMax, 1200.0 * (1.0 / 3000) * 4000 * 0.00195312);
+  EXPECT_EQ(grainTiling(4000, 3000).uMax, 1200.0 * 4000 / 3000 * 0.00195312);
 }
 
 TEST(LegacyCombined, GrainOffsetIsFreshOnEverySixthGrainUpdateOnly) {
