@@ -14,6 +14,9 @@ std::string slotName(int slot) {
   return "__tmp_rt_" + std::to_string(slot - 1);
 }
 
+// The log lines name a slot with a space before its number, unlike the texture itself.
+std::string slotLogName(int slot) { return "__tmp_rt_ " + std::to_string(slot - 1); }
+
 std::string sizeText(int width, int height) {
   return std::to_string(width) + " * " + std::to_string(height);
 }
@@ -59,7 +62,7 @@ void setTargets(const RenderChainState& chain, Logger& log, ChainSize input) {
           0, screen ? nullptr : chain.RTCounter[p.renderTextureIndex - 1].texture);
     const ChainSize s = p.outputSize.value_or(ChainSize{});
     log.info(kChainTag, screen ? p.entityName + ": output_rt " + sizeText(input.width, input.height)
-                               : p.entityName + ": " + slotName(p.renderTextureIndex) + " " +
+                               : p.entityName + ": " + slotLogName(p.renderTextureIndex) + " " +
                                      sizeText(s.width, s.height));
   }
 }
@@ -101,7 +104,7 @@ TexturePtr RenderChainUtils::slotTexture(Scene& scene, int slot, const ChainPass
     return nullptr;
   }
   const ChainSize s = *p.outputSize;
-  log.info(kChainTag, "create " + slotName(slot) + " " + sizeText(s.width, s.height));
+  log.info(kChainTag, "create " + slotLogName(slot) + " " + sizeText(s.width, s.height));
   return CreateRenderTexture(scene, slotName(slot), s.width, s.height, TextureFormat::RGBA8, *kind);
 }
 

@@ -27,8 +27,8 @@ TEST(RenderChainBuild, ThreePassesRenderThroughTwoTexturesToTheOutput) {
   const std::string sep(76, '-');
   EXPECT_EQ(
       e.logs("RenderTex"),
-      (std::vector<std::string>{sep, "create __tmp_rt_1 720 * 1280", "create __tmp_rt_2 720 * 1280",
-                                sep, "A: __tmp_rt_2 720 * 1280", "B: __tmp_rt_1 720 * 1280",
+      (std::vector<std::string>{sep, "create __tmp_rt_ 1 720 * 1280", "create __tmp_rt_ 2 720 * 1280",
+                                sep, "A: __tmp_rt_ 2 720 * 1280", "B: __tmp_rt_ 1 720 * 1280",
                                 "C: output_rt 720 * 1280"}));
   TexturePtr a = e.pass("A").passTarget(0);
   ASSERT_TRUE(a);
