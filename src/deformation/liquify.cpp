@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace fxkit {
@@ -23,9 +24,10 @@ constexpr int kMoveCode = 4;
 double intensity(double v) {
   return v * 0.5;
 }
+// From a slider of 1.8 up the divisor is 0 or less: no hardness (NaN), not a negative one.
 double hardness(double v) {
   const double h = 0.1 + (0.6 - 0.1) * v;
-  return 0.5 / (1.0 - h);
+  return 1.0 - h > 0 ? 0.5 / (1.0 - h) : std::numeric_limits<double>::quiet_NaN();
 }
 double unchanged(double v) {
   return v;
@@ -162,7 +164,7 @@ void Liquify::applyTag(LegacyContext& ctx, Feature& f, std::string_view tag, dou
     for (const SliderTag& s : kSliders) {
       if (tag != s.tag) continue;
       const double v = s.map(value);
-      // A hardness slider of 1.8 or more divides by nothing.
+      // A hardness slider of 1.8 or more has no value.
       if (std::isfinite(v))
         f.setIntensity(s.key, v);
       else

@@ -14,7 +14,8 @@ class FaceReshape : public Component {
       : Component(ComponentKind::FaceReshape), degrees_(std::move(degrees)) {}
 
   const std::vector<double>& degrees() const { return degrees_; }
-  // Replaces the vector as a whole and traces it; its length is what the caller gives.
+  // Replaces the vector as a whole and traces it; its length is what the caller gives. A vector
+  // holding NaN or an infinity is dropped (one warning, the degrees stay).
   void setDegrees(std::vector<double> degrees);
 
  private:

@@ -174,6 +174,7 @@ std::optional<double> ReshapeFeature::faceIntensity(int faceId, std::string_view
 
 void LiquefyFeature::setTouchSegment(FeaturePoint from, FeaturePoint to) {
   if (!finite("touchSegment", {from.x, from.y, to.x, to.y})) return;
+  if (segments_.size() == kKeptSegments) segments_.pop_front();
   segments_.push_back({from, to});
   if (auto r = call("setTouchSegment"))
     emit(r->add("from", pointValue(from)).add("to", pointValue(to)));

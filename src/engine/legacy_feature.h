@@ -6,6 +6,7 @@
 // was last told.
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -182,12 +183,15 @@ class LiquefyFeature : public Feature {
   struct Segment {
     FeaturePoint from, to;
   };
-  const std::vector<Segment>& segments() const { return segments_; }
-  // Forgets the segments kept so far (a long session, a benchmark); nothing is traced.
+  // The most recent segments, oldest first: a long session (or a scenario dragging far and back)
+  // would otherwise grow without end. Every segment is traced all the same.
+  static constexpr std::size_t kKeptSegments = 10000;
+  const std::deque<Segment>& segments() const { return segments_; }
+  // Forgets the segments kept so far (a benchmark); nothing is traced.
   void clearSegments() { segments_.clear(); }
 
  private:
-  std::vector<Segment> segments_;
+  std::deque<Segment> segments_;
 };
 
 std::unique_ptr<Feature> makeFeature(FeatureKind kind, std::string path, std::string absolutePath,

@@ -21,7 +21,7 @@ struct Liq : LegacyFixture {
   std::optional<double> radiusWritten() const {
     return feature->intensity("MANUAL_LIQUEFY_RADIUS");
   }
-  const std::vector<LiquefyFeature::Segment>& segments() const { return feature->segments(); }
+  const std::deque<LiquefyFeature::Segment>& segments() const { return feature->segments(); }
   Liquify c;
   LiquefyFeature* feature;
 };
@@ -63,11 +63,13 @@ TEST(Liquify, SlidersMapOntoTheirIntensities) {
     ASSERT_EQ(l.calls().size(), 1u) << k.tag;
     EXPECT_NEAR(*l.feature->intensity(k.key), k.want, 1e-12) << k.tag << " " << k.value;
   }
-  // A hardness of 1.8 would divide by zero: nothing is sent.
-  Liq l;
-  l.node(l.c, "internal_manual_liquefy_hardness", 1.8);
-  EXPECT_TRUE(l.calls().empty());
-  EXPECT_EQ(l.logs.records.size(), 1u);
+  // A hardness of 1.8 would divide by zero, one above it by less: nothing is sent.
+  for (double slider : {1.8, 3.0}) {
+    Liq l;
+    l.node(l.c, "internal_manual_liquefy_hardness", slider);
+    EXPECT_TRUE(l.calls().empty()) << slider;
+    EXPECT_EQ(l.logs.records.size(), 1u);
+  }
 }
 
 TEST(Liquify, AShortMoveIsOneSegmentFromBeginToEnd) {
@@ -142,8 +144,12 @@ TEST(Liquify, AFarOffPointIsCutAtTheSegmentLimit) {
   l.drag(4, 1e6, 0);
   EXPECT_EQ(l.segments().size(), static_cast<std::size_t>(Liquify::kMaxSegmentsPerMove));
   EXPECT_TRUE(l.logs.contains("move cut at 10000 segments"));
+  l.drag(4, 0, 0);  // and back: the feature keeps the latest segments only, not both moves
+  EXPECT_EQ(l.segments().size(), LiquefyFeature::kKeptSegments);
+  EXPECT_GT(l.segments().front().from.x, 1);
   l.drag(4, 1e307, 0);  // beyond any pixel distance: nothing
-  EXPECT_EQ(l.segments().size(), static_cast<std::size_t>(Liquify::kMaxSegmentsPerMove));
+  EXPECT_EQ(l.segments().size(), LiquefyFeature::kKeptSegments);
+  EXPECT_LT(l.segments().back().to.x, l.segments().front().from.x);  // the move back
 }
 
 TEST(Liquify, UpdatesWhileDisabledAreDroppedNotReplayed) {

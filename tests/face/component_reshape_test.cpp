@@ -76,6 +76,20 @@ TEST(ComponentFaceReshape, IgnoresOtherKeysKindsAndUnusableValues) {
   EXPECT_NEAR(r.degrees()[12], 0.15, 1e-12);
 }
 
+TEST(ComponentFaceReshape, ADegreeThatOverflowsDropsTheWriteWithOneWarning) {
+  Reshape r("[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 2, 0]");
+  r.send(0.5);
+  r.fx.trace.records.clear();
+  r.send(1e308);  // 10 × 1e308 is infinite
+  r.send(-1e308);
+  EXPECT_TRUE(r.fx.trace.records.empty());
+  EXPECT_EQ(r.degrees()[12], 5.0);
+  std::size_t warnings = 0;
+  for (const LogRecord& l : r.fx.log.records)
+    warnings += l.message.find("degrees[12]") != std::string::npos;
+  EXPECT_EQ(warnings, 1u) << "one warning per target and name";
+}
+
 TEST(ComponentFaceReshape, AShortVectorIsDrivenOnlyWhereItHasPositions) {
   Reshape r("[0.1, 0.2, 0.3]");
   EXPECT_TRUE(r.fx.log.contains(
