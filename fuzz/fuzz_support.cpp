@@ -94,7 +94,7 @@ CheckingSink::~CheckingSink() {
 }
 
 void CheckingSink::record(const TraceRecord& r) {
-  if (r.op == "material" || r.op == "feature")
+  if (r.op == "material" || r.op == "feature" || r.op == "reshape")
     for (const auto& [k, v] : r.fields)
       if (!finiteValue(v)) std::abort();  // a non-finite value reached the engine
   impl_->writer.record(r);
