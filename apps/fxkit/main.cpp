@@ -59,11 +59,13 @@ struct RunArgs {
   bool strict = false;
   std::string ops, steps, grep;
   bool summary = false, changedOnly = false;
+  // Whether each option with a value was given: an empty value is given, and refused.
+  bool hasExpect = false, hasOut = false, hasOps = false, hasSteps = false, hasGrep = false;
 };
 
 fxkit::TraceFilterOptions filterOptions(const RunArgs& a) {
   fxkit::TraceFilterOptions f;
-  if (!a.ops.empty()) {
+  if (a.hasOps) {
     auto ops = fxkit::parseOpList(a.ops);
     if (!ops) throw OptionError{"--op", "a comma-separated list of op names (\"material,log\")"};
     const auto& known = fxkit::traceOps();
@@ -73,57 +75,73 @@ fxkit::TraceFilterOptions filterOptions(const RunArgs& a) {
                                       "\" is not one" + fxkit::didYouMean(op, known) + ")"};
     f.ops = *ops;
   }
-  if (!a.steps.empty()) {
+  if (a.hasSteps) {
     auto steps = fxkit::parseStepRanges(a.steps);
     if (!steps)
       throw OptionError{
           "--steps", "step numbers or ranges, comma-separated (\"3-7\", \"5\", \"3-\", \"1,4-6\")"};
     f.steps = *steps;
   }
+  // An empty text would be in every record: a filter that keeps all is a mistake.
+  if (a.hasGrep && a.grep.empty()) throw OptionError{"--grep", "a text to look for, not empty"};
   f.grep = a.grep;
   f.summary = a.summary;
   f.changedOnly = a.changedOnly;
   return f;
 }
 
-int expectTrace(fxkit::Scenario& s, const std::string& expectFile) {
-  std::ifstream expected(expectFile);
-  if (!expected) throw OptionError{"--expect", "cannot read " + expectFile};
+// Lines of the golden file shown escaped: they are outside text, and a \r of a CRLF file
+// shows.
+std::string shownLine(const std::optional<std::string>& line) {
+  return line ? fxkit::printable(*line) : "(end of trace)";
+}
+
+int expectTrace(fxkit::Scenario& s, std::istream& expected, const std::string& expectFile) {
   std::ostringstream produced;
   int status = reportRun(fxkit::runScenario(s, produced, true));
   std::istringstream actual(produced.str());
   if (auto m = fxkit::firstMismatch(expected, actual)) {
-    std::cout << "trace differs from " << expectFile << " at line " << m->line << "\n"
-              << "  expected: " << (m->expected.empty() ? "(end of trace)" : m->expected) << "\n"
-              << "  actual:   " << (m->actual.empty() ? "(end of trace)" : m->actual) << "\n";
+    std::cout << "trace differs from " << fxkit::printable(expectFile) << " at line " << m->line
+              << "\n"
+              << "  expected: " << shownLine(m->expected) << "\n"
+              << "  actual:   " << shownLine(m->actual) << "\n";
     return kFailed;
   }
-  std::cout << "trace matches " << expectFile << "\n";
+  std::cout << "trace matches " << fxkit::printable(expectFile) << "\n";
   return status;
 }
 
 int run(const RunArgs& a) {
+  // Every option is checked before --out makes its folder: a refused command line leaves
+  // nothing behind.
+  fxkit::TraceFilterOptions filter = filterOptions(a);
+  if (filter.active() && a.hasExpect)
+    throw OptionError{"--expect", "compares the whole trace: it takes no trace filter"};
+  std::ifstream expected;
+  if (a.hasExpect) {
+    if (a.expect.empty()) throw OptionError{"--expect", "a file name, not empty"};
+    if (auto why = fxkit::openTraceFile(a.expect, expected))
+      throw OptionError{"--expect", "cannot read " + a.expect + " (" + *why + ")"};
+  }
   std::filesystem::path outDir;
-  if (!a.out.empty()) {
+  if (a.hasOut) {
     if (auto why = fxkit::prepareOutputFolder(a.out)) throw OptionError{"--out", *why};
     outDir = a.out;
   }
-  fxkit::TraceFilterOptions filter = filterOptions(a);
-  if (filter.active() && !a.expect.empty())
-    throw OptionError{"--expect", "compares the whole trace: it takes no trace filter"};
   fxkit::Scenario s = fxkit::loadScenario(a.scenario);
   s.settings.filter = filter;
   s.settings.outDir = outDir;
   if (!a.snapshotsAs.empty()) s.settings.snapshotsAs = *fxkit::snapshotLookNamed(a.snapshotsAs);
   s.settings.warnings.setStream(&std::cerr);
   std::optional<fxkit::Progress> progress;
-  if (::isatty(STDERR_FILENO)) s.settings.progress = &progress.emplace(std::cerr, s.steps.size());
+  if (fxkit::progressWanted(::isatty(STDERR_FILENO), ::isatty(STDOUT_FILENO), !a.hasExpect))
+    s.settings.progress = &progress.emplace(std::cerr, s.steps.size());
   int status = 0;
-  if (a.expect.empty())
+  if (!a.hasExpect)
     status = reportRun(fxkit::runScenario(
         s, std::cout, fxkit::TraceOptions{a.json, !a.json && fxkit::colorWanted(1)}));
   else
-    status = expectTrace(s, a.expect);
+    status = expectTrace(s, expected, a.expect);
   status = checkWritten(std::cout, status);
   const std::size_t warnings = s.settings.warnings.count();
   if (a.strict && warnings > 0 && status == 0) {
@@ -146,11 +164,11 @@ int main(int argc, char** argv) {
       app.add_subcommand("run", "Replay a scenario and print every value the controllers send");
   run->add_option("SCENARIO", ra.scenario, "scenario file (JSON)")->required();
   run->add_flag("--json", ra.json, "print JSON Lines, one object per write");
-  run->add_option("--expect", ra.expect,
+  auto* expectOpt = run->add_option("--expect", ra.expect,
                   "compare the JSON Lines trace with FILE instead of printing it; exit 1 at the "
                   "first difference")
       ->type_name("FILE");
-  run->add_option(
+  auto* outOpt = run->add_option(
          "--out", ra.out,
          "write snapshot files under DIR instead of the scenario's folder (made when missing)")
       ->type_name("DIR");
@@ -160,12 +178,12 @@ int main(int argc, char** argv) {
          "(over black) or grey")
       ->check(CLI::IsMember({"rgba", "black", "grey"}));
   run->add_flag("--strict", ra.strict, "exit 1 after the run when it printed any warning");
-  run->add_option("--op", ra.ops, "print only records of these ops (\"material,log\")")
+  auto* opOpt = run->add_option("--op", ra.ops, "print only records of these ops (\"material,log\")")
       ->type_name("OPS");
-  run->add_option("--steps", ra.steps,
+  auto* stepsOpt = run->add_option("--steps", ra.steps,
                   "print only records of these steps (\"3-7\", \"5\", \"3-\", \"1,4-6\")")
       ->type_name("RANGES");
-  run->add_option("--grep", ra.grep,
+  auto* grepOpt = run->add_option("--grep", ra.grep,
                   "print only records with a text field (param, key, tag, ...) containing TEXT");
   run->add_flag("--changed-only", ra.changedOnly,
                 "print a material write only when its value differs from the last one written to "
@@ -191,8 +209,10 @@ int main(int argc, char** argv) {
                    "numbers differing by at most this much are equal (default 1e-6)")
       ->check(CLI::Validator(
           [](std::string& v) {
-            double d = std::strtod(v.c_str(), nullptr);
-            return std::isfinite(d) && d >= 0 ? std::string() : "a number of 0 or more";
+            char* end = nullptr;
+            const double d = std::strtod(v.c_str(), &end);
+            const bool whole = end != v.c_str() && *end == '\0';
+            return whole && std::isfinite(d) && d >= 0 ? std::string() : "a number of 0 or more";
           },
           "TOL"));
 
@@ -208,8 +228,18 @@ int main(int argc, char** argv) {
 
   // Past the file-size limit a write then fails (and is reported) instead of killing the run.
   std::signal(SIGXFSZ, SIG_IGN);
+  // CLI11's messages quote the command line, which may hold control characters.
+  app.failure_message([](const CLI::App* a, const CLI::Error& e) {
+    const std::string simple = CLI::FailureMessage::simple(a, e), what = e.what();
+    return fxkit::printable(what) + simple.substr(std::min(what.size(), simple.size()));
+  });
   try {
     app.parse(argc, argv);
+    ra.hasExpect = expectOpt->count() > 0;
+    ra.hasOut = outOpt->count() > 0;
+    ra.hasOps = opOpt->count() > 0;
+    ra.hasSteps = stepsOpt->count() > 0;
+    ra.hasGrep = grepOpt->count() > 0;
   } catch (const CLI::ParseError& e) {
     // Help and version exit 0; every malformed command line exits 2, as bad input does.
     return app.exit(e) == 0 ? 0 : kInvalid;
@@ -229,11 +259,11 @@ int main(int argc, char** argv) {
       else
         fxkit::printModules(std::cout);
     }
-    if (*diff)
-      return fxkit::printTraceDiff(fxkit::readTraceLines(diffA), fxkit::readTraceLines(diffB),
-                                   tolerance, std::cout)
-                 ? 0
-                 : 1;
+    if (*diff) {
+      const bool same = fxkit::printTraceDiff(fxkit::readTraceLines(diffA),
+                                              fxkit::readTraceLines(diffB), tolerance, std::cout);
+      return checkWritten(std::cout, same ? 0 : kFailed);
+    }
   } catch (const fxkit::LoadError& e) {
     // The message quotes outside text (module ids, keys): it must not reach the terminal raw.
     std::cerr << "fxkit: " << fxkit::printable(e.what()) << "\n";

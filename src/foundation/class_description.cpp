@@ -36,6 +36,8 @@ Json describeClass(const ClassEntry& cls, const ValueMap& stored) {
   c["properties"] = props;
   if (cls.info && cls.info->formB) c["annotations"] = formB(*cls.info->formB, cls.name);
   if (cls.info && !cls.info->eventKeys.empty()) c["eventKeys"] = cls.info->eventKeys;
+  // Tells a class that reads no keys from one that declares none and may read any.
+  if (cls.info && cls.info->takesNoKeys) c["takesNoKeys"] = true;
   Json values = Json::object();
   for (const auto& [k, v] : stored) values[k] = valueToJson(v);
   c["stored"] = values;

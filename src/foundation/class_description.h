@@ -13,7 +13,7 @@
 namespace fxkit {
 
 // {"class", "properties", "annotations" (Form B, when declared), "eventKeys" (when declared),
-// "stored"}.
+// "takesNoKeys" (true, when its event hook reads no keys), "stored"}.
 Json describeClass(const ClassEntry& cls, const ValueMap& stored);
 // The lines of a describeClass object, each starting with `indent`.
 void printClass(const Json& c, std::ostream& out, const std::string& indent);

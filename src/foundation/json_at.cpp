@@ -197,7 +197,10 @@ double JsonAt::number() const {
 int JsonAt::integer() const {
   if (!j_->is_number()) fail(std::string("a whole number, not ") + typeName(*j_));
   double d = j_->get<double>();
-  if (d != std::floor(d) || std::abs(d) > std::numeric_limits<int>::max()) fail("a whole number");
+  if (d != std::floor(d)) fail("a whole number");
+  if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+    fail("a whole number from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
+         std::to_string(std::numeric_limits<int>::max()));
   return static_cast<int>(d);
 }
 

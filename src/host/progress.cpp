@@ -10,6 +10,10 @@ constexpr std::size_t kFramesPerClockRead =
     64;  // reading the clock every frame would cost more than a frame
 }  // namespace
 
+bool progressWanted(bool stderrTerminal, bool stdoutTerminal, bool tracePrinted) {
+  return stderrTerminal && !(stdoutTerminal && tracePrinted);
+}
+
 Progress::Progress(std::ostream& out, std::size_t steps, double delaySeconds)
     : out_(out),
       steps_(steps),

@@ -9,6 +9,10 @@
 
 namespace fxkit {
 
+// Whether the CLI shows the line: standard error is a terminal, and the trace does not go to
+// a terminal too (where the redraws would land inside its lines).
+bool progressWanted(bool stderrTerminal, bool stdoutTerminal, bool tracePrinted);
+
 class Progress {
  public:
   Progress(std::ostream& out, std::size_t steps, double delaySeconds = 1.0);

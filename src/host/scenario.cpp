@@ -20,8 +20,16 @@ namespace {
 // The main key of a step: its first key that is not a modifier.
 std::string mainKey(const JsonAt& step, const StepRegistry& reg) {
   const auto& obj = step.object();
-  for (const auto& [k, v] : obj)
-    if (reg.find(k)) return k;
+  const std::string* main = nullptr;
+  for (const auto& [k, v] : obj) {
+    if (!reg.find(k)) continue;
+    // Said so here, or the second would read as a modifier the first does not take.
+    if (main)
+      JsonAt(v, step.file(), step.child(k))
+          .fail("one main key per step (\"" + *main + "\" and \"" + k + "\")");
+    main = &k;
+  }
+  if (main) return *main;
   // A misspelt step key is the likely cause: name the nearest known one.
   for (const auto& [k, v] : obj)
     if (auto near = nearestName(k, reg.names()))

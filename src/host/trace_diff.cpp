@@ -1,7 +1,10 @@
 #include "host/trace_diff.h"
 
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
+
+#include "core/printable.h"
 
 namespace fxkit {
 
@@ -26,14 +29,44 @@ bool sameWithin(const Json& a, const Json& b, double tolerance) {
   return a == b;
 }
 
+std::optional<std::string> openTraceFile(const std::filesystem::path& file, std::ifstream& in) {
+  // An ifstream opens a folder and reads nothing from it, which would pass for an empty
+  // trace. Pipes stay welcome: `fxkit diff <(fxkit run ... --json) golden.jsonl`.
+  std::error_code ec;
+  const auto st = std::filesystem::status(file, ec);
+  if (st.type() == std::filesystem::file_type::not_found) return "no such file";
+  if (st.type() == std::filesystem::file_type::directory) return "a folder, not a file";
+  in.open(file, std::ios::binary);
+  if (!in) return std::string(std::strerror(errno));
+  return std::nullopt;
+}
+
+namespace {
+// A place the checked reader gives inside one line, as a place in the file.
+std::string placeInLine(std::size_t line, const std::string& inner) {
+  const std::string here = "line " + std::to_string(line);
+  if (inner.empty()) return here;
+  if (inner.rfind("line 1, ", 0) == 0) return here + inner.substr(6);  // "line 1, column C"
+  return here + ", " + inner;
+}
+}  // namespace
+
 TraceLines readTraceLines(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(file.string(), "", "a readable file");
+  std::ifstream in;
+  if (auto why = openTraceFile(file, in))
+    throw LoadError(file.string(), "", "a readable trace file (" + *why + ")");
   TraceLines t{file.string(), {}, {}};
   for (std::string line; std::getline(in, line);) {
-    const std::string place = "line " + std::to_string(t.text.size() + 1);
-    Json j = Json::parse(line, nullptr, false);
-    if (!j.is_object()) throw LoadError(t.file, place, "a JSON object (one trace record per line)");
+    const std::size_t number = t.text.size() + 1;
+    // The checked reader bounds the nesting, which sameWithin then recurses through.
+    Json j;
+    try {
+      j = parseJsonText(line, t.file);
+    } catch (const LoadError& e) {
+      throw LoadError(t.file, placeInLine(number, e.place()), e.expected());
+    }
+    if (!j.is_object())
+      throw LoadError(t.file, placeInLine(number, ""), "a JSON object (one trace record per line)");
     t.text.push_back(std::move(line));
     t.records.push_back(std::move(j));
   }
@@ -68,9 +101,12 @@ bool printTraceDiff(const TraceLines& a, const TraceLines& b, double tolerance, 
             : sb.empty() || sa == sb ? sa
                                      : sa + " / " + sb)
         << "):\n";
-    out << "  - " << (d.record < a.text.size() ? a.text[d.record] : "(end of " + a.file + ")")
+    // Lines and names come from files: escaped, they cannot drive the terminal.
+    out << "  - "
+        << printable(d.record < a.text.size() ? a.text[d.record] : "(end of " + a.file + ")")
         << "\n";
-    out << "  + " << (d.record < b.text.size() ? b.text[d.record] : "(end of " + b.file + ")")
+    out << "  + "
+        << printable(d.record < b.text.size() ? b.text[d.record] : "(end of " + b.file + ")")
         << "\n";
   }
   if (diffs.empty()) {
@@ -79,7 +115,8 @@ bool printTraceDiff(const TraceLines& a, const TraceLines& b, double tolerance, 
     return true;
   }
   out << diffs.size() << (diffs.size() == 1 ? " record differs" : " records differ") << " ("
-      << a.file << ": " << a.records.size() << " records, " << b.file << ": " << b.records.size()
+      << printable(a.file) << ": " << a.records.size() << " records, " << printable(b.file) << ": "
+      << b.records.size()
       << ")\n";
   return false;
 }

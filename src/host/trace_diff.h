@@ -3,6 +3,7 @@
 // tolerance. For `fxkit diff`.
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,8 +16,13 @@ namespace fxkit {
 // Equal JSON values, numbers (also inside arrays and objects) within `tolerance` of each other.
 bool sameWithin(const Json& a, const Json& b, double tolerance);
 
+// Opens a trace file (a regular file or a pipe) for reading; why not, when it cannot: "no
+// such file", "a folder, not a file", the system's reason.
+std::optional<std::string> openTraceFile(const std::filesystem::path& file, std::ifstream& in);
+
 // One JSON Lines trace: each record's line as written and as parsed. A file that cannot be
-// read or a line that is not a JSON object fails with a LoadError naming the file and line.
+// read or a line that is not a JSON object (or nests deeper than kMaxJsonDepth, repeats a
+// key) fails with a LoadError naming the file and line.
 struct TraceLines {
   std::string file;
   std::vector<std::string> text;

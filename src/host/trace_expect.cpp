@@ -8,7 +8,8 @@ std::optional<TraceMismatch> firstMismatch(std::istream& expected, std::istream&
     const bool he = static_cast<bool>(std::getline(expected, e));
     const bool ha = static_cast<bool>(std::getline(actual, a));
     if (!he && !ha) return std::nullopt;
-    if (he != ha || e != a) return TraceMismatch{line, he ? e : "", ha ? a : ""};
+    if (he != ha || e != a) return TraceMismatch{line, he ? std::optional(e) : std::nullopt,
+                                                    ha ? std::optional(a) : std::nullopt};
   }
 }
 

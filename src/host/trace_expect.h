@@ -8,8 +8,8 @@ namespace fxkit {
 
 struct TraceMismatch {
   std::size_t line;      // 1-based
-  std::string expected;  // empty past the end of the stored trace
-  std::string actual;    // empty past the end of the run's trace
+  std::optional<std::string> expected;  // none past the end of the stored trace
+  std::optional<std::string> actual;    // none past the end of the run's trace
 };
 
 // The first line where the two differ, or nothing when they are equal.

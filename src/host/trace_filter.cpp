@@ -26,9 +26,25 @@ const Value* fieldOf(const TraceRecord& r, std::string_view key) {
   return nullptr;
 }
 
+// Texts anywhere in the value: a command's texture in a commandBuffer's list, a table's
+// values, a texture's name. Not map keys, which are field names, as the top level's are.
 bool containsText(const Value& v, std::string_view needle) {
-  const std::string* s = v.asText();
-  return s && s->find(needle) != std::string::npos;
+  switch (v.kind()) {
+    case Value::Kind::Text:
+      return v.asText()->find(needle) != std::string::npos;
+    case Value::Kind::Texture:
+      return v.asTexture()->name.find(needle) != std::string::npos;
+    case Value::Kind::List:
+      for (const Value& e : *v.asList())
+        if (containsText(e, needle)) return true;
+      return false;
+    case Value::Kind::Map:
+      for (const auto& [k, e] : *v.asMap())
+        if (containsText(e, needle)) return true;
+      return false;
+    default:
+      return false;
+  }
 }
 
 std::optional<int> wholeNumber(std::string_view s) {
@@ -154,9 +170,10 @@ void TraceFilter::record(const TraceRecord& r) {
       it->second = *value;
     }
   }
-  bool matches = false;
-  if (!opt_.grep.empty())
-    for (const auto& [k, v] : r.fields) matches = matches || containsText(v, opt_.grep);
+  const bool matches =
+      !opt_.grep.empty() && std::any_of(r.fields.begin(), r.fields.end(), [&](const auto& f) {
+        return containsText(f.second, opt_.grep);
+      });
   if (!keeps(r.op, matches)) return;
   if (opt_.summary)
     count(r, value);

@@ -22,8 +22,9 @@ struct CliRun {
   std::string out;
 };
 
-CliRun fxkit(const std::string& args) {
-  std::string cmd = std::string(FXKIT_BINARY) + " " + args + " 2>&1";
+// A shell command line, standard error with standard output.
+CliRun sh(const std::string& command) {
+  std::string cmd = "{ " + command + "; } 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   CliRun r{-1, ""};
   if (!p) return r;
@@ -33,6 +34,8 @@ CliRun fxkit(const std::string& args) {
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
 }
+
+CliRun fxkit(const std::string& args) { return sh(std::string(FXKIT_BINARY) + " " + args); }
 
 std::string example(const std::string& name) { return std::string(FXKIT_SOURCE_DIR) + "/examples/" + name; }
 
@@ -136,6 +139,18 @@ TEST(Cli, ExpectComparesWithAGoldenTrace) {
   EXPECT_NE(diff.out.find("at line 2\n  expected: {\"step\":1}\n  actual:   {\"step\":1,\"op\""), std::string::npos)
       << diff.out;
   EXPECT_EQ(fxkit("run " + example("splendor.json") + " --expect /nonexistent.jsonl").status, 2);
+
+  // Golden lines are outside text: escaped, so a CRLF file's \r shows and an escape sequence
+  // cannot drive the terminal.
+  auto hostile = dir.write("h.jsonl", "\x1b[2Jhello\x1b]0;TITLE\x07\r\n");
+  CliRun h = fxkit("run " + example("splendor.json") + " --expect " + hostile.string());
+  EXPECT_EQ(h.status, 1);
+  EXPECT_NE(h.out.find("  expected: \\u001b[2Jhello\\u001b]0;TITLE\\u0007\\r\n"), std::string::npos)
+      << h.out;
+  EXPECT_EQ(h.out.find('\x1b'), std::string::npos) << h.out;
+  auto blank = dir.write("blank.jsonl", "\n");
+  CliRun b = fxkit("run " + example("splendor.json") + " --expect " + blank.string());
+  EXPECT_NE(b.out.find("  expected: \n"), std::string::npos) << b.out;  // a line, not the end
 }
 
 TEST(Cli, UsageErrorsAndHostileInputExitWithStatusTwo) {
@@ -177,6 +192,7 @@ TEST(Cli, VersionAndMalformedOptions) {
   EXPECT_EQ(v.out.rfind("fxkit ", 0), 0u) << v.out;
   test::TempDir dir;
   auto file = dir.write("blocker", "a file where --out wants a folder");
+  const std::string golden = std::string(FXKIT_SOURCE_DIR) + "/examples/splendor.trace.jsonl";
   struct Case {
     std::string args, option;
   };
@@ -191,6 +207,17 @@ TEST(Cli, VersionAndMalformedOptions) {
       {"--op material,materal", "--op: op names of the trace, as docs/trace.md lists them "
                                 "(\"materal\" is not one; did you mean \"material\"?)"},
       {"--summary --expect " + file.string(), "--expect"},
+      // An empty value is a value given, and malformed: never the option left out.
+      {"--expect ''", "--expect: a file name, not empty"},
+      {"--out ''", "--out: an empty path"},
+      {"--op ''", "--op"},
+      {"--steps ''", "--steps"},
+      {"--grep ''", "--grep: a text to look for, not empty"},
+      {"--expect " + dir.path().string(), "--expect: cannot read " + dir.path().string() +
+                                              " (a folder, not a file)"},
+      {"--expect " + (dir.path() / "none").string(), "(no such file)"},
+      // CLI11's own messages quote the command line: escaped too.
+      {"--snapshots-as \"$(printf '\\033[31mRED')\"", "--snapshots-as: \\u001b[31mRED not in"},
   };
   for (const Case& c : cases) {
     CliRun r = fxkit("run " + example("splendor.json") + " " + c.args);
@@ -198,6 +225,16 @@ TEST(Cli, VersionAndMalformedOptions) {
     EXPECT_NE(r.out.find(c.option), std::string::npos) << r.out;
     // Refused before any step ran: no trace.
     EXPECT_EQ(r.out.find("[0 event]"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+  }
+
+  // A command line refused for any option leaves no --out folder behind.
+  const auto out = dir.path() / "out";
+  for (const std::string& args : {"--expect " + golden + " --changed-only", std::string("--steps x"),
+                                  "--expect " + (dir.path() / "none").string()}) {
+    CliRun r = fxkit("run " + example("splendor.json") + " " + args + " --out " + out.string());
+    EXPECT_EQ(r.status, 2) << args << ": " << r.out;
+    EXPECT_FALSE(std::filesystem::exists(out)) << args;
   }
 }
 
@@ -248,12 +285,29 @@ TEST(Cli, DiffExitsOneWhenTracesDiffer) {
   CliRun d = fxkit("diff " + golden + " " + far.string() + " --tol 0.5");
   EXPECT_EQ(d.status, 1);
   EXPECT_NE(d.out.find("record 1 (step 0):"), std::string::npos) << d.out;
-  for (const char* tol : {"x", "-1", "nan"}) {
+  for (const char* tol : {"x", "-1", "nan", "''", "1x", "0.5.5"}) {
     CliRun bad = fxkit("diff " + golden + " " + near.string() + " --tol " + tol);
     EXPECT_EQ(bad.status, 2) << tol;
     EXPECT_NE(bad.out.find("--tol"), std::string::npos) << bad.out;
   }
-  EXPECT_EQ(fxkit("diff " + golden + " /nonexistent.jsonl").status, 2);
+  CliRun none = fxkit("diff " + golden + " /nonexistent.jsonl");
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.out.find("(no such file)"), std::string::npos) << none.out;
+  CliRun folder = fxkit("diff " + dir.path().string() + " " + golden);
+  EXPECT_EQ(folder.status, 2) << folder.out;
+  EXPECT_NE(folder.out.find("(a folder, not a file)"), std::string::npos) << folder.out;
+  // A pipe is read, as process substitution gives one.
+  CliRun piped = sh("cat " + golden + " | " + FXKIT_BINARY + " diff /dev/stdin " + golden);
+  EXPECT_EQ(piped.status, 0) << piped.out;
+  EXPECT_EQ(piped.out.rfind("traces match (4 records", 0), 0u) << piped.out;
+  EXPECT_EQ(fxkit("diff " + golden + " " + golden + " >/dev/full").status, 1);
+  const std::string deep =
+      "{\"step\":0,\"v\":" + std::string(100000, '[') + std::string(100000, ']') + "}\n";
+  auto nested = dir.write("deep.jsonl", deep);
+  CliRun d2 = fxkit("diff " + nested.string() + " " + nested.string());
+  EXPECT_EQ(d2.status, 2) << d2.out.substr(0, 200);
+  EXPECT_EQ(d2.out.rfind("fxkit: " + nested.string() + ": at line 1, v[0]", 0), 0u)
+      << d2.out.substr(0, 200);
 }
 
 TEST(Cli, DescribeListsDeclarations) {

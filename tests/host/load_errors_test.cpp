@@ -116,6 +116,10 @@ TEST(ScenarioLoader, BadScenariosNameFilePlaceAndExpectation) {
       {R"({"package": "pkg", "steps": [{"event": ["k", {"$vec3": [1, 2]}]}]})", "steps[0].event[1].$vec3",
        "3 numbers"},
       {R"({"package": "pkg", "seed": 1.5, "steps": []})", "seed", "a whole number"},
+      {R"({"package": "pkg", "steps": [{"event": ["k", 1], "kind": 4294967296}]})", "steps[0].kind",
+       "a whole number from -2147483648 to 2147483647"},
+      {R"({"package": "pkg", "steps": [{"frame": 0.1, "frames": 2}]})", "steps[0].frames",
+       "one main key per step (\"frame\" and \"frames\")"},
       {R"({"package": "pkg", "seed": "7", "steps": []})", "seed", "a number"},
   };
   for (const BadCase& c : cases) {

@@ -40,6 +40,10 @@ TEST(ModuleCatalog, ListsEveryModuleOnceWithItsFamilyAndKind) {
   EXPECT_EQ(combined["classes"][0]["class"], "SeekModeScript");
   EXPECT_EQ(combined["classes"][0]["eventKeys"][0], "temperature_intensity");
   EXPECT_EQ(entry("seek_mode/splendor")["classes"][0]["properties"][0]["name"], "curTime");
+  // A class that reads no keys says so; one that declares none (and may read any) does not.
+  EXPECT_EQ(entry("seek_mode/brightness")["classes"][0].value("takesNoKeys", false), true);
+  EXPECT_EQ(entry("seek_mode/brightness")["classes"][0]["eventKeys"], Json::array());
+  EXPECT_FALSE(entry("seek_mode/splendor")["classes"][0].contains("takesNoKeys"));
 }
 
 TEST(ModuleCatalog, PackagesDocHoldsTheGeneratedTablesAndNamesOnlyKnownIds) {

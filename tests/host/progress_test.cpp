@@ -28,5 +28,21 @@ TEST(Progress, ShowsOnlyAfterTheDelayAndClearsItsLine) {
   EXPECT_EQ(slow.str().size(), shown);
 }
 
+TEST(Progress, ShownOnATerminalThatTheTraceDoesNotPrintTo) {
+  struct Case {
+    bool stderrTerminal, stdoutTerminal, tracePrinted, shown;
+  };
+  const Case cases[] = {
+      {true, false, true, true},    // the trace goes to a file or a pipe
+      {true, true, false, true},    // --expect: no trace on the terminal
+      {true, true, true, false},    // redraws would land inside the trace's lines
+      {false, false, true, false},  // standard error is a file
+      {false, true, false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(progressWanted(c.stderrTerminal, c.stdoutTerminal, c.tracePrinted), c.shown)
+        << c.stderrTerminal << c.stdoutTerminal << c.tracePrinted;
+}
+
 }  // namespace
 }  // namespace fxkit

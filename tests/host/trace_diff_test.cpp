@@ -47,14 +47,53 @@ TEST(TraceDiff, PrintsDifferingRecordsWithTheirSteps) {
   std::ostringstream same;
   EXPECT_TRUE(printTraceDiff(readTraceLines(a), readTraceLines(a), 0, same));
 
-  auto bad = dir.write("bad.jsonl", "{\"step\":0}\n[1, 2]\n");
-  try {
-    readTraceLines(bad);
-    ADD_FAILURE();
-  } catch (const LoadError& e) {
-    EXPECT_EQ(e.place(), "line 2");
+}
+
+TEST(TraceDiff, RefusesWhatIsNoTraceNamingTheLine) {
+  test::TempDir dir;
+  struct Case {
+    std::string text, place, expected;
+  };
+  const std::string deep = "{\"v\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  const Case cases[] = {
+      {"{\"step\":0}\n[1, 2]\n", "line 2", "a JSON object (one trace record per line)"},
+      {"{\"step\":0}\n" + deep + "\n", "line 2, v" /* then the path */,
+       "at most 256 levels of nested arrays and objects"},
+      {"{\"a\":1,\"a\":2}\n", "line 1, a", "a key given once in its object"},
+      {"{\"step\":0}\n{\"step\":\n", "line 2, column 9", "valid JSON"},
+  };
+  for (const Case& c : cases) {
+    auto file = dir.write("bad.jsonl", c.text);
+    try {
+      readTraceLines(file);
+      ADD_FAILURE() << c.place;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.file(), file.string());
+      EXPECT_EQ(e.place().rfind(c.place, 0), 0u) << e.place();
+      EXPECT_EQ(e.expected().rfind(c.expected, 0), 0u) << e.expected();
+    }
   }
-  EXPECT_THROW(readTraceLines(dir.path() / "none.jsonl"), LoadError);
+  for (const auto& [path, why] : {std::pair{dir.path() / "none.jsonl", "(no such file)"},
+                                  std::pair{dir.path(), "(a folder, not a file)"}}) {
+    try {
+      readTraceLines(path);
+      ADD_FAILURE() << path;
+    } catch (const LoadError& e) {
+      EXPECT_NE(e.expected().find(why), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(TraceDiff, LinesAndNamesFromFilesPrintEscaped) {
+  test::TempDir dir;
+  auto a = dir.write("a\x1b[2J.jsonl", "{\"tag\":\"\x7f\xc2\x9b\"}\n");
+  auto b = dir.write("b.jsonl", "");
+  std::ostringstream out;
+  EXPECT_FALSE(printTraceDiff(readTraceLines(a), readTraceLines(b), 0, out));
+  EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find('\x7f'), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("\xc2\x9b"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("  - {\"tag\":\"\\u007f\\u009b\"}\n"), std::string::npos) << out.str();
 }
 
 }  // namespace

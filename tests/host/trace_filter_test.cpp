@@ -87,6 +87,34 @@ TEST(TraceFilter, NarrowsByOpStepAndText) {
   EXPECT_EQ(lineCount(filtered(grep)), 1u);  // a log message
 }
 
+TEST(TraceFilter, GrepLooksInsideListsMapsAndTextures) {
+  ValueMap setTarget{{"cmd", "setRenderTarget"}, {"texture", "undoTex"}};
+  const TraceRecord buffer{"commandBuffer", {{"name", ""}, {"commands", ValueList{setTarget}}}};
+  const TraceRecord table{"table", {{"name", "t"}, {"value", ValueMap{{"row", ValueList{"cell"}}}}}};
+  TraceRecord texture = material("tex", 0);
+  texture.fields.back().second = TextureRef{"#MattingMask"};
+  struct Case {
+    const TraceRecord& record;
+    const char* grep;
+    bool kept;
+  };
+  const Case cases[] = {
+      {buffer, "undoTex", true},         {buffer, "setRender", true},
+      {buffer, "texture", false},  // a key inside the list, no text
+      {table, "cell", true},             {table, "row", false},
+      {texture, "Matting", true},        {texture, "absent", false},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    TraceWriter writer(out, true);
+    TraceFilterOptions opt;
+    opt.grep = c.grep;
+    TraceFilter f(writer, opt);
+    f.record(c.record);
+    EXPECT_EQ(!out.str().empty(), c.kept) << c.record.op << " / " << c.grep;
+  }
+}
+
 TEST(TraceFilter, ChangedOnlyComparesWithTheLastWriteOfThatParameter) {
   TraceFilterOptions opt;
   opt.changedOnly = true;
