@@ -177,16 +177,35 @@ void StrokeCanvas::finishStrokes() {
   // What was delivered has been drawn: the next request may go at once.
   historyDelivered_ = false;
   begunSinceFrame_ = 0;
+  const bool changed = !live_.empty();
   rest();
-  dropOldStrokes();
+  dropOldStrokes(changed);
 }
+
+namespace {
+std::size_t cropBytes(const Stroke& s) {
+  std::size_t n = 0;
+  for (const TextureCache* c : {s.undoCache(), s.redoCache()})
+    if (c && c->texture())
+      n += static_cast<std::size_t>(c->texture()->width()) *
+           static_cast<std::size_t>(c->texture()->height()) * 4;
+  return n;
+}
+}  // namespace
 
 // Only strokes whose finish has run (their crops stored) and that are applied may go: their
 // paint is in the layer, only the way back is lost.
-void StrokeCanvas::dropOldStrokes() {
+void StrokeCanvas::dropOldStrokes(bool changed) {
+  // Crops only change while a stroke is awake: an idle frame costs no walk of the history.
+  if (!changed && strokes_.size() <= kMaxHistory) return;
+  std::size_t bytes = 0;
+  for (const auto& s : strokes_) bytes += cropBytes(*s);
   std::size_t drop = 0;
-  while (strokes_.size() - drop > kMaxHistory && drop < applied_ && strokes_[drop]->finishCalled_)
+  while (drop < applied_ && drop + 1 < strokes_.size() && strokes_[drop]->finishCalled_ &&
+         (strokes_.size() - drop > kMaxHistory || bytes > setup_.historyBytes)) {
+    bytes -= cropBytes(*strokes_[drop]);
     ++drop;
+  }
   if (drop == 0) return;
   for (std::size_t i = 0; i < drop; ++i) {
     Stroke& s = *strokes_[i];

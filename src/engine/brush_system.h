@@ -100,6 +100,9 @@ struct CanvasSetup {
   Box validArea{{-1, -1, 0}, {1, 1, 0}};
   bool undoCache = true;
   bool redoCache = true;
+  // The crops' pixel bytes the history may hold: on a large layer a few strokes reach it long
+  // before the stroke count does. The newest stroke keeps its crops whatever their size.
+  std::size_t historyBytes = std::size_t{1} << 30;
 };
 
 class StrokeCanvas {
@@ -158,7 +161,8 @@ class StrokeCanvas {
   void apply(const Request& r);
   void startStroke(Vec2 point);
   bool finishing() const;
-  void dropOldStrokes();
+  // `changed`: a stroke was awake this frame, so crops may have come or gone.
+  void dropOldStrokes(bool changed);
   friend class Stroke;
   void wake(Stroke& s);
   void rest();

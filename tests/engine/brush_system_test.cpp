@@ -15,8 +15,8 @@ struct Recorder {
 
 class RecordingHooks : public StrokeHooks {
  public:
-  RecordingHooks(Recorder& r, int id, Scene& scene, bool rests)
-      : r_(r), id_(id), scene_(scene), rests_(rests) {}
+  RecordingHooks(Recorder& r, int id, Scene& scene, bool rests, int cropSide)
+      : r_(r), id_(id), scene_(scene), rests_(rests), cropSide_(cropSide) {}
   ~RecordingHooks() override { r_.calls.push_back(tag("destroyed")); }
   void strokeStart(Stroke& s, StrokeCanvas&) override {
     stroke_ = &s;
@@ -32,7 +32,12 @@ class RecordingHooks : public StrokeHooks {
     scene_.submit(b);
     stroke_->setDirtyState(DirtyState::Unchanged);
   }
-  void strokeFinish() override { r_.calls.push_back(tag("finish")); }
+  void strokeFinish() override {
+    r_.calls.push_back(tag("finish"));
+    // As a stroke controller stores the crop it needs to undo.
+    if (cropSide_ && stroke_->undoCache())
+      stroke_->undoCache()->setTexture(makeRenderTexture("undo", cropSide_, cropSide_));
+  }
   bool atRest() const override { return rests_; }
 
  private:
@@ -41,18 +46,22 @@ class RecordingHooks : public StrokeHooks {
   int id_;
   Scene& scene_;
   bool rests_;
+  int cropSide_;
   Stroke* stroke_ = nullptr;
 };
 
 struct BrushSystemFixture {
-  explicit BrushSystemFixture(bool rests = false) {
+  // Finished strokes store an undo crop of cropSide × cropSide pixels (none for 0).
+  explicit BrushSystemFixture(bool rests = false, int cropSide = 0,
+                              std::size_t historyBytes = CanvasSetup{}.historyBytes) {
     CanvasSetup setup;
+    setup.historyBytes = historyBytes;
     setup.entity = scene.createEntity("Canvas");
     setup.layer = makeRenderTexture("layer", 100, 50);
     setup.brush.baseResolution = 100;
     setup.brush.strokeSize.number = 0.1;
-    canvas = &brush.addCanvas(std::move(setup), [this, rests](Stroke&) {
-      return std::make_unique<RecordingHooks>(rec, made++, scene, rests);
+    canvas = &brush.addCanvas(std::move(setup), [this, rests, cropSide](Stroke&) {
+      return std::make_unique<RecordingHooks>(rec, made++, scene, rests, cropSide);
     });
   }
   // Calls of one frame.
@@ -190,6 +199,29 @@ TEST(BrushSystem, StrokesBetweenFramesAndTheHistoryAreBounded) {
   f.canvas->redo();
   f.canvas->redo();
   EXPECT_EQ(f.canvas->waitingHistoryRequests(), 1u);
+}
+
+TEST(BrushSystem, TheHistoryHoldsAtMostItsCropBytesAndAlwaysTheNewestStroke) {
+  // 10 × 10 crops of 400 bytes under a budget of 1000: two strokes' crops fit, not three.
+  BrushSystemFixture f(false, 10, 1000);
+  for (int i = 0; i < 4; ++i) {
+    f.canvas->begin({0.5, 0.5});
+    f.canvas->end();
+    f.frame();
+  }
+  ASSERT_EQ(f.canvas->strokes().size(), 2u);
+  EXPECT_EQ(f.canvas->strokes().front()->entity()->name(), "Stroke2");  // of Stroke0 to 3
+  // One stroke over the whole budget still keeps its way back.
+  BrushSystemFixture big(false, 20, 1000);
+  big.canvas->begin({0.5, 0.5});
+  big.canvas->end();
+  big.frame();
+  EXPECT_EQ(big.canvas->strokes().size(), 1u);
+  big.canvas->begin({0.5, 0.5});
+  big.canvas->end();
+  big.frame();
+  ASSERT_EQ(big.canvas->strokes().size(), 1u);
+  EXPECT_EQ(big.canvas->strokes().front()->entity()->name(), "Stroke1");
 }
 
 // Strokes whose hooks are at rest leave the frames once finished and unchanged, so a frame
