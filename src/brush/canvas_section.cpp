@@ -177,10 +177,17 @@ void loadCanvas(const JsonAt& at, EffectContext& fx) {
   StrokeCanvas& canvas = brush->addCanvas(
       std::move(setup), strokeHooksFactory(*cls, module, std::move(props), fx.includer()));
   fx.addEndCheck([&canvas]() -> std::string {
-    const std::size_t n = canvas.waitingHistoryRequests();
-    if (n == 0) return "";
-    return std::to_string(n) + " undo or redo request" + (n == 1 ? " was" : "s were") +
-           " still waiting for a frame when the run ended and " + (n == 1 ? "was" : "were") +
+    const std::size_t all = canvas.waitingRequests(), history = canvas.waitingHistoryRequests();
+    if (all == 0) return "";
+    auto count = [](std::size_t n, const char* what) {
+      return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    // Stroke input queued behind an undo is lost with it: said too, not only the undo.
+    std::string text = history ? count(history, "undo or redo request") : "";
+    if (all > history)
+      text += (history ? " and " : "") + count(all - history, "stroke input request");
+    const char* verb = all == 1 ? "was" : "were";
+    return text + " " + verb + " still waiting for a frame when the run ended and " + verb +
            " not applied";
   });
 }

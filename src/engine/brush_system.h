@@ -138,8 +138,10 @@ class StrokeCanvas {
   // How many of them are applied (the rest are undone).
   std::size_t applied() const { return applied_; }
   Stroke* activeStroke() const { return active_; }
-  // Undo and redo requests still waiting for a frame.
+  // Undo and redo requests still waiting for a frame; and all requests waiting (stroke input
+  // queued behind them too).
   std::size_t waitingHistoryRequests() const;
+  std::size_t waitingRequests() const { return waiting_.size(); }
   // The strokes that frames visit, oldest first: every stroke but those at rest.
   const std::vector<Stroke*>& liveStrokes() const { return live_; }
 

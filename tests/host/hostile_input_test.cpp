@@ -178,6 +178,15 @@ TEST(ScenarioRun, StrokesWithoutAFrameStopAtTheLimitAndWaitingRequestsAreReporte
   EXPECT_EQ(r.notices[0],
             "2 undo or redo requests were still waiting for a frame when the run ended and were "
             "not applied");
+
+  // Stroke input queued behind a waiting undo is lost with it, and said so too.
+  Scenario behind = loadScenario(brushScenario(dir, R"({"strokeBegin": [0.5, 0.5]}, {"strokeEnd": true},
+      {"undo": true}, {"strokeBegin": [0.2, 0.2]}, {"strokeMove": [0.3, 0.3]})"));
+  r = runScenario(behind, out, true);
+  ASSERT_EQ(r.notices.size(), 1u);
+  EXPECT_EQ(r.notices[0],
+            "1 undo or redo request and 2 stroke input requests were still waiting for a frame "
+            "when the run ended and were not applied");
 }
 
 TEST(ScenarioRun, SlidersFarOutOfRangeSendNoNonFiniteValue) {
