@@ -158,8 +158,10 @@ class Material {
     return std::get<T>(s->value);
   }
   // A batch holding a value that may not be written: one write each, so that only it drops.
+  // Rare, so kept out of line: inlined, it would crowd the batch write it stands beside.
   template <class T>
-  void writeFinite(std::span<const ParamId> ids, const T* values, ParamType t) {
+  [[gnu::noinline, gnu::cold]] void writeFinite(std::span<const ParamId> ids, const T* values,
+                                                ParamType t) {
     for (std::size_t i = 0; i < ids.size(); ++i) write(ids[i], t, values[i]);
   }
   void dropped(ParamId id, const ParamValue& v);
