@@ -78,8 +78,11 @@ void BM_CpuDriverFrame20Cameras720x1280(benchmark::State& state) {
   Scene s;
   auto shaders = std::make_shared<ShaderRegistry>();
   shaders->add({"fill", {[](const ShaderInputs&) -> FragmentProgram {
+                  // Locals, so that the stores cannot alias the span and the loop vectorises.
                   return [](const FragmentSpan& f) {
-                    for (int k = 0; k < f.count * 4; ++k) f.dst[k] = 200;
+                    std::uint8_t* dst = f.dst;
+                    const int n = f.count * 4;
+                    for (int k = 0; k < n; ++k) dst[k] = 200;
                   };
                 }}});
   s.setDriver(std::make_unique<CpuDriver>(shaders));

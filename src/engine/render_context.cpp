@@ -1,5 +1,7 @@
 #include "engine/render_context.h"
 
+#include <algorithm>
+
 #include "engine/cpu_driver.h"
 #include "engine/entity.h"
 
@@ -112,13 +114,18 @@ void RenderContext::drawView(const Camera& camera, const std::vector<Entity*>& e
     const Renderer* r = e->renderer();
     if (!r || r->materials.empty() || !visibleInTree(*e)) continue;
     const Mesh* mesh = r->mesh ? r->mesh.get() : quad_.get();
-    for (const Material* m : r->materials)
+    // Material i draws sub-mesh i; materials past the last sub-mesh draw the last one again.
+    const int lastSubMesh = std::max(0, mesh->subMeshCount() - 1);
+    for (std::size_t i = 0; i < r->materials.size(); ++i) {
+      const Material* m = r->materials[i];
+      const int subMesh = i < static_cast<std::size_t>(lastSubMesh) ? static_cast<int>(i) : lastSubMesh;
       for (int p = 0; p < m->passCount(); ++p) {
         const TexturePtr& passTarget = m->passTargetRef(p);
         Texture* t = passTarget ? passTarget.get() : camTarget;
         if (t != viewTarget_) switchView(t);
-        driver_->draw({mesh, 0, m, p, nullptr, Mat4::identity(), &globals_});
+        driver_->draw({mesh, subMesh, m, p, nullptr, Mat4::identity(), &globals_});
       }
+    }
   }
   switchView(nullptr);
 }

@@ -32,7 +32,7 @@ class RenderTextures {
   // Null when none of that name exists.
   TexturePtr find(std::string_view name) const;
 
-  // A fixed size from now on; the content is cleared.
+  // A fixed size from now on; the content is cleared when the size changes.
   void resize(Texture& t, int width, int height);
   // `scale` times the input image's size from now on; the content is cleared when the size
   // changes. Non-finite or negative scales are ignored.

@@ -20,7 +20,8 @@ class RecordingDriver : public NullDriver {
   void createTexture(Texture& t) override { log_.push_back("create " + t.name()); }
   void resizeTexture(Texture& t) override { log_.push_back("resize " + t.name()); }
   void draw(const DrawCall& d) override {
-    log_.push_back("draw " + d.material->name() + "/" + std::to_string(d.pass));
+    log_.push_back("draw " + d.material->name() + "/" + std::to_string(d.pass) +
+                   (d.subMesh ? " sub " + std::to_string(d.subMesh) : ""));
   }
 
  private:
@@ -78,6 +79,34 @@ TEST(Views, CamerasInRenderOrderDrawTheirLayersIntoTheirTargets) {
                      "view outputTex clear",
                      "draw a/0",
                  }));
+}
+
+TEST(Views, EachMaterialDrawsItsSubMeshAndCallbacksMayRegisterCallbacks) {
+  Scene s;
+  std::vector<std::string> log;
+  s.setDriver(std::make_unique<RecordingDriver>(log));
+  Camera* cam = camera(s, "Cam", 0, 1);
+  Entity* e = renderer(s, "m0", 0);
+  auto mesh = std::make_shared<Mesh>("twoParts");
+  mesh->addSubMesh({0, 1, 2});
+  mesh->addSubMesh({0, 2, 3});
+  e->renderer()->mesh = mesh;
+  // A third material past the last sub-mesh draws that one again.
+  for (const char* name : {"m1", "m2"}) s.attach(e->renderer(), s.createMaterial(name));
+  // The first callback registers more while the list is being walked: they run from the
+  // next frame on.
+  int later = 0;
+  s.registerCameraCallback(cam, [&](Camera& c, int) {
+    log.push_back("callback");
+    for (int i = 0; i < 50; ++i) s.registerCameraCallback(&c, [&later](Camera&, int) { ++later; });
+  });
+  log.clear();
+  s.renderViews();
+  EXPECT_EQ(log, (std::vector<std::string>{"callback", "view outputTex clear", "draw m0/0",
+                                           "draw m1/0 sub 1", "draw m2/0 sub 1"}));
+  EXPECT_EQ(later, 0);
+  s.renderViews();
+  EXPECT_EQ(later, 50);
 }
 
 TEST(Views, TheDriverIsToldOfRenderTexturesAndTheirSizes) {
