@@ -4,9 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "engine/cpu_driver.h"
 #include "engine/null_driver.h"
@@ -91,6 +94,21 @@ void BM_CpuDriverFrame20Cameras720x1280(benchmark::State& state) {
   frame(state, s);
 }
 BENCHMARK(BM_CpuDriverFrame20Cameras720x1280)->Unit(benchmark::kMillisecond);
+
+// Its floor: the same pixel work with no engine around it, each of 20 targets of 720 × 1280
+// cleared and then filled by a plain loop.
+void BM_CpuDriverFrame20CamerasFloor(benchmark::State& state) {
+  std::vector<std::vector<std::uint8_t>> targets(kCameras, std::vector<std::uint8_t>(720 * 1280 * 4));
+  for (auto _ : state) {
+    for (auto& t : targets) {
+      std::memset(t.data(), 0, t.size());
+      std::uint8_t* d = t.data();
+      for (std::size_t k = 0, n = t.size(); k < n; ++k) d[k] = 200;
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CpuDriverFrame20CamerasFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fxkit
