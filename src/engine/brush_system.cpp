@@ -186,9 +186,7 @@ namespace {
 std::size_t cropBytes(const Stroke& s) {
   std::size_t n = 0;
   for (const TextureCache* c : {s.undoCache(), s.redoCache()})
-    if (c && c->texture())
-      n += static_cast<std::size_t>(c->texture()->width()) *
-           static_cast<std::size_t>(c->texture()->height()) * 4;
+    if (c && c->texture()) n += c->texture()->byteSize();
   return n;
 }
 }  // namespace
