@@ -79,12 +79,11 @@ void Scene::renderViews() {
     return a.order != b.order ? a.order < b.order : a.index < b.index;
   });
   for (const ViewSlot& v : views_) {
-    // By index, over the callbacks there were: one may register another, which moves the list.
-    for (std::size_t k = 0, n = cameraCallbacks_.size(); k < n; ++k)
-      if (cameraCallbacks_[k].first == v.camera) {
-        const CameraCallback cb = cameraCallbacks_[k].second;  // the list may move under it
-        cb(*v.camera, kCameraBeforeRender);
-      }
+    // By index, over the callbacks there were: one may register another while it runs.
+    for (std::size_t k = 0, n = cameraCallbacks_.size(); k < n; ++k) {
+      auto& [camera, cb] = cameraCallbacks_[k];
+      if (camera == v.camera) cb(*camera, kCameraBeforeRender);
+    }
     render_.drawView(*v.camera, all);
   }
 }

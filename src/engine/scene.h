@@ -4,6 +4,7 @@
 // textures, command queue, driver). Engine services that later families need (feature
 // runtime, brush system, algorithm graph) attach as services keyed by type, so the scene does
 // not grow per family. The frame's order is in docs/engine.md.
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -132,7 +133,8 @@ class Scene {
   TraceHub trace_;
   RenderContext render_{trace_, inputWidth_, inputHeight_};
   Logger logger_;
-  std::vector<std::pair<Camera*, CameraCallback>> cameraCallbacks_;
+  // A deque: a callback may register another, and one running must not move.
+  std::deque<std::pair<Camera*, CameraCallback>> cameraCallbacks_;
   struct ViewSlot {
     int order;
     std::size_t index;
