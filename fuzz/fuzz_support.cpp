@@ -29,15 +29,6 @@ class NullBuffer : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-bool finiteValue(const Value& v) {
-  if (auto d = v.asNumber()) return std::isfinite(*d);
-  if (const ValueList* l = v.asList()) {
-    for (const auto& e : *l)
-      if (!finiteValue(e)) return false;
-  }
-  return true;
-}
-
 void collectTexts(const Json& j, std::set<std::string>& out) {
   if (j.is_string() && j.get_ref<const std::string&>().size() < 64)
     out.insert(j.get<std::string>());
@@ -96,7 +87,7 @@ CheckingSink::~CheckingSink() {
 void CheckingSink::record(const TraceRecord& r) {
   if (r.op == "material" || r.op == "feature" || r.op == "reshape")
     for (const auto& [k, v] : r.fields)
-      if (!finiteValue(v)) std::abort();  // a non-finite value reached the engine
+      if (!v.allFinite()) std::abort();  // a non-finite value reached the engine
   impl_->writer.record(r);
 }
 

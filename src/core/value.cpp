@@ -1,6 +1,8 @@
 #include "core/value.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace fxkit {
 
@@ -13,6 +15,22 @@ std::optional<double> Value::asFinite() const {
   auto d = asNumber();
   if (d && std::isfinite(*d)) return d;
   return std::nullopt;
+}
+
+bool Value::allFinite() const {
+  auto finite = [](std::initializer_list<double> ds) {
+    return std::all_of(ds.begin(), ds.end(), [](double d) { return std::isfinite(d); });
+  };
+  if (auto d = asNumber()) return std::isfinite(*d);
+  if (auto v = asVec2()) return finite({v->x, v->y});
+  if (auto v = asVec3()) return finite({v->x, v->y, v->z});
+  if (auto v = asVec4()) return finite({v->x, v->y, v->z, v->w});
+  if (auto c = asColor()) return finite({c->r, c->g, c->b, c->a});
+  if (const ValueList* l = asList())
+    return std::all_of(l->begin(), l->end(), [](const Value& e) { return e.allFinite(); });
+  if (const ValueMap* m = asMap())
+    return std::all_of(m->begin(), m->end(), [](const auto& kv) { return kv.second.allFinite(); });
+  return true;
 }
 
 const Value& Value::operator[](std::size_t i) const {

@@ -63,6 +63,8 @@ class Value {
   std::optional<double> asNumber() const { return get<double>(); }
   // A number that is neither NaN nor infinite; controllers that must not poison state use it.
   std::optional<double> asFinite() const;
+  // Every number in it, through lists, maps, vectors and colours, is neither NaN nor infinite.
+  bool allFinite() const;
   const std::string* asText() const { return std::get_if<std::string>(&v_); }
   const ValueList* asList() const { return std::get_if<ValueList>(&v_); }
   const ValueMap* asMap() const { return std::get_if<ValueMap>(&v_); }

@@ -1,8 +1,6 @@
 #include "foundation/effect_context.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -34,16 +32,6 @@ ResolvedClass EffectContext::resolveClass(const JsonAt& moduleAt, const JsonAt& 
   return {std::move(module), cls};
 }
 
-namespace {
-bool allFinite(const Value& v) {
-  if (auto d = v.asNumber()) return std::isfinite(*d);
-  if (const ValueList* l = v.asList()) return std::all_of(l->begin(), l->end(), allFinite);
-  if (const ValueMap* m = v.asMap())
-    return std::all_of(m->begin(), m->end(), [](const auto& kv) { return allFinite(kv.second); });
-  return true;  // vectors and colours come from JSON numbers, which are finite
-}
-}  // namespace
-
 ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, ImageReads& images) {
   auto probe = cls.make();
   ValueMap out;
@@ -51,7 +39,7 @@ ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, ImageReads
     JsonAt at = props[name.c_str()];
     Value value = jsonToValue(at, &images);
     // A stored NaN or infinity would poison every formula that reads the field.
-    if (!allFinite(value)) at.fail("finite numbers (a stored property cannot be NaN or infinite)");
+    if (!value.allFinite()) at.fail("finite numbers (a stored property cannot be NaN or infinite)");
     if (probe->hasField(name) && !probe->setField(name, value))
       at.fail("a value of the type of field \"" + name + "\" (now " + kindName(value.kind()) + ")");
     out.insert_or_assign(name, std::move(value));
