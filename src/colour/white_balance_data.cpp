@@ -23,7 +23,7 @@ Mat3 matrix(const JsonAt& at) {
 
 WhiteBalanceData readData(const AssetRoot& root, const std::string& modulePath) {
   const std::string rel = modulePath + ".json";
-  const std::string file = (root.root() / rel).string();
+  const std::string file = root.fileName(rel);
   std::string error;
   auto text = root.readText(rel, &error);
   if (!text)
@@ -51,7 +51,7 @@ void addWhiteBalanceDataModule(ModuleRegistry& reg) {
   def.object = [](const AssetRoot& root, const std::string& modulePath) -> std::any {
     WhiteBalance wb(readData(root, modulePath));
     if (!wb.finite())
-      throw LoadError((root.root() / (modulePath + ".json")).string(), "",
+      throw LoadError(root.fileName(modulePath + ".json"), "",
                       "numbers small enough that the white-balance computation stays finite");
     return wb;
   };

@@ -48,7 +48,7 @@ std::optional<std::string> readRegularFile(const fs::path& file, std::size_t max
   return out;
 }
 
-AssetRoot::AssetRoot(fs::path root) {
+AssetRoot::AssetRoot(fs::path root) : label_(root) {
   std::error_code ec;
   root_ = fs::weakly_canonical(root, ec);
   if (ec) root_ = std::move(root);
@@ -56,6 +56,7 @@ AssetRoot::AssetRoot(fs::path root) {
 
 AssetRoot AssetRoot::inMemory(fs::path root, std::map<std::string, std::string> files) {
   AssetRoot r;
+  r.label_ = root;
   r.root_ = std::move(root);
   r.memory_ = std::make_shared<const std::map<std::string, std::string>>(std::move(files));
   return r;
@@ -71,6 +72,10 @@ std::optional<std::string> relativePathProblem(std::string_view relative) {
   for (const auto& part : rel)
     if (part == "..") return "paths with \"..\" are refused";
   return std::nullopt;
+}
+
+std::string AssetRoot::fileName(std::string_view relative) const {
+  return (label_ / fs::path(relative)).string();
 }
 
 std::optional<fs::path> AssetRoot::resolve(std::string_view relative, std::string* error) const {

@@ -59,6 +59,12 @@ class AssetRoot {
   const std::filesystem::path& root() const { return root_; }
   bool empty() const { return root_.empty(); }
 
+  // How messages name a file of the package: below the root as it was given (not its full
+  // path), so that what a run prints does not depend on where the checkout sits. A scenario
+  // names its package's root by the path it wrote.
+  void setLabel(std::filesystem::path label) { label_ = std::move(label); }
+  std::string fileName(std::string_view relative) const;
+
   // The full path of a relative asset path, or nothing (with the reason in *error).
   std::optional<std::filesystem::path> resolve(std::string_view relative,
                                                std::string* error = nullptr) const;
@@ -70,6 +76,7 @@ class AssetRoot {
 
  private:
   std::filesystem::path root_;
+  std::filesystem::path label_;
   std::shared_ptr<const std::map<std::string, std::string>> memory_;
   std::shared_ptr<FilesRead> read_ = std::make_shared<FilesRead>();
 };

@@ -85,7 +85,7 @@ bool writePngUnder(const fs::path& base, std::string_view relative, int width, i
 
   Fd dir(::open(base.empty() ? "." : base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0)
-    return fail("cannot open the folder \"" + base.string() + "\": " + std::strerror(errno));
+    return fail(std::string("cannot open the folder it is written under: ") + std::strerror(errno));
   for (const auto& part : rel.parent_path()) {
     if (part == "." || part.empty()) continue;
     Fd next = openFolderIn(dir.get(), part.string(), why);
@@ -134,8 +134,8 @@ bool writePngUnder(const fs::path& base, std::string_view relative, int width, i
 }
 
 std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::string* error,
-                                   bool pixels, FileId* id) {
-  const std::string path = file.string();
+                                   bool pixels, FileId* id, std::string_view name) {
+  const std::string path = name.empty() ? file.string() : std::string(name);
   std::string why;
   // Through the regular-file reader: a pipe would block, a huge file would fill memory.
   auto bytes = readRegularFile(file, kMaxFileBytes, &why, id);
@@ -177,7 +177,7 @@ TexturePtr loadPngAsset(const AssetRoot& assets, Driver& driver, std::string_vie
                         std::string* error) {
   auto file = assets.resolve(path, error);
   FileId id;
-  auto image = file ? readPng(*file, error, true, &id) : std::nullopt;
+  auto image = file ? readPng(*file, error, true, &id, path) : std::nullopt;
   if (!image) return nullptr;
   assets.filesRead().add(id);
   auto texture = std::make_shared<Texture>(std::string(path), image->width, image->height);

@@ -28,9 +28,11 @@ bool writePngUnder(const std::filesystem::path& base, std::string_view relative,
 // The PNG's pixels as 4 channels (RGBA), or nothing, with the reason in *error, when the
 // file is not a regular file of at most kMaxFileBytes, cannot be decoded, is empty or a side
 // exceeds kMaxImageSide (checked before allocating). Without `pixels` only the size is read
-// (the buffer holds no pixels). The file's identity goes to *id.
+// (the buffer holds no pixels). The file's identity goes to *id. Messages name the file
+// `name` (its path when empty): the path relative to the package or scenario that names it.
 std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::string* error = nullptr,
-                                   bool pixels = true, FileId* id = nullptr);
+                                   bool pixels = true, FileId* id = nullptr,
+                                   std::string_view name = {});
 
 // A PNG texture asset of the package, named by its path (which may not leave the root), its
 // pixels uploaded through `driver`.

@@ -57,6 +57,11 @@ TexturePtr Scene::sharedTexture(std::string_view name) const {
   return it == shared_.end() ? nullptr : it->second;
 }
 
+void Scene::fault(LogLevel level, std::string_view tag, const std::string& message) {
+  logger_.log(level, tag, message);
+  if (faultListener_) faultListener_(message);
+}
+
 void Scene::setInputSize(int width, int height) {
   inputWidth_ = width;
   inputHeight_ = height;

@@ -90,6 +90,14 @@ class Scene {
   TraceHub& trace() { return trace_; }
   Logger& logger() { return logger_; }
 
+  // A fault in the package's own files that a controller finds while it runs (a description
+  // it cannot use, an asset it cannot load, a texture the package does not supply): logged
+  // as the controller's line, and passed to the listener, through which the host tells the
+  // user besides the trace.
+  using FaultListener = std::function<void(const std::string& message)>;
+  void setFaultListener(FaultListener listener) { faultListener_ = std::move(listener); }
+  void fault(LogLevel level, std::string_view tag, const std::string& message);
+
   // Camera callbacks, run before the camera's view renders, with the camera and the event
   // kind (kCameraBeforeRender).
   using CameraCallback = std::function<void(Camera&, int eventKind)>;
@@ -133,6 +141,7 @@ class Scene {
   TraceHub trace_;
   RenderContext render_{trace_, inputWidth_, inputHeight_};
   Logger logger_;
+  FaultListener faultListener_;
   // A deque: a callback may register another, and one running must not move.
   std::deque<std::pair<Camera*, CameraCallback>> cameraCallbacks_;
   struct ViewSlot {

@@ -3,7 +3,9 @@
 namespace fxkit {
 
 Json readAssetJson(const AssetRoot& root, std::string_view relative, std::string* file) {
-  const std::string name = (root.root() / std::string(relative)).string();
+  // Named as the package names it: controllers log this, and the trace must not depend on
+  // where the package sits.
+  const std::string name(relative);
   if (file) *file = name;
   std::string error;
   auto text = root.readText(relative, &error);

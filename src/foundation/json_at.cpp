@@ -262,7 +262,7 @@ Value pngImage(const JsonAt& v, ImageReads* images, bool build) {
   auto path = folderRoot(std::filesystem::path(v.file()).parent_path()).resolve(file.text(), &error);
   if (!path) file.fail("a path relative to the file's folder that stays inside it (" + error + ")");
   FileId id;
-  auto img = readPng(*path, &error, build, &id);
+  auto img = readPng(*path, &error, build, &id, file.text());
   if (!img) file.fail("a readable PNG file (" + error + ")");
   if (images && images->files) images->files->add(id);
   countImage(file, images, static_cast<std::size_t>(img->width) * img->height * 4);

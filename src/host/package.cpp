@@ -236,7 +236,7 @@ std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleReg
 std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleRegistry& modules,
                                             const PackageExtensions& extensions,
                                             const LoadOptions& options) {
-  const std::string file = (root.root() / "package.json").string();
+  const std::string file = root.fileName("package.json");
   std::string error;
   auto text = root.readText("package.json", &error);
   if (!text) throw LoadError(file, "", "a readable JSON file (" + error + ")");

@@ -152,7 +152,9 @@ Scenario loadScenario(const Json& j, const fs::path& file) {
   std::error_code ec;  // a name too long or a loop of links is a bad path, not a crash
   if (!fs::is_regular_file(pkgDir / "package.json", ec))
     pkg.fail("the path of a package folder holding package.json (\"" + pkg.text() + "\" is not one)");
-  s.fx = loadPackage(pkgDir, catalogModules(), catalogPackageExtensions(), opts);
+  AssetRoot root(pkgDir);
+  root.setLabel(pkg.text());  // its files are named relative to the scenario's folder
+  s.fx = loadPackage(root, catalogModules(), catalogPackageExtensions(), opts);
   const StepRegistry& reg = catalogSteps();
   JsonAt steps = top["steps"];
   for (std::size_t i = 0, n = steps.arraySize(); i < n; ++i) {
@@ -193,6 +195,12 @@ RunReport runScenario(Scenario& s, std::ostream& out, const TraceOptions& option
       scene.trace().setSink(nullptr);
     }
   } attached(scene, sink, logSink);
+  // Faults in the package's files that controllers find are warnings of the run as well.
+  scene.setFaultListener([&w = s.settings.warnings](const std::string& m) { w.warn(m); });
+  struct Unlisten {
+    Scene& scene;
+    ~Unlisten() { scene.setFaultListener(nullptr); }
+  } unlisten{scene};
   for (const std::string& w : s.fx->warnings) s.settings.warnings.warn(w);
   const fs::path outDir = s.settings.outDir.empty() ? s.dir : s.settings.outDir;
   StepContext ctx{*s.fx, outDir, s.file, &s.settings.warnings, 0, {}, s.settings.snapshotsAs};

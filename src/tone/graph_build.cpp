@@ -32,16 +32,29 @@ std::string moduleId(const GraphBuildMember& m) {
 }
 
 // The chain's input texture as the package names it: a shared texture ("#Name") of the
-// effect, one of its render textures, or a PNG of the package.
-TexturePtr resolveTexture(Scene& scene, const Value& ref) {
-  const TextureRef* t = ref.asTexture();
-  if (!t) return nullptr;
-  if (t->name.starts_with('#')) return scene.sharedTexture(t->name);
-  if (TexturePtr rt = scene.renderTextures().find(t->name)) return rt;
+// effect, one of its render textures, or a PNG of the package. A name that gives no texture
+// is a fault of the package.
+TexturePtr resolveTexture(Scene& scene, const TextureRef& t) {
+  if (t.name.starts_with('#')) {
+    TexturePtr shared = scene.sharedTexture(t.name);
+    if (!shared)
+      scene.fault(LogLevel::Error, kChainTag,
+                  "inputTexture: no shared texture \"" + t.name + "\" in the effect");
+    return shared;
+  }
+  if (TexturePtr rt = scene.renderTextures().find(t.name)) return rt;
   std::string error;
-  TexturePtr png = loadPngAsset(scene.assets(), scene.driver(), t->name, &error);
-  if (!png) scene.logger().error(kChainTag, "inputTexture: " + error);
+  TexturePtr png = loadPngAsset(scene.assets(), scene.driver(), t.name, &error);
+  if (!png) scene.fault(LogLevel::Error, kChainTag, "inputTexture: " + error);
   return png;
+}
+
+bool readsChainInput(const ChainDescription& chain) {
+  for (const ChainPass& p : chain.link)
+    if (p.visible)
+      for (const ChainInput& in : p.input)
+        if (in.source == kChainInput) return true;
+  return false;
 }
 
 }  // namespace
@@ -82,20 +95,30 @@ void GraphBuild::bindFields(FieldBinder& b) {
 void GraphBuild::onStart(HostComponent& hc) {
   Scene& scene = hc.scene();
   Utils = hc.include<RenderChainUtils>(kUtilsModule);
-  chain_.inputTexture = resolveTexture(scene, inputTexture);
+  const TextureRef* input = inputTexture.asTexture();
+  if (input) chain_.inputTexture = resolveTexture(scene, *input);
   const std::string module = hc.script() ? hc.script()->module : std::string();
   const std::string file =
       (std::filesystem::path(module).parent_path() / kDescriptionFile).generic_string();
-  chain_.renderChain = readDescription(scene.assets(), file, scene.logger(), kChainTag,
-                                       [](const JsonAt& at) { return readChainDescription(at); });
+  auto error = [&](const std::string& m) { scene.fault(LogLevel::Error, kChainTag, m); };
+  ChainNotes notes;
+  chain_.renderChain = readDescription(scene.assets(), file, error, [&](const JsonAt& at) {
+    return readChainDescription(at, notes);
+  });
+  for (const std::string& w : notes.warnings) scene.fault(LogLevel::Warning, kChainTag, w);
+  for (const std::string& e : notes.errors) error(e);
   if (!chain_.renderChain) return;
   if (!Utils) {
-    scene.logger().error(kChainTag, "no module \"" + std::string(kUtilsModule) + "\" beside \"" +
-                                        module + "\": the chain is not built");
+    error("no module \"" + std::string(kUtilsModule) + "\" beside \"" + module +
+          "\": the chain is not built");
     chain_.renderChain.reset();
     return;
   }
   flattenGroups(*chain_.renderChain);
+  if (!input && readsChainInput(*chain_.renderChain))
+    error("entity \"" + hc.entity()->name() +
+          "\": no stored inputTexture ({\"$texture\": NAME}): every \"INPUT0\" input is left "
+          "unwired");
   bindPasses(hc);
   Utils->buildRenderChain(chain_, hc);
   Utils->setMaterialProp(chain_, hc);

@@ -98,24 +98,28 @@ void prepareScreenAndPassThrough(std::vector<ChainPass>& link, const VisiblePass
       if (!in.source) continue;
       const auto pieces = split(*in.source, '.');
       if (pieces.size() != 3 || pieces[1] != kPassThrough) continue;
-      // Every match overwrites the source: the last one wins.
-      const auto named = visible.named(pieces[0]);
-      if (named.empty()) continue;
-      const ChainInput* taken = findInput(link[named.back()].input, pieces[2]);
-      in.source = taken ? taken->source : std::nullopt;
+      // Each match in turn replaces the source by what it takes as that input. The last one
+      // wins, but where a pass matches itself it reads its inputs as replaced so far.
+      for (int k : visible.named(pieces[0])) {
+        const ChainInput* taken = findInput(link[k].input, pieces[2]);
+        in.source = taken ? taken->source : std::nullopt;
+      }
     }
   }
 }
 
 void allocateSlots(std::vector<ChainPass>& link, const VisiblePasses& visible, bool share,
                    std::vector<ChainSlot>& table, const CreateSlotTexture& create) {
-  // Readers of each pass's result: every later visible pass's input naming it.
+  // Readers of each pass's result: every later visible pass's input naming it, counted from
+  // the end so that passes sharing a name cost no more than the others.
   std::vector<int> readers(link.size(), 0);
-  for (std::size_t j = 0; j < link.size(); ++j) {
+  std::unordered_map<std::string_view, int> laterReads;
+  for (std::size_t j = link.size(); j-- > 0;) {
     if (!link[j].visible) continue;
+    if (auto it = laterReads.find(link[j].entityName); it != laterReads.end())
+      readers[j] = it->second;
     for (const ChainInput& in : link[j].input)
-      if (in.source)
-        for (int k : visible.before(*in.source, static_cast<int>(j))) ++readers[k];
+      if (in.source) ++laterReads[*in.source];
   }
   auto slot = [&](int number) -> ChainSlot& { return table[number - 1]; };
   const int limit = share ? kSlotFree : kSlotNeverUsed;
@@ -151,7 +155,8 @@ void allocateSlots(std::vector<ChainPass>& link, const VisiblePasses& visible, b
       p.renderTextureIndex = found;
       slot(found).count += readers[idx];
     }
-    // This pass has read its inputs: their slots lose one reader each.
+    // This pass has read its inputs: their slots lose one reader each. (Only passes that
+    // share a name make this more than one step; the bound on passes bounds them.)
     for (const ChainInput& in : p.input) {
       if (!in.source) continue;
       for (int k : visible.before(*in.source, i))

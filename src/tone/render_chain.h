@@ -58,6 +58,9 @@ struct ChainPass {
   std::optional<std::string> subLinkName;
   std::vector<ChainInput> subLinkInput;
 
+  // Where the description gives the entry ("FILE: at link[2]"), for messages.
+  std::string place;
+
   // Set while building.
   Material* material = nullptr;
   int renderTextureIndex = 0;  // slot number from 1; 0: no slot

@@ -1,7 +1,11 @@
 #include "tone/render_chain_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
+
+#include "core/suggest.h"
 
 namespace fxkit {
 
@@ -17,106 +21,161 @@ constexpr std::array kPropKinds{
     PropKind{"Vec3", ChainProp::Kind::Vec3},   PropKind{"Vec4", ChainProp::Kind::Vec4},
 };
 
-std::vector<ChainInput> readSources(const JsonAt& at) {
-  std::vector<ChainInput> out;
-  for (const auto& [name, v] : at.object()) {
-    JsonAt src = at[name.c_str()];
-    if (src.json().is_null())
-      out.push_back({name, std::nullopt});
-    else if (src.json().is_string())
-      out.push_back({name, src.text()});
-    else
-      src.fail("the name of a pass, \"INPUT0\", a pass-through reference or null");
+constexpr std::initializer_list<const char*> kPassKeys{
+    "entityName", "visible", "input",  "output",      "outputSize",  "renderTextureType",
+    "RTShare",    "materialProp",      "subLink",     "subLinkName", "subLinkInput"};
+
+class Reader {
+ public:
+  explicit Reader(ChainNotes& notes) : notes_(notes) {}
+
+  // Keys of `at` outside `known`: one warning each, and ignored.
+  void ignoreOthers(const JsonAt& at, std::initializer_list<const char*> known) {
+    std::vector<std::string> names(known.begin(), known.end());
+    for (const auto& [k, v] : at.object())
+      if (std::find(names.begin(), names.end(), k) == names.end())
+        notes_.warnings.push_back(JsonAt(v, at.file(), at.child(k))
+                                      .note("a key the render chain does not read" +
+                                            didYouMean(k, names) + "; ignored"));
   }
-  return out;
-}
 
-double component(const JsonAt& v, const char* axis) {
-  return v[axis].number();
-}
-
-ChainProp readProp(ChainProp::Kind kind, const std::string& name, const JsonAt& v) {
-  using K = ChainProp::Kind;
-  switch (kind) {
-    case K::Float:
-      return {kind, name, v.number()};
-    case K::Int:
-      return {kind, name, v.integer()};
-    case K::Tex:
-      return {kind, name, v.text()};
-    case K::Vec2:
-      v.onlyKeys({"x", "y"});
-      return {kind, name, Vec2{component(v, "x"), component(v, "y")}};
-    case K::Vec3:
-      v.onlyKeys({"x", "y", "z"});
-      return {kind, name, Vec3{component(v, "x"), component(v, "y"), component(v, "z")}};
-    case K::Vec4:
-      v.onlyKeys({"x", "y", "z", "w"});
-      return {kind, name,
-              Vec4{component(v, "x"), component(v, "y"), component(v, "z"), component(v, "w")}};
+  // An optional key; JSON null counts as absent.
+  static std::optional<JsonAt> given(const JsonAt& at, const char* key) {
+    auto v = at.opt(key);
+    if (v && v->json().is_null()) return std::nullopt;
+    return v;
   }
-  return {kind, name, 0.0};
-}
 
-std::vector<ChainProp> readProps(const JsonAt& at) {
-  std::vector<ChainProp> out;
-  for (const auto& [kindName, values] : at.object()) {
-    JsonAt group = at[kindName.c_str()];
-    const PropKind* kind = nullptr;
-    for (const PropKind& k : kPropKinds)
-      if (kindName == k.name) kind = &k;
-    if (!kind)
-      group.fail("a value kind: \"Float\", \"Int\", \"Tex\", \"Vec2\", \"Vec3\" or \"Vec4\"");
-    for (const auto& [name, v] : group.object())
-      out.push_back(readProp(kind->kind, name, group[name.c_str()]));
+  std::vector<ChainInput> sources(const JsonAt& at) {
+    std::vector<ChainInput> out;
+    for (const auto& [name, v] : at.object()) {
+      JsonAt src = at[name.c_str()];
+      if (src.json().is_null())
+        out.push_back({name, std::nullopt});
+      else if (src.json().is_string())
+        out.push_back({name, src.text()});
+      else
+        src.fail("the name of a pass, \"INPUT0\", a pass-through reference or null");
+    }
+    return out;
   }
-  return out;
-}
 
-int side(const JsonAt& at) {
-  const double d = at.number();
-  if (d != std::floor(d) || d < 1 || d > kMaxImageSide)
-    at.fail("a whole number of pixels from 1 to 16384");
-  return static_cast<int>(d);
-}
+  ChainProp prop(ChainProp::Kind kind, const std::string& name, const JsonAt& v) {
+    using K = ChainProp::Kind;
+    auto axis = [&](const char* a) { return v[a].number(); };
+    switch (kind) {
+      case K::Float:
+        return {kind, name, v.number()};
+      case K::Int:
+        return {kind, name, v.integer()};
+      case K::Tex:
+        return {kind, name, v.text()};
+      case K::Vec2:
+        ignoreOthers(v, {"x", "y"});
+        return {kind, name, Vec2{axis("x"), axis("y")}};
+      case K::Vec3:
+        ignoreOthers(v, {"x", "y", "z"});
+        return {kind, name, Vec3{axis("x"), axis("y"), axis("z")}};
+      case K::Vec4:
+        ignoreOthers(v, {"x", "y", "z", "w"});
+        return {kind, name, Vec4{axis("x"), axis("y"), axis("z"), axis("w")}};
+    }
+    return {kind, name, 0.0};
+  }
 
-ChainPass readPass(const JsonAt& at, bool allowGroup) {
-  at.onlyKeys({"entityName", "visible", "input", "output", "outputSize", "renderTextureType",
-               "RTShare", "materialProp", "subLink", "subLinkName", "subLinkInput"});
-  ChainPass p;
-  if (auto sub = at.opt("subLink")) {
-    if (!allowGroup) sub->fail("a pass entry (groups are flattened one level only)");
-    std::vector<ChainPass> members;
-    for (std::size_t i = 0, n = sub->arraySize(); i < n; ++i)
-      members.push_back(readPass(sub->at(i), false));
-    p.subLink = std::move(members);
-    if (auto name = at.opt("subLinkName")) p.subLinkName = name->text();
-    if (auto in = at.opt("subLinkInput")) p.subLinkInput = readSources(*in);
+  std::vector<ChainProp> props(const JsonAt& at) {
+    ignoreOthers(at, {"Float", "Int", "Tex", "Vec2", "Vec3", "Vec4"});
+    std::vector<ChainProp> out;
+    for (const auto& [kindName, values] : at.object()) {
+      auto kind = std::find_if(kPropKinds.begin(), kPropKinds.end(),
+                               [&](const PropKind& k) { return kindName == k.name; });
+      if (kind == kPropKinds.end()) continue;
+      JsonAt group = at[kindName.c_str()];
+      for (const auto& [name, v] : group.object())
+        out.push_back(prop(kind->kind, name, group[name.c_str()]));
+    }
+    return out;
+  }
+
+  static int side(const JsonAt& at) {
+    const double d = at.number();
+    if (d != std::floor(d) || d < 1 || d > kMaxImageSide)
+      at.fail("a whole number of pixels from 1 to 16384");
+    return static_cast<int>(d);
+  }
+
+  // One pass; throws LoadError when it cannot be built.
+  ChainPass pass(const JsonAt& at) {
+    at.object();
+    ChainPass p;
+    p.place = loadPlace(at.file(), at.path());
+    p.entityName = at["entityName"].text();
+    // Only a pass marked not visible is hidden.
+    if (auto v = given(at, "visible")) p.visible = v->boolean();
+    if (auto in = given(at, "input")) p.input = sources(*in);
+    if (auto out = given(at, "output")) p.output = out->text();
+    if (auto size = given(at, "outputSize")) {
+      ignoreOthers(*size, {"width", "height"});
+      p.outputSize = ChainSize{side((*size)["width"]), side((*size)["height"])};
+    }
+    if (auto type = given(at, "renderTextureType")) p.renderTextureType = type->text();
+    if (auto share = given(at, "RTShare")) p.RTShare = share->boolean();
+    if (auto props = given(at, "materialProp")) p.materialProp = this->props(*props);
     return p;
   }
-  p.entityName = at["entityName"].text();
-  p.visible = at["visible"].boolean();
-  if (auto in = at.opt("input")) p.input = readSources(*in);
-  if (auto out = at.opt("output")) p.output = out->text();
-  if (auto size = at.opt("outputSize")) {
-    size->onlyKeys({"width", "height"});
-    p.outputSize = ChainSize{side((*size)["width"]), side((*size)["height"])};
+
+  // An entry of `link` (a pass or a group) or of a group's `subLink` (a pass: groups are
+  // flattened one level). An entry that cannot be built is left out with an error.
+  void entry(const JsonAt& at, bool top, std::vector<ChainPass>& into) {
+    count(at);
+    try {
+      at.object();
+      ignoreOthers(at, kPassKeys);
+      auto sub = given(at, "subLink");
+      if (sub && !top)
+        notes_.warnings.push_back(
+            sub->note("a group inside a group is not expanded; the member is read as a pass"));
+      if (!sub || !top) {
+        into.push_back(pass(at));
+        return;
+      }
+      ChainPass group;
+      group.place = loadPlace(at.file(), at.path());
+      std::vector<ChainPass> members;
+      for (std::size_t i = 0, n = sub->arraySize(); i < n; ++i) entry(sub->at(i), false, members);
+      group.subLink = std::move(members);
+      if (auto name = given(at, "subLinkName")) group.subLinkName = name->text();
+      if (auto in = given(at, "subLinkInput")) group.subLinkInput = sources(*in);
+      into.push_back(std::move(group));
+    } catch (const LoadError& e) {
+      notes_.errors.push_back(std::string(e.what()) + "; the pass is left out");
+    }
   }
-  if (auto type = at.opt("renderTextureType")) p.renderTextureType = type->text();
-  if (auto share = at.opt("RTShare")) p.RTShare = share->boolean();
-  if (auto props = at.opt("materialProp")) p.materialProp = readProps(*props);
-  return p;
-}
+
+ private:
+  // Every entry counts, usable or not, so that the bound also bounds the messages; past it
+  // the whole description is refused.
+  void count(const JsonAt& at) {
+    if (++passes_ > kMaxChainPasses)
+      at.fail("at most " + std::to_string(kMaxChainPasses) +
+              " entries in a description, groups and their members included");
+  }
+
+  ChainNotes& notes_;
+  std::size_t passes_ = 0;  // entries read so far
+};
 
 }  // namespace
 
-ChainDescription readChainDescription(const JsonAt& top) {
-  top.onlyKeys({"link", "isUseRTShare"});
+ChainDescription readChainDescription(const JsonAt& top, ChainNotes& notes) {
+  Reader reader(notes);
+  top.object();
+  reader.ignoreOthers(top, {"link", "isUseRTShare"});
   ChainDescription chain;
+  if (auto share = Reader::given(top, "isUseRTShare")) chain.isUseRTShare = share->boolean();
   JsonAt link = top["link"];
   for (std::size_t i = 0, n = link.arraySize(); i < n; ++i)
-    chain.link.push_back(readPass(link.at(i), true));
-  if (auto share = top.opt("isUseRTShare")) chain.isUseRTShare = share->boolean();
+    reader.entry(link.at(i), true, chain.link);
   return chain;
 }
 

@@ -31,7 +31,7 @@ std::optional<RenderTextureKind> kindOf(std::string_view type) {
 TexturePtr loadTexture(Scene& scene, const std::string& path) {
   std::string error;
   TexturePtr t = loadPngAsset(scene.assets(), scene.driver(), path, &error);
-  if (!t) scene.logger().error(kChainTag, error);
+  if (!t) scene.fault(LogLevel::Error, kChainTag, error);
   return t;
 }
 
@@ -79,9 +79,15 @@ void wireInputs(const RenderChainState& chain, const VisiblePasses& visible) {
         if (chain.inputTexture) p.material->setTexture(in.name, chain.inputTexture);
         continue;
       }
-      for (int k : visible.before(*in.source, static_cast<int>(i)))
-        if (int s = link[k].renderTextureIndex; s && chain.RTCounter[s - 1].texture)
-          p.material->setTexture(in.name, chain.RTCounter[s - 1].texture);
+      // Every earlier pass of that name would overwrite the one before it: the nearest one
+      // with a texture is the one that stays, so it alone is written.
+      const auto earlier = visible.before(*in.source, static_cast<int>(i));
+      for (auto k = earlier.rbegin(); k != earlier.rend(); ++k) {
+        const int s = link[*k].renderTextureIndex;
+        if (!s || !chain.RTCounter[s - 1].texture) continue;
+        p.material->setTexture(in.name, chain.RTCounter[s - 1].texture);
+        break;
+      }
     }
   }
 }
@@ -89,22 +95,21 @@ void wireInputs(const RenderChainState& chain, const VisiblePasses& visible) {
 }  // namespace
 
 TexturePtr RenderChainUtils::slotTexture(Scene& scene, int slot, const ChainPass& p) const {
-  Logger& log = scene.logger();
+  auto refuse = [&](const std::string& why) {
+    scene.fault(LogLevel::Error, kChainTag,
+                p.place + ": pass \"" + p.entityName + "\" " + why + "; it gets no texture");
+    return nullptr;
+  };
+  if (p.renderTextureType.empty())
+    return refuse("needs a texture of its own and has no renderTextureType (the key is missing)");
   const auto kind = kindOf(p.renderTextureType);
-  if (!kind) {
-    log.error(
-        kChainTag,
-        "pass \"" + p.entityName + "\": renderTextureType \"" + p.renderTextureType +
-            "\" is neither \"RenderTexture\" nor \"ScreenRenderTexture\"; it gets no texture");
-    return nullptr;
-  }
-  if (!p.outputSize) {
-    log.error(kChainTag, "pass \"" + p.entityName +
-                             "\": an off-screen pass needs an outputSize; it gets no texture");
-    return nullptr;
-  }
+  if (!kind)
+    return refuse("has the renderTextureType \"" + p.renderTextureType +
+                  "\", neither \"RenderTexture\" nor \"ScreenRenderTexture\"");
+  if (!p.outputSize)
+    return refuse("is off-screen, needs a texture of its own and has no outputSize");
   const ChainSize s = *p.outputSize;
-  log.info(kChainTag, "create " + slotLogName(slot) + " " + sizeText(s.width, s.height));
+  scene.logger().info(kChainTag, "create " + slotLogName(slot) + " " + sizeText(s.width, s.height));
   return CreateRenderTexture(scene, slotName(slot), s.width, s.height, TextureFormat::RGBA8, *kind);
 }
 
@@ -119,7 +124,7 @@ void RenderChainUtils::buildRenderChain(RenderChainState& chain, HostComponent& 
   // The package's output texture; it follows the input image's size.
   TexturePtr output = scene.renderTextures().find(kOutputTextureAsset);
   if (!output)
-    log.warning(kChainTag,
+    scene.fault(LogLevel::Warning, kChainTag,
                 std::string("no render texture \"") + kOutputTextureAsset +
                     "\" in the package: passes that read the output pass get no texture");
   chain.RTCounter.push_back({std::move(output), input, kSlotNeverUsed});

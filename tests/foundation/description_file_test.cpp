@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/temp_dir.h"
 
 namespace fxkit {
@@ -21,13 +24,12 @@ TEST(DescriptionFile, ControllersGetTheResultOrOneErrorNamingFileAndPlace) {
   dir.write("typed.json", R"({"link": [{}, {}, {"outputSize": {"width": "wide"}}]})");
   dir.write("broken.json", R"({"link": [)");
   AssetRoot root(dir.path());
-  Logger log;
-  CapturingSink sink;
-  log.addSink(&sink);
-  auto ok = readDescription(root, "ok.json", log, "link", readChain);
+  std::vector<std::string> reported;
+  auto report = [&](const std::string& m) { reported.push_back(m); };
+  auto ok = readDescription(root, "ok.json", report, readChain);
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->width, 64);
-  EXPECT_TRUE(sink.records.empty());
+  EXPECT_TRUE(reported.empty());
 
   struct Case {
     const char* file;
@@ -35,11 +37,12 @@ TEST(DescriptionFile, ControllersGetTheResultOrOneErrorNamingFileAndPlace) {
   };
   for (Case c : {Case{"typed.json", "link[2].outputSize.width"}, Case{"broken.json", "line 1"},
                  Case{"missing.json", "missing.json"}, Case{"../outside.json", "outside.json"}}) {
-    sink.records.clear();
-    EXPECT_FALSE(readDescription(root, c.file, log, "link", readChain)) << c.file;
-    ASSERT_EQ(sink.records.size(), 1u) << c.file;
-    EXPECT_EQ(sink.records[0].level, LogLevel::Error);
-    EXPECT_NE(sink.records[0].message.find(c.place), std::string::npos) << sink.records[0].message;
+    reported.clear();
+    EXPECT_FALSE(readDescription(root, c.file, report, readChain)) << c.file;
+    ASSERT_EQ(reported.size(), 1u) << c.file;
+    EXPECT_NE(reported[0].find(c.place), std::string::npos) << reported[0];
+    // Named as the package names it, never by its full path.
+    EXPECT_EQ(reported[0].find(dir.path().string()), std::string::npos) << reported[0];
   }
 }
 

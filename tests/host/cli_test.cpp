@@ -118,10 +118,11 @@ TEST(Cli, RunPrintsThePackagesWarningsOnStandardError) {
   std::ifstream in(std::string(FXKIT_SOURCE_DIR) + "/packages/tone-temperature-v3/package.json");
   std::string pkg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   pkg.replace(pkg.find("\"__scriptname\": \"\""), 18, "\"__scriptname\": \"L\"");
-  auto pkgFile = dir.write("pkg/package.json", pkg);
+  dir.write("pkg/package.json", pkg);
   auto file = dir.write("s.json", R"({"package": "pkg", "steps": [{"frame": 0.1}]})");
   CliRun r = fxkit("run --json " + file.string() + " 2>&1 >/dev/null | cat");
-  EXPECT_EQ(r.out, "fxkit: warning: " + pkgFile.string() +
+  // The package's files are named as the scenario names its folder, not by full path.
+  EXPECT_EQ(r.out, "fxkit: warning: pkg/package.json"
                        ": at registrations[0].__scriptname: \"L\" where an empty text was expected "
                        "(accepted)\n");
 }

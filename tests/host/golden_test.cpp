@@ -27,13 +27,14 @@ std::vector<std::string> linesOf(std::istream& in) {
   return lines;
 }
 
-TEST(GoldenTraces, EveryExampleMatchesItsGoldenTrace) {
-  std::vector<fs::path> examples;
-  for (const auto& e : fs::directory_iterator(fs::path(FXKIT_SOURCE_DIR) / "examples"))
-    if (e.path().extension() == ".json") examples.push_back(e.path());
-  ASSERT_FALSE(examples.empty());
+// Runs every example of `examples` against its golden trace.
+void expectGoldensHold(const fs::path& examples) {
+  std::vector<fs::path> scenarios;
+  for (const auto& e : fs::directory_iterator(examples))
+    if (e.path().extension() == ".json") scenarios.push_back(e.path());
+  ASSERT_FALSE(scenarios.empty());
   test::TempDir snapshots;
-  for (const auto& ex : examples) {
+  for (const auto& ex : scenarios) {
     SCOPED_TRACE(ex.filename().string());
     fs::path golden = ex;
     golden.replace_extension(".trace.jsonl");
@@ -49,6 +50,21 @@ TEST(GoldenTraces, EveryExampleMatchesItsGoldenTrace) {
       ASSERT_EQ(have[i], want[i]) << "line " << i + 1;
     EXPECT_EQ(have.size(), want.size());
   }
+}
+
+TEST(GoldenTraces, EveryExampleMatchesItsGoldenTrace) {
+  expectGoldensHold(fs::path(FXKIT_SOURCE_DIR) / "examples");
+}
+
+// A trace names the files of a package relative to it, so the goldens hold wherever the
+// checkout sits.
+TEST(GoldenTraces, GoldensHoldInACopyOfTheTreeElsewhere) {
+  test::TempDir copy;
+  fs::create_directories(copy.path() / "elsewhere");
+  for (const char* folder : {"examples", "packages"})
+    fs::copy(fs::path(FXKIT_SOURCE_DIR) / folder, copy.path() / "elsewhere" / folder,
+             fs::copy_options::recursive);
+  expectGoldensHold(copy.path() / "elsewhere" / "examples");
 }
 
 // Significant digits of every number token outside strings (leading and trailing zeros do

@@ -36,6 +36,7 @@ struct ChainEffect {
   CapturingTrace trace;
   CapturingSink log;
   TexturePtr photo = std::make_shared<Texture>("photo", 8, 8);
+  std::vector<std::string> heard;  // the faults the host would tell the user
 
   // `chain`: the text of scripts/renderChain.json, or nothing for a package without one.
   ChainEffect(const std::vector<std::string>& passes, const std::string* chain,
@@ -51,6 +52,7 @@ struct ChainEffect {
     scene().publishTexture("#photo", photo);
     scene().trace().setSink(&trace);
     scene().logger().addSink(&log);
+    scene().setFaultListener([this](const std::string& m) { heard.push_back(m); });
     fx->start();
   }
   ~ChainEffect() {
@@ -66,10 +68,11 @@ struct ChainEffect {
       if (r.tag == tag) out.push_back(r.message);
     return out;
   }
-  std::vector<LogRecord> errors() const {
+  std::vector<LogRecord> errors() const { return atLevel(LogLevel::Error); }
+  std::vector<LogRecord> atLevel(LogLevel level) const {
     std::vector<LogRecord> out;
     for (const LogRecord& r : log.records)
-      if (r.level == LogLevel::Error) out.push_back(r);
+      if (r.level == level) out.push_back(r);
     return out;
   }
   // The trace records of one op, each as "field=value ..." of its fields after the op.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/png_file.h"
+#include "tone/render_chain_reader.h"
 #include "tone/chain_fixture.h"
 
 namespace fxkit {
@@ -151,47 +152,148 @@ struct BadChain {
   std::string place;
 };
 
-TEST(RenderChainBuild, DescriptionsThatCannotBeUsedBuildNothingAndLogOneError) {
+// Every fault is logged once and heard once, the same message naming the file and the place.
+void expectOneFault(const ChainEffect& e, const std::string& place) {
+  const auto errors = e.errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].message.find("scripts/renderChain.json"), std::string::npos)
+      << errors[0].message;
+  EXPECT_NE(errors[0].message.find(place), std::string::npos) << errors[0].message;
+  EXPECT_EQ(e.heard, std::vector<std::string>{errors[0].message});
+}
+
+std::string manyPasses(std::size_t n) {
+  std::string link;
+  for (std::size_t i = 0; i < n; ++i)
+    link += std::string(i ? "," : "") +
+            R"({"entityName": "A", "visible": true, "renderTextureType": "RenderTexture",
+                "outputSize": {"width": 1, "height": 1}})";
+  return R"({"link": [)" + link + "]}";
+}
+
+TEST(RenderChainBuild, DescriptionsThatCannotBeReadBuildNothingAndAreHeard) {
   const std::vector<BadChain> cases{
       {"{\"link\": [", "line 1"},
+      {"[]", "at top level: an object"},
       {R"({"link": {}})", "at link: an array"},
-      {R"({"link": [{"entityName": "A", "visible": "yes"}]})", "link[0].visible"},
-      {R"({"link": [{"entityName": "A", "visible": true, "input": {"tex": 3}}]})",
-       "link[0].input.tex"},
-      {R"({"link": [{"entityName": "A", "visible": true}, {"entityName": "B", "visible": true},
-          {"entityName": "C", "visible": true, "outputSize": {"width": 1.5, "height": 2}}]})",
-       "link[2].outputSize.width"},
-      {R"({"link": [{"entityName": "A", "visible": true, "outputSize": {"width": 0, "height": 2}}]})",
-       "link[0].outputSize.width"},
-      {R"({"link": [{"entityName": "A", "visible": true, "outputSize": {"width": 8, "height": 20000}}]})",
-       "link[0].outputSize.height"},
-      {R"({"link": [{"entityName": "A", "visible": true, "materialProp": {"Float": {"f": "x"}}}]})",
-       "link[0].materialProp.Float.f"},
-      {R"({"link": [{"entityName": "A", "visible": true, "materialProp": {"Colour": {}}}]})",
-       "link[0].materialProp.Colour"},
-      {R"({"link": [{"entityName": "A", "visible": true, "materialProp": {"Vec2": {"v": {"x": 1}}}}]})",
-       "link[0].materialProp.Vec2.v"},
-      {R"({"link": [{"subLink": [{"entityName": "A", "visible": true, "subLink": []}]}]})",
-       "link[0].subLink[0].subLink"},
+      {R"({"isUseRTShare": "yes", "link": []})", "at isUseRTShare"},
+      {manyPasses(kMaxChainPasses + 1), "at link[1024]: at most 1024 entries"},
   };
   for (const BadChain& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 80));
     ChainEffect e({"A", "B", "C"}, &c.text);
-    const auto errors = e.errors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].message.find("scripts/renderChain.json"), std::string::npos)
-        << errors[0].message;
-    EXPECT_NE(errors[0].message.find(c.place), std::string::npos) << errors[0].message;
+    expectOneFault(e, c.place);
     EXPECT_EQ(e.pass("A").writeCount(), 0u);
     EXPECT_TRUE(e.scene().find("A")->visible());
   }
+  const std::string most = manyPasses(kMaxChainPasses);
+  EXPECT_TRUE(ChainEffect({"A"}, &most).errors().empty());
   ChainEffect missing({"A"}, nullptr);
-  ASSERT_EQ(missing.errors().size(), 1u);
-  EXPECT_NE(missing.errors()[0].message.find("scripts/renderChain.json"), std::string::npos);
+  expectOneFault(missing, "asset \"scripts/renderChain.json\"");
   ChainEffect noUtils({"A", "B", "C"}, &kThree, {}, "tone/render-chain", false);
   ASSERT_EQ(noUtils.errors().size(), 1u);
-  EXPECT_NE(noUtils.errors()[0].message.find("Utils"), std::string::npos);
+  EXPECT_NE(noUtils.errors()[0].message.find("no module \"Utils\""), std::string::npos);
+  EXPECT_EQ(noUtils.heard, std::vector<std::string>{noUtils.errors()[0].message});
   EXPECT_EQ(noUtils.pass("A").writeCount(), 0u);
+}
+
+// B between A and C, which reads A: a B that cannot be built is left out, and A and C are
+// built as the two-pass chain they make.
+TEST(RenderChainBuild, APassThatCannotBeBuiltIsLeftOutAndTheRestBuilt) {
+  const std::vector<BadChain> cases{
+      {R"({"entityName": "B", "visible": "yes"})", "link[1].visible"},
+      {R"({"entityName": "B", "visible": true, "input": {"tex": 3}})", "link[1].input.tex"},
+      {R"({"entityName": "B", "outputSize": {"width": 1.5, "height": 2}})", "link[1].outputSize.width"},
+      {R"({"entityName": "B", "outputSize": {"width": 0, "height": 2}})", "link[1].outputSize.width"},
+      {R"({"entityName": "B", "outputSize": {"width": 8, "height": 20000}})", "link[1].outputSize.height"},
+      {R"({"entityName": "B", "materialProp": {"Float": {"f": "x"}}})", "link[1].materialProp.Float.f"},
+      {R"({"entityName": "B", "materialProp": {"Vec2": {"v": {"x": 1}}}})", "link[1].materialProp.Vec2.v"},
+      {R"({"visible": true, "input": {"tex": "A"}})", "at link[1]: the key \"entityName\""},
+      {"7", "at link[1]: an object"},
+      {R"({"subLink": [{"entityName": "B", "visible": 1}]})", "link[1].subLink[0].visible"},
+  };
+  for (const BadChain& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string chain = R"({"link": [
+      {"entityName": "A", "visible": true, "input": {"tex": "INPUT0"}, "renderTextureType": "RenderTexture",
+       "outputSize": {"width": 64, "height": 64}},)" + c.text + R"(,
+      {"entityName": "C", "visible": true, "input": {"tex": "A"}}]})";
+    ChainEffect e({"A", "B", "C"}, &chain);
+    expectOneFault(e, c.place);
+    EXPECT_NE(e.errors()[0].message.find("the pass is left out"), std::string::npos);
+    EXPECT_EQ(e.pass("B").writeCount(), 0u);
+    EXPECT_FALSE(e.pass("C").passTarget(0));
+    ASSERT_TRUE(e.pass("A").passTarget(0));
+    EXPECT_EQ(e.pass("C").getTexture("tex"), e.pass("A").passTarget(0));
+  }
+}
+
+TEST(RenderChainBuild, WhatTheReaderDoesNotUseIsWarnedAndTheChainBuilt) {
+  const std::string chain = R"({"version": 2, "link": [
+    {"entityName": "A", "comment": "first", "input": {"tex": "INPUT0"}, "renderTextureType": "RenderTexture",
+     "outputSize": {"width": 64, "height": 64, "depth": 1},
+     "materialProp": {"Colour": {"c": 1}, "Vec2": {"v": {"x": 1, "y": 2, "z": 3}}}},
+    {"subLinkName": "G", "subLink": [
+      {"entityName": "B", "visible": true, "input": {"tex": "A"}, "renderTextureType": null,
+       "outputSize": {"width": 64, "height": 64}, "subLink": [{"entityName": "X", "visible": true}]}]},
+    {"entityName": "C", "visible": true, "input": {"tex": "G", "orig": "A"}, "output": null, "RTShare": null}]})";
+  ChainEffect e({"A", "B", "C"}, &chain);
+  std::vector<std::string> warnings;
+  for (const LogRecord& r : e.atLevel(LogLevel::Warning)) warnings.push_back(r.message);
+  const std::string file = "scripts/renderChain.json: at ";
+  const std::string ignored = ": a key the render chain does not read";
+  ASSERT_EQ(warnings.size(), 6u) << ::testing::PrintToString(warnings);
+  EXPECT_EQ(warnings[0].find(file + "version" + ignored), 0u) << warnings[0];
+  EXPECT_EQ(warnings[1].find(file + "link[0].comment" + ignored), 0u) << warnings[1];
+  EXPECT_EQ(warnings[2].find(file + "link[0].outputSize.depth" + ignored), 0u) << warnings[2];
+  EXPECT_EQ(warnings[3].find(file + "link[0].materialProp.Colour" + ignored), 0u) << warnings[3];
+  EXPECT_EQ(warnings[4].find(file + "link[0].materialProp.Vec2.v.z" + ignored), 0u) << warnings[4];
+  EXPECT_EQ(warnings[5], file + "link[1].subLink[0].subLink: a group inside a group is not "
+                                "expanded; the member is read as a pass");
+  // B needs a texture and has no type: named with its place and the missing key.
+  const auto errors = e.errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].message,
+            file + "link[1].subLink[0]: pass \"B\" needs a texture of its own and has no "
+                   "renderTextureType (the key is missing); it gets no texture");
+  EXPECT_EQ(e.heard.size(), warnings.size() + errors.size());
+  // A pass without "visible" is visible; the rest of the chain is built.
+  EXPECT_TRUE(e.scene().find("A")->visible());
+  EXPECT_EQ(e.pass("A").getVec2("v"), (Vec2{1, 2}));
+  EXPECT_EQ(e.pass("C").getTexture("orig"), e.pass("A").passTarget(0));
+  EXPECT_FALSE(e.pass("C").passTarget(0));
+  EXPECT_FALSE(e.pass("B").passTarget(0));
+}
+
+TEST(RenderChainBuild, APackageAssetThatGivesNoTextureIsHeard) {
+  // No stored inputTexture while a pass reads "INPUT0": every such input is unwired.
+  const std::string reads = R"({"link": [{"entityName": "A", "visible": true, "input": {"tex": "INPUT0"}}]})";
+  {
+    ChainEffect e({"A"}, &reads, {}, "tone/render-chain", true, [](const test::TempDir& dir) {
+      std::string pkg = test::chainPackageJson({"A"}, "tone/render-chain", true);
+      const std::string stored = R"("properties": {"inputTexture": {"$texture": "#photo"}})";
+      pkg.replace(pkg.find(stored), stored.size(), R"("properties": {})");
+      dir.write("package.json", pkg);
+    });
+    ASSERT_EQ(e.heard.size(), 1u);
+    EXPECT_EQ(e.heard[0],
+              "entity \"graphBuild\": no stored inputTexture ({\"$texture\": NAME}): every "
+              "\"INPUT0\" input is left unwired");
+    EXPECT_FALSE(e.pass("A").getTexture("tex"));
+  }
+  // A stored inputTexture that names no texture, and a missing "Tex" file.
+  const std::string chain = R"({"link": [{"entityName": "A", "visible": true, "input": {"tex": "INPUT0"},
+    "materialProp": {"Tex": {"lut": "textures/none.png"}}}]})";
+  ChainEffect e({"A"}, &chain, {}, "tone/render-chain", true, [](const test::TempDir& dir) {
+    std::string pkg = test::chainPackageJson({"A"}, "tone/render-chain", true);
+    pkg.replace(pkg.find("#photo"), 6, "#nothing");
+    dir.write("package.json", pkg);
+  });
+  ASSERT_EQ(e.heard.size(), 2u);
+  EXPECT_EQ(e.heard[0], "inputTexture: no shared texture \"#nothing\" in the effect");
+  EXPECT_NE(e.heard[1].find("\"textures/none.png\""), std::string::npos) << e.heard[1];
+  // Named relative to the package, never by full path.
+  EXPECT_EQ(e.heard[1].find(e.dir.path().string()), std::string::npos) << e.heard[1];
 }
 
 TEST(RenderChainBuild, AnUnknownTextureKindCreatesNoTexture) {
