@@ -17,8 +17,18 @@ int RenderTextures::scaled(int side, double scale) const {
 }
 
 TexturePtr RenderTextures::create(TextureDesc desc) {
+  return make(std::move(desc), std::nullopt);
+}
+
+TexturePtr RenderTextures::createRelative(TextureDesc desc, Vec2 scale) {
+  if (!usableScale(scale)) scale = {1, 1};
+  desc.width = scaled(inputWidth_, scale.x);
+  desc.height = scaled(inputHeight_, scale.y);
+  return make(std::move(desc), scale);
+}
+
+TexturePtr RenderTextures::make(TextureDesc desc, std::optional<Vec2> scale) {
   desc.renderTarget = true;
-  std::optional<Vec2> scale;
   if (desc.kind == RenderTextureKind::Screen) {
     scale = Vec2{1, 1};
     desc.width = inputWidth_;
@@ -28,15 +38,6 @@ TexturePtr RenderTextures::create(TextureDesc desc) {
   entries_.insert_or_assign(t->name(), Entry{t, scale});
   if (driver_) driver_->createTexture(*t);
   sizeTo(*t, t->width(), t->height(), true);
-  return t;
-}
-
-TexturePtr RenderTextures::createRelative(TextureDesc desc, Vec2 scale) {
-  if (!usableScale(scale)) scale = {1, 1};
-  desc.width = scaled(inputWidth_, scale.x);
-  desc.height = scaled(inputHeight_, scale.y);
-  TexturePtr t = create(std::move(desc));
-  entryOf(*t)->scale = scale;
   return t;
 }
 
@@ -77,7 +78,10 @@ void RenderTextures::sizeTo(Texture& t, int width, int height, bool always) {
   if (!hub_.active()) return;
   TraceRecord r{"renderTexture", {}};
   r.add("texture", t.name()).add("width", t.width()).add("height", t.height());
-  r.add("kind", renderTextureKindName(t.desc().kind));
+  // A texture that follows the input image says so, whatever kind it was made as.
+  const Entry* e = entryOf(t);
+  const bool follows = t.desc().kind != RenderTextureKind::Screen && e && e->scale;
+  r.add("kind", follows ? "relative" : renderTextureKindName(t.desc().kind));
   hub_.emit(r);
 }
 

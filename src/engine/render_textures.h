@@ -47,6 +47,7 @@ class RenderTextures {
     std::optional<Vec2> scale;  // relative to the input; screen textures: 1 × 1
   };
   Entry* entryOf(const Texture& t);
+  TexturePtr make(TextureDesc desc, std::optional<Vec2> scale);
   void sizeTo(Texture& t, int width, int height, bool always);
   int scaled(int side, double scale) const;
 

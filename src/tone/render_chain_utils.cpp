@@ -27,11 +27,12 @@ std::optional<RenderTextureKind> kindOf(std::string_view type) {
   return std::nullopt;
 }
 
-// A "Tex" value: a PNG of the package, inside its root.
-TexturePtr loadTexture(Scene& scene, const std::string& path) {
+// A "Tex" value: a PNG of the package, inside its root. `place` is the value's in the
+// description.
+TexturePtr loadTexture(Scene& scene, const std::string& path, const std::string& place) {
   std::string error;
   TexturePtr t = loadPngAsset(scene.assets(), scene.driver(), path, &error);
-  if (!t) scene.fault(LogLevel::Error, kChainTag, error);
+  if (!t) scene.fault(LogLevel::Error, kChainTag, place + ": " + error);
   return t;
 }
 
@@ -154,7 +155,9 @@ void RenderChainUtils::setMaterialProp(RenderChainState& chain, HostComponent& h
           m->setInt(prop.name, std::get<int>(prop.value));
           break;
         case K::Tex:
-          if (TexturePtr t = loadTexture(hc.scene(), std::get<std::string>(prop.value)))
+          if (TexturePtr t = loadTexture(hc.scene(), std::get<std::string>(prop.value),
+                                         p.place.empty() ? prop.name
+                                                         : p.place + ".materialProp.Tex." + prop.name))
             m->setTexture(prop.name, t);
           break;
         case K::Vec2:

@@ -44,8 +44,9 @@ TEST(RenderTextures, CreatedFoundAndSizedByKind) {
   EXPECT_EQ(screen->width(), 100);
 
   trace.records.clear();
-  s.setInputSize(200, 80);  // the off-screen texture keeps its size
-  EXPECT_EQ(sizes(trace), (std::vector<std::string>{"\"blurRT\" 20 8 \"offscreen\"",
+  // The off-screen texture keeps its size; the one made relative follows, and says so.
+  s.setInputSize(200, 80);
+  EXPECT_EQ(sizes(trace), (std::vector<std::string>{"\"blurRT\" 20 8 \"relative\"",
                                                     "\"screenRT\" 200 80 \"screen\""}));
   EXPECT_EQ(off->width(), 30);
 

@@ -310,5 +310,40 @@ TEST(RenderChainBuild, AnUnknownTextureKindCreatesNoTexture) {
   EXPECT_FALSE(e.pass("B").getTexture("tex"));
 }
 
+// Passes of one entity, each reading the one before: every input is written once, however
+// many earlier passes share the name.
+TEST(RenderChainBuild, EveryInputIsWiredOnceWhenPassesShareAName) {
+  for (std::size_t n : {10u, 400u}) {
+    std::string link;
+    for (std::size_t i = 0; i < n; ++i)
+      link += std::string(i ? "," : "") + R"({"entityName": "P", "visible": true, "RTShare": true,
+        "renderTextureType": "RenderTexture", "outputSize": {"width": 4, "height": 4}, "input": {"tex": ")" +
+              (i ? "P" : "INPUT0") + "\"}}";
+    const std::string chain = R"({"isUseRTShare": true, "link": [)" + link + "]}";
+    ChainEffect e({"P"}, &chain);
+    EXPECT_TRUE(e.errors().empty());
+    std::size_t writes = 0;
+    for (const std::string& op : e.ops("material")) writes += op.find("param=tex ") != std::string::npos;
+    EXPECT_EQ(writes, n);
+  }
+}
+
+// A pass-through naming a pass of its own name: each match replaces the source in turn, so
+// the pass itself, matched last, keeps what the match before it gave.
+TEST(RenderChainBuild, APassThroughMatchingItsOwnPassTakesWhatTheMatchBeforeGave) {
+  const std::string chain = R"({"link": [
+    {"entityName": "P", "visible": true, "input": {"tex": "INPUT0"}, "renderTextureType": "RenderTexture",
+     "outputSize": {"width": 4, "height": 4}},
+    {"entityName": "P", "visible": true, "input": {"tex": "P.input.tex"}}]})";
+  ChainEffect e({"P"}, &chain);
+  EXPECT_TRUE(e.errors().empty());
+  // Both passes read "INPUT0": the second does not refer to itself and stay unwired.
+  std::vector<std::string> wired;
+  for (const std::string& op : e.ops("material"))
+    if (op.find("param=tex ") != std::string::npos) wired.push_back(op);
+  const std::string photo = "entity=P material=m_P param=tex type=texture value=photo";
+  EXPECT_EQ(wired, (std::vector<std::string>{photo, photo}));
+}
+
 }  // namespace
 }  // namespace fxkit
