@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const Json j =
         parseJsonText(std::string(reinterpret_cast<const char*>(data), size), "renderChain.json");
-    ChainDescription chain = readChainDescription(JsonAt(j, "renderChain.json"));
+    ChainNotes notes;
+    ChainDescription chain = readChainDescription(JsonAt(j, "renderChain.json"), notes);
     flattenGroups(chain);
   } catch (const LoadError&) {
   }

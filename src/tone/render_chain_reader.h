@@ -9,7 +9,7 @@
 
 namespace fxkit {
 
-// The most passes (group members included) one description may hold.
+// The most entries (passes, groups and their members, usable or not) one description may hold.
 inline constexpr std::size_t kMaxChainPasses = 1024;
 
 // What reading went on without, each message naming the file and the place: keys it does not
@@ -21,7 +21,7 @@ struct ChainNotes {
 
 // Throws LoadError naming the file and the place ("link[2]") when no chain can be read at
 // all: the top is not an object, `link` is not a list, `isUseRTShare` is not a boolean, or
-// there are more than kMaxChainPasses passes.
+// there are more than kMaxChainPasses entries.
 ChainDescription readChainDescription(const JsonAt& top, ChainNotes& notes);
 
 }  // namespace fxkit
