@@ -34,18 +34,20 @@ std::string moduleId(const GraphBuildMember& m) {
 // The chain's input texture as the package names it: a shared texture ("#Name") of the
 // effect, one of its render textures, or a PNG of the package. A name that gives no texture
 // is a fault of the package.
-TexturePtr resolveTexture(Scene& scene, const TextureRef& t) {
+TexturePtr resolveTexture(HostComponent& hc, const TextureRef& t) {
+  Scene& scene = hc.scene();
+  const std::string place = "entity \"" + hc.entity()->name() + "\": inputTexture: ";
   if (t.name.starts_with('#')) {
     TexturePtr shared = scene.sharedTexture(t.name);
     if (!shared)
       scene.fault(LogLevel::Error, kChainTag,
-                  "inputTexture: no shared texture \"" + t.name + "\" in the effect");
+                  place + "no shared texture \"" + t.name + "\" in the effect");
     return shared;
   }
   if (TexturePtr rt = scene.renderTextures().find(t.name)) return rt;
   std::string error;
   TexturePtr png = loadPngAsset(scene.assets(), scene.driver(), t.name, &error);
-  if (!png) scene.fault(LogLevel::Error, kChainTag, "inputTexture: " + error);
+  if (!png) scene.fault(LogLevel::Error, kChainTag, place + error);
   return png;
 }
 
@@ -96,7 +98,7 @@ void GraphBuild::onStart(HostComponent& hc) {
   Scene& scene = hc.scene();
   Utils = hc.include<RenderChainUtils>(kUtilsModule);
   const TextureRef* input = inputTexture.asTexture();
-  if (input) chain_.inputTexture = resolveTexture(scene, *input);
+  if (input) chain_.inputTexture = resolveTexture(hc, *input);
   const std::string module = hc.script() ? hc.script()->module : std::string();
   const std::string file =
       (std::filesystem::path(module).parent_path() / kDescriptionFile).generic_string();

@@ -98,7 +98,8 @@ void wireInputs(const RenderChainState& chain, const VisiblePasses& visible) {
 TexturePtr RenderChainUtils::slotTexture(Scene& scene, int slot, const ChainPass& p) const {
   auto refuse = [&](const std::string& why) {
     scene.fault(LogLevel::Error, kChainTag,
-                p.place + ": pass \"" + p.entityName + "\" " + why + "; it gets no texture");
+                (p.place.empty() ? "" : p.place + ": ") + "pass \"" + p.entityName + "\" " + why +
+                    "; it gets no texture");
     return nullptr;
   };
   if (p.renderTextureType.empty())

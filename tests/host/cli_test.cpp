@@ -263,6 +263,20 @@ TEST(Cli, OutMakesItsFolderAndStrictFailsOnWarnings) {
   EXPECT_NE(strict.out.find("fxkit: --strict: 1 warning"), std::string::npos) << strict.out;
 }
 
+// A controller's fault in the package's files: its log line in the trace, and a warning of
+// the run that --strict counts.
+TEST(Cli, ChainFaultsAreWarningsOfTheRun) {
+  CliRun r = fxkit("run --json --strict " + example("render-chain-faults.json") +
+                   " 2>&1 >/dev/null | cat");
+  EXPECT_NE(r.out.find("fxkit: warning: scripts/renderChain.json: at link[0].comment: a key the "
+                       "render chain does not read; ignored\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("fxkit: --strict: 5 warnings"), std::string::npos) << r.out;
+  EXPECT_EQ(fxkit("run --json --strict " + example("render-chain-faults.json")).status, 1);
+  EXPECT_EQ(fxkit("run --json --strict " + example("sharpen.json")).status, 0);
+}
+
 TEST(Cli, FiltersNarrowTheTraceInBothForms) {
   CliRun steps = fxkit("run --json --steps 2-3 " + example("splendor.json"));
   ASSERT_EQ(steps.status, 0) << steps.out;

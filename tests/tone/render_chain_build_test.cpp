@@ -290,7 +290,8 @@ TEST(RenderChainBuild, APackageAssetThatGivesNoTextureIsHeard) {
     dir.write("package.json", pkg);
   });
   ASSERT_EQ(e.heard.size(), 2u);
-  EXPECT_EQ(e.heard[0], "inputTexture: no shared texture \"#nothing\" in the effect");
+  EXPECT_EQ(e.heard[0],
+            "entity \"graphBuild\": inputTexture: no shared texture \"#nothing\" in the effect");
   EXPECT_NE(e.heard[1].find("\"textures/none.png\""), std::string::npos) << e.heard[1];
   // Named relative to the package, never by full path.
   EXPECT_EQ(e.heard[1].find(e.dir.path().string()), std::string::npos) << e.heard[1];
