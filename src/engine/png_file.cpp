@@ -99,6 +99,8 @@ bool writePngUnder(const fs::path& base, std::string_view relative, int width, i
     if (!S_ISREG(st.st_mode)) return fail("it is not a regular file");
     if (read && read->contains({st.st_dev, st.st_ino}))
       return fail("it is a file this run has read");
+    if (read && read->written({st.st_dev, st.st_ino}))
+      return fail("it is the file standard output goes to");
   }
 
   static std::atomic<unsigned> serial{0};

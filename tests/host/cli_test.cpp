@@ -154,8 +154,12 @@ TEST(Cli, ExpectComparesWithAGoldenTrace) {
 }
 
 TEST(Cli, UsageErrorsAndHostileInputExitWithStatusTwo) {
-  for (const char* args : {"", "run", "run a.json b.json", "run --frobnicate x.json", "describe"})
-    EXPECT_EQ(fxkit(args).status, 2) << args;
+  for (const char* args : {"", "run", "run a.json b.json", "run --frobnicate x.json", "describe",
+                           "diff a.jsonl", "modules --json --markdown"}) {
+    CliRun r = fxkit(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out.rfind("fxkit: ", 0), 0u) << args << ": " << r.out;  // as every message
+  }
   test::TempDir dir;
   dir.write("pkg/package.json", R"({"entities": []})");
   for (const std::string& step :
@@ -190,6 +194,14 @@ TEST(Cli, VersionAndMalformedOptions) {
   CliRun v = fxkit("--version");
   EXPECT_EQ(v.status, 0);
   EXPECT_EQ(v.out.rfind("fxkit ", 0), 0u) << v.out;
+  // What could not be written is a failure, named.
+  for (const auto& [args, what] : {std::pair{"--version", "the version"}, {"run --help", "the help"},
+                                   {"modules", "the catalog"}, {"modules --json", "the catalog"},
+                                   {"describe " FXKIT_SOURCE_DIR "/packages/splendor", "the description"}}) {
+    CliRun full = fxkit(std::string(args) + " >/dev/full");
+    EXPECT_EQ(full.status, 1) << args;
+    EXPECT_EQ(full.out, "fxkit: cannot write " + std::string(what) + " to standard output\n") << args;
+  }
   test::TempDir dir;
   auto file = dir.write("blocker", "a file where --out wants a folder");
   const std::string golden = std::string(FXKIT_SOURCE_DIR) + "/examples/splendor.trace.jsonl";
@@ -216,6 +228,10 @@ TEST(Cli, VersionAndMalformedOptions) {
       {"--expect " + dir.path().string(), "--expect: cannot read " + dir.path().string() +
                                               " (a folder, not a file)"},
       {"--expect " + (dir.path() / "none").string(), "(no such file)"},
+      {"--expect /dev/zero", "--expect: cannot read /dev/zero (not a regular file or a pipe)"},
+      // An option where a value belongs is the value left out, not a folder named "--json".
+      {"--out --json", "--out: a value, not the option --json"},
+      {"--expect --strict", "--expect: a value, not the option --strict"},
       // CLI11's own messages quote the command line: escaped too.
       {"--snapshots-as \"$(printf '\\033[31mRED')\"", "--snapshots-as: \\u001b[31mRED not in"},
   };
@@ -300,7 +316,12 @@ TEST(Cli, DiffExitsOneWhenTracesDiffer) {
   CliRun piped = sh("cat " + golden + " | " + FXKIT_BINARY + " diff /dev/stdin " + golden);
   EXPECT_EQ(piped.status, 0) << piped.out;
   EXPECT_EQ(piped.out.rfind("traces match (4 records", 0), 0u) << piped.out;
-  EXPECT_EQ(fxkit("diff " + golden + " " + golden + " >/dev/full").status, 1);
+  CliRun full = fxkit("diff " + golden + " " + golden + " >/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.out, "fxkit: cannot write the comparison to standard output\n");
+  CliRun zero = fxkit("diff /dev/zero /dev/zero");
+  EXPECT_EQ(zero.status, 2);
+  EXPECT_EQ(zero.out, "fxkit: /dev/zero: at top level: a readable trace file (not a regular file or a pipe)\n");
   const std::string deep =
       "{\"step\":0,\"v\":" + std::string(100000, '[') + std::string(100000, ']') + "}\n";
   auto nested = dir.write("deep.jsonl", deep);
