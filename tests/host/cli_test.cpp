@@ -87,6 +87,17 @@ TEST(Cli, OutsideTextReachesTheTerminalEscaped) {
   CliRun d = fxkit("describe " + (dir.path() / "named").string());
   EXPECT_EQ(d.status, 0) << d.out;
   EXPECT_NE(d.out.find("on entity \"Seek\\n  controller Forged\""), std::string::npos) << d.out;
+
+  // Values print as JSON, escaped once: JSON's \u001b, then what JSON leaves raw (DEL, a
+  // bidirectional override) as the terminal needs it.
+  dir.write("reg/package.json", R"({"modules": {"s.lua": "seek_mode/splendor"}, "entities": [],
+    "registrations": [{"__typename": "SeekModeScript", "__supername": "ScriptComponent",
+      "__scriptname": "x\u001b[2J\u007f\u202e", "__scriptpath": ""}]})");
+  CliRun reg = fxkit("describe " + (dir.path() / "reg").string());
+  EXPECT_EQ(reg.status, 0) << reg.out;
+  EXPECT_NE(reg.out.find("\"__scriptname\":\"x\\u001b[2J\\u007f\\u202e\""), std::string::npos)
+      << reg.out;
+  EXPECT_EQ(reg.out.find('\x1b'), std::string::npos) << reg.out;
 }
 
 TEST(Cli, HumanTraceWithoutColoursWhenPiped) {
