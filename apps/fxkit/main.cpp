@@ -15,6 +15,7 @@
 
 #include "core/printable.h"
 #include "core/suggest.h"
+#include "engine/pending_file.h"
 #include "foundation/load_error.h"
 #include "host/describe.h"
 #include "host/module_catalog.h"
@@ -236,6 +237,8 @@ int main(int argc, char** argv) {
 
   // Past the file-size limit a write then fails (and is reported) instead of killing the run.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A run ended by a signal leaves no half-written snapshot behind.
+  fxkit::removePendingFileOnSignals();
   // CLI11's messages quote the command line, which may hold control characters.
   // Every usage error begins "fxkit: ", as the program's other messages do.
   app.failure_message([](const CLI::App* a, const CLI::Error& e) {

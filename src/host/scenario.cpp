@@ -151,7 +151,7 @@ void addCoreSteps(StepRegistry& reg) {
     step.onlyKeys({"frames", "dt"});
     const FramesAsked f = framesAsked(step, "frames");
     return [f](StepContext& c) {
-      for (int i = 0; i < f.count; ++i) c.fx.frame(f.dt);
+      for (int i = 0; i < f.count && !c.stopping(); ++i) c.fx.frame(f.dt);
     };
   });
   reg.add("seek", [](const JsonAt& step, EffectContext& fx) -> StepAction {
@@ -238,13 +238,21 @@ RunReport runScenario(Scenario& s, std::ostream& out, const TraceOptions& option
   } attached(scene, sink, logSink);
   for (const std::string& w : s.fx->warnings) s.settings.warnings.warn(w);
   const fs::path outDir = s.settings.outDir.empty() ? s.dir : s.settings.outDir;
-  StepContext ctx{*s.fx, outDir, s.file, &s.settings.warnings, 0, {}, s.settings.snapshotsAs};
+  StepContext ctx{*s.fx,
+                  outDir,
+                  s.file,
+                  &s.settings.warnings,
+                  0,
+                  {},
+                  s.settings.snapshotsAs,
+                  [&trace] { return trace.failed(); }};
   if (Progress* p = s.settings.progress)
     s.fx->addFrameStage(EffectInstance::FramePhase::Render, [p](double) { p->frame(); });
   warnUnusedEventKeys(*s.fx, s.eventKeys, s.settings.warnings);
   trace.setStep(-1, "start");
   s.fx->start();  // writes made while starting carry step -1
-  for (std::size_t i = 0; i < s.steps.size(); ++i) {
+  // A trace nobody can read any more (a closed pipe) ends the run: the rest would be lost.
+  for (std::size_t i = 0; i < s.steps.size() && !trace.failed(); ++i) {
     trace.setStep(static_cast<int>(i), s.steps[i].key);
     ctx.step = i;
     if (s.settings.progress) s.settings.progress->step(i, s.steps[i].key);

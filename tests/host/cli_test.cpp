@@ -199,6 +199,23 @@ TEST(Cli, ATraceThatCannotBeWrittenFailsTheRun) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, "fxkit: cannot write the trace to standard output");
+
+  // With SIGPIPE ignored, a closed pipe is a write that fails: the run stops there, and the
+  // snapshot after a long frames step is never taken.
+  auto scenario = dir.write("s.json", "{\"package\": \"" + std::string(FXKIT_SOURCE_DIR) +
+                                          R"(/packages/contrast-v1", "authoring": true, "input": {"width": 8, "height": 8},
+    "steps": [{"frames": 100000}, {"snapshot": {"file": "late.png"}}]})");
+  const std::string piped = "{ trap '' PIPE; " + std::string(FXKIT_BINARY) + " run " +
+                            scenario.string() + " 2>" + err.string() + "; echo $? >" +
+                            (dir.path() / "status").string() + "; } | true";
+  ASSERT_EQ(std::system(piped.c_str()), 0);
+  std::ifstream status(dir.path() / "status");
+  std::getline(status, line);
+  EXPECT_EQ(line, "1");
+  std::ifstream err2(err);
+  std::getline(err2, line);
+  EXPECT_EQ(line, "fxkit: cannot write the trace to standard output");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "late.png"));
 }
 
 TEST(Cli, VersionAndMalformedOptions) {

@@ -1,14 +1,18 @@
 // Snapshots write where the scenario says and nowhere else: never through a link, never over
 // a file the run has read, never half an image; a write that fails fails the run.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "engine/pending_file.h"
 #include "engine/png_file.h"
 #include "host/scenario.h"
 #include "support/temp_dir.h"
@@ -111,6 +115,27 @@ TEST(Snapshot, AFailedWriteFailsTheCommandWithAMessage) {
   std::getline(err, line);
   EXPECT_NE(line.find("fxkit: "), std::string::npos) << line;
   EXPECT_NE(line.find("not a regular file"), std::string::npos) << line;
+}
+
+// A run ended by a signal while writing leaves no temporary file: the handler removes the
+// file being written, then the process ends by the signal as it would have.
+TEST(Snapshot, ASignalThatEndsTheRunRemovesTheFileBeingWritten) {
+  test::TempDir dir;
+  const fs::path temp = dir.path() / ".out.png.tmp-1-0";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    removePendingFileOnSignals();
+    const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    PendingFile pending(folder, temp.filename().string());
+    std::ofstream(temp) << "half an image";
+    std::raise(SIGTERM);
+    ::_exit(0);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_FALSE(fs::exists(temp));
 }
 
 // The golden of --expect and the file standard output is redirected to are the run's too: a
