@@ -150,6 +150,10 @@ TEST(Cli, ExpectComparesWithAGoldenTrace) {
   EXPECT_NE(diff.out.find("at line 2\n  expected: {\"step\":1}\n  actual:   {\"step\":1,\"op\""), std::string::npos)
       << diff.out;
   EXPECT_EQ(fxkit("run " + example("splendor.json") + " --expect /nonexistent.jsonl").status, 2);
+  // A golden whose read fails is an error, not a trace that ends early.
+  CliRun unread = fxkit("run " + example("splendor.json") + " --expect /proc/self/mem");
+  EXPECT_EQ(unread.status, 2);
+  EXPECT_EQ(unread.out, "fxkit: /proc/self/mem: at line 1: a trace that can be read (Input/output error)\n");
 
   // Golden lines are outside text: escaped, so a CRLF file's \r shows and an escape sequence
   // cannot drive the terminal.
