@@ -239,8 +239,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   // A run ended by a signal leaves no half-written snapshot behind.
   fxkit::removePendingFileOnSignals();
-  // CLI11's messages quote the command line, which may hold control characters.
-  // Every usage error begins "fxkit: ", as the program's other messages do.
+  // CLI11's messages quote the command line, which may hold control characters; each begins
+  // "fxkit: ", as the program's other messages do.
   app.failure_message([](const CLI::App* a, const CLI::Error& e) {
     const std::string simple = CLI::FailureMessage::simple(a, e), what = e.what();
     return "fxkit: " + fxkit::printable(what) + simple.substr(std::min(what.size(), simple.size()));
