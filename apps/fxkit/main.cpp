@@ -1,5 +1,6 @@
 // fxkit: replays what the app would send an effect package and shows what its controllers
 // send back to the engine.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -14,6 +15,7 @@
 
 #include "core/printable.h"
 #include "core/suggest.h"
+#include "engine/pending_file.h"
 #include "foundation/load_error.h"
 #include "host/describe.h"
 #include "host/module_catalog.h"
@@ -21,6 +23,7 @@
 #include "host/scenario.h"
 #include "host/trace_diff.h"
 #include "host/trace_expect.h"
+#include "host/trace_input.h"
 
 namespace {
 
@@ -37,11 +40,12 @@ int reportRun(const fxkit::RunReport& report) {
   return report.failures.empty() ? 0 : kFailed;
 }
 
-// A trace that did not reach its reader (a full disk, a closed stdout) is a failed run.
-int checkWritten(std::ostream& out, int status) {
+// Output that did not reach its reader (a full disk, a closed stdout) is a failure; `what`
+// names it in the message.
+int checkWritten(std::ostream& out, int status, const char* what = "the trace") {
   out.flush();
   if (out) return status;
-  std::cerr << "fxkit: cannot write the trace to standard output\n";
+  std::cerr << "fxkit: cannot write " << what << " to standard output\n";
   return kFailed;
 }
 
@@ -96,11 +100,11 @@ std::string shownLine(const std::optional<std::string>& line) {
   return line ? fxkit::printable(*line) : "(end of trace)";
 }
 
-int expectTrace(fxkit::Scenario& s, std::istream& expected, const std::string& expectFile) {
+int expectTrace(fxkit::Scenario& s, fxkit::TraceFile& expected, const std::string& expectFile) {
   std::ostringstream produced;
   int status = reportRun(fxkit::runScenario(s, produced, true));
   std::istringstream actual(produced.str());
-  if (auto m = fxkit::firstMismatch(expected, actual)) {
+  if (auto m = fxkit::firstMismatch(expected, expectFile, actual)) {
     std::cout << "trace differs from " << fxkit::printable(expectFile) << " at line " << m->line
               << "\n"
               << "  expected: " << shownLine(m->expected) << "\n"
@@ -117,10 +121,10 @@ int run(const RunArgs& a) {
   fxkit::TraceFilterOptions filter = filterOptions(a);
   if (filter.active() && a.hasExpect)
     throw OptionError{"--expect", "compares the whole trace: it takes no trace filter"};
-  std::ifstream expected;
+  fxkit::TraceFile expected;
   if (a.hasExpect) {
     if (a.expect.empty()) throw OptionError{"--expect", "a file name, not empty"};
-    if (auto why = fxkit::openTraceFile(a.expect, expected))
+    if (auto why = expected.open(a.expect))
       throw OptionError{"--expect", "cannot read " + a.expect + " (" + *why + ")"};
   }
   std::filesystem::path outDir;
@@ -129,6 +133,11 @@ int run(const RunArgs& a) {
     outDir = a.out;
   }
   fxkit::Scenario s = fxkit::loadScenario(a.scenario);
+  // A snapshot may replace neither the golden nor the file the trace is redirected to.
+  fxkit::FilesRead& protectedFiles = s.fx->scene().assets().filesRead();
+  if (a.hasExpect) protectedFiles.add(expected.id());
+  if (struct stat st {}; ::fstat(STDOUT_FILENO, &st) == 0)
+    protectedFiles.addWritten({st.st_dev, st.st_ino});
   s.settings.filter = filter;
   s.settings.outDir = outDir;
   if (!a.snapshotsAs.empty()) s.settings.snapshotsAs = *fxkit::snapshotLookNamed(a.snapshotsAs);
@@ -228,10 +237,13 @@ int main(int argc, char** argv) {
 
   // Past the file-size limit a write then fails (and is reported) instead of killing the run.
   std::signal(SIGXFSZ, SIG_IGN);
-  // CLI11's messages quote the command line, which may hold control characters.
+  // A run ended by a signal leaves no half-written snapshot behind.
+  fxkit::removePendingFileOnSignals();
+  // CLI11's messages quote the command line, which may hold control characters; each begins
+  // "fxkit: ", as the program's other messages do.
   app.failure_message([](const CLI::App* a, const CLI::Error& e) {
     const std::string simple = CLI::FailureMessage::simple(a, e), what = e.what();
-    return fxkit::printable(what) + simple.substr(std::min(what.size(), simple.size()));
+    return "fxkit: " + fxkit::printable(what) + simple.substr(std::min(what.size(), simple.size()));
   });
   try {
     app.parse(argc, argv);
@@ -241,15 +253,27 @@ int main(int argc, char** argv) {
     ra.hasSteps = stepsOpt->count() > 0;
     ra.hasGrep = grepOpt->count() > 0;
   } catch (const CLI::ParseError& e) {
-    // Help and version exit 0; every malformed command line exits 2, as bad input does.
-    return app.exit(e) == 0 ? 0 : kInvalid;
+    // Help and version exit 0 once written; every malformed command line exits 2, as bad
+    // input does.
+    if (app.exit(e) != 0) return kInvalid;
+    return checkWritten(std::cout, 0, e.get_name() == "CallForVersion" ? "the version" : "the help");
   }
 
   try {
-    if (*run) return ::run(ra);
+    if (*run) {
+      // A value that is one of the command's options is an option left without its value
+      // (`--out --json`), not a folder or file of that name.
+      const auto notAnOption = [run](bool given, const std::string& value, const char* option) {
+        if (given && value.rfind('-', 0) == 0 && run->get_option_no_throw(value))
+          throw OptionError{option, "a value, not the option " + value};
+      };
+      notAnOption(ra.hasOut, ra.out, "--out");
+      notAnOption(ra.hasExpect, ra.expect, "--expect");
+      return ::run(ra);
+    }
     if (*describe) {
       fxkit::describePackage(packageDir, std::cout, describeJson);
-      return checkWritten(std::cout, 0);
+      return checkWritten(std::cout, 0, "the description");
     }
     if (*modules) {
       if (modulesJson)
@@ -258,11 +282,12 @@ int main(int argc, char** argv) {
         std::cout << fxkit::modulesMarkdown();
       else
         fxkit::printModules(std::cout);
+      return checkWritten(std::cout, 0, "the catalog");
     }
     if (*diff) {
       const bool same = fxkit::printTraceDiff(fxkit::readTraceLines(diffA),
                                               fxkit::readTraceLines(diffB), tolerance, std::cout);
-      return checkWritten(std::cout, same ? 0 : kFailed);
+      return checkWritten(std::cout, same ? 0 : kFailed, "the comparison");
     }
   } catch (const fxkit::LoadError& e) {
     // The message quotes outside text (module ids, keys): it must not reach the terminal raw.

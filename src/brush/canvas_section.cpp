@@ -31,12 +31,12 @@ Json describeCanvas(EffectContext& fx) {
 
 void printCanvas(const Json& c, std::ostream& out) {
   const Json& layer = c["layer"];
-  out << "  canvas on entity \"" << c["entity"].get<std::string>() << "\" (layer "
-      << layer["name"].get<std::string>() << ", " << layer["width"].get<int>() << " x "
+  out << "  canvas on entity \"" << shownText(c["entity"]) << "\" (layer "
+      << shownText(layer["name"]) << ", " << layer["width"].get<int>() << " x "
       << layer["height"].get<int>() << ")\n";
   const Json& stroke = c["stroke"];
-  out << "    stroke controller " << stroke["class"].get<std::string>() << " (module "
-      << stroke["module"].get<std::string>() << ")\n";
+  out << "    stroke controller " << shownText(stroke["class"]) << " (module "
+      << shownText(stroke["module"]) << ")\n";
   printClass(stroke, out, "      ");
 }
 

@@ -10,6 +10,16 @@ void appendHexEscape(std::string& out, const char* prefix, unsigned c) {
   out += kHex[(c >> 4) & 0xf];
   out += kHex[c & 0xf];
 }
+// The code point of the bidirectional embedding, override or isolate control (U+202A to
+// U+202E, U+2066 to U+2069) that the 3-byte sequence at `s` is, or 0: they reorder the text
+// around them, so a name could show other than it is.
+unsigned bidiControl(std::string_view s) {
+  if (s.size() < 3 || static_cast<unsigned char>(s[0]) != 0xe2) return 0;
+  const auto b1 = static_cast<unsigned char>(s[1]), b2 = static_cast<unsigned char>(s[2]);
+  if ((b1 == 0x80 && b2 >= 0xaa && b2 <= 0xae) || (b1 == 0x81 && b2 >= 0xa6 && b2 <= 0xa9))
+    return 0x2000u | ((b1 & 0x3fu) << 6) | (b2 & 0x3fu);
+  return 0;
+}
 }  // namespace
 
 std::size_t utf8SequenceLength(std::string_view s) {
@@ -66,6 +76,10 @@ void appendPrintable(std::string& out, std::string_view s, bool quoted) {
     } else if (c == 0xc2 && static_cast<unsigned char>(s[i + 1]) < 0xa0) {
       appendHexEscape(out, "\\u00", static_cast<unsigned char>(s[i + 1]));  // C1
       i += 2;
+    } else if (const unsigned bidi = n == 3 ? bidiControl(s.substr(i)) : 0) {
+      appendHexEscape(out, "\\u", bidi >> 8);
+      appendHexEscape(out, "", bidi & 0xff);
+      i += n;
     } else {
       out.append(s.substr(i, n));
       i += n;

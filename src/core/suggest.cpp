@@ -25,10 +25,16 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 
 std::optional<std::string> nearestName(std::string_view name,
                                        const std::vector<std::string>& candidates) {
+  // The distance takes time in the product of the lengths: a name longer than any name worth
+  // suggesting gets none, and a candidate is compared only when its length leaves it a
+  // chance (the distance is at least the difference of the lengths), so a 15 MiB name costs
+  // nothing and no pair costs more than kMaxSuggestedLength squared.
+  if (name.size() > kMaxSuggestedLength) return std::nullopt;
   const std::size_t limit = std::max<std::size_t>(1, name.size() / 3);
   std::optional<std::string> best;
   std::size_t bestDistance = limit + 1;
   for (const auto& c : candidates) {
+    if (c.size() > name.size() + limit || name.size() > c.size() + limit) continue;
     const std::size_t d = editDistance(name, c);
     if (d == 0) return std::nullopt;
     if (d < bestDistance) {

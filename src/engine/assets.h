@@ -28,15 +28,23 @@ struct FileId {
   friend auto operator<=>(const FileId&, const FileId&) = default;
 };
 
-// The files a run has read.
+// The files a run has read, and the file its trace goes to: none may be replaced by a file the
+// run writes.
 class FilesRead {
  public:
   void add(FileId id) { ids_.insert(id); }
-  void add(const FilesRead& other) { ids_.insert(other.ids_.begin(), other.ids_.end()); }
+  void add(const FilesRead& other) {
+    ids_.insert(other.ids_.begin(), other.ids_.end());
+    written_.insert(other.written_.begin(), other.written_.end());
+  }
   bool contains(FileId id) const { return ids_.count(id) > 0; }
+  // A file the run writes otherwise (standard output's file).
+  void addWritten(FileId id) { written_.insert(id); }
+  bool written(FileId id) const { return written_.count(id) > 0; }
 
  private:
   std::set<FileId> ids_;
+  std::set<FileId> written_;
 };
 
 // A whole regular file of at most maxBytes, or nothing with the reason in *error (a missing

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/pending_file.h"
+
 namespace fxkit {
 
 namespace fs = std::filesystem;
@@ -99,11 +101,16 @@ bool writePngUnder(const fs::path& base, std::string_view relative, int width, i
     if (!S_ISREG(st.st_mode)) return fail("it is not a regular file");
     if (read && read->contains({st.st_dev, st.st_ino}))
       return fail("it is a file this run has read");
+    if (read && read->written({st.st_dev, st.st_ino}))
+      return fail("it is the file standard output goes to");
   }
 
   static std::atomic<unsigned> serial{0};
   const std::string temp =
       "." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+  // Noted before it exists, so that no moment leaves it behind; removing it once renamed
+  // finds nothing.
+  PendingFile pending(dir.get(), temp);
   Fd out(::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                   0666));
   if (out.get() < 0) return fail(std::strerror(errno));

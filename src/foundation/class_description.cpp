@@ -1,5 +1,7 @@
 #include "foundation/class_description.h"
 
+#include "core/printable.h"
+
 namespace fxkit {
 
 namespace {
@@ -44,22 +46,26 @@ Json describeClass(const ClassEntry& cls, const ValueMap& stored) {
   return c;
 }
 
+std::string shownText(const Json& text) { return printable(text.get_ref<const std::string&>()); }
+
+std::string shownJson(const Json& value) {
+  return printable(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
 void printClass(const Json& c, std::ostream& out, const std::string& indent) {
   for (const auto& p : c["properties"])
-    out << indent << p["type"].get<std::string>() << " " << p["name"].get<std::string>() << " = "
-        << p["default"].dump() << " " << p["widget"].dump() << "\n";
+    out << indent << shownText(p["type"]) << " " << shownText(p["name"]) << " = "
+        << shownJson(p["default"]) << " " << shownJson(p["widget"]) << "\n";
   if (c.contains("annotations")) {
     const auto& a = c["annotations"];
-    out << indent << "class " << a["class"].get<std::string>() << " : "
-        << a["base"].get<std::string>() << "\n";
-    for (const auto& f : a["fields"]) out << indent << "  field " << f.dump() << "\n";
-    for (const auto& b : a["buttons"]) out << indent << "  button " << b.dump() << "\n";
+    out << indent << "class " << shownText(a["class"]) << " : " << shownText(a["base"]) << "\n";
+    for (const auto& f : a["fields"]) out << indent << "  field " << shownJson(f) << "\n";
+    for (const auto& b : a["buttons"]) out << indent << "  button " << shownJson(b) << "\n";
   }
   if (c.contains("eventKeys"))
-    for (const auto& k : c["eventKeys"])
-      out << indent << "event key " << k.get<std::string>() << "\n";
+    for (const auto& k : c["eventKeys"]) out << indent << "event key " << shownText(k) << "\n";
   for (const auto& [k, v] : c["stored"].items())
-    out << indent << "stored " << k << " = " << v.dump() << "\n";
+    out << indent << "stored " << printable(k) << " = " << shownJson(v) << "\n";
 }
 
 }  // namespace fxkit

@@ -18,4 +18,9 @@ Json describeClass(const ClassEntry& cls, const ValueMap& stored);
 // The lines of a describeClass object, each starting with `indent`.
 void printClass(const Json& c, std::ostream& out, const std::string& indent);
 
+// How the lines for people show a package's text (names, keys) and JSON values: escaped for a
+// terminal once, as they are printed (core/printable.h), after JSON's own escaping for values.
+std::string shownText(const Json& text);
+std::string shownJson(const Json& value);
+
 }  // namespace fxkit

@@ -23,6 +23,10 @@ struct StepContext {
   std::size_t step = 0;
   std::vector<std::string> failures;  // writes that failed (a snapshot, say), for the user
   SnapshotLook snapshotsAs = SnapshotLook::Rgba;  // for snapshot steps that do not say
+  // True once the run cannot go on (its trace can no longer be written): a step that loops
+  // stops at the next round. None: never.
+  std::function<bool()> stopped = nullptr;
+  bool stopping() const { return stopped && stopped(); }
   // A warning about the running step, naming the file and the step; not part of the trace.
   void warn(const std::string& message) const;
 };

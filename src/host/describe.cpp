@@ -1,6 +1,5 @@
 #include "host/describe.h"
 
-#include "core/printable.h"
 #include "foundation/class_description.h"
 #include "foundation/json_at.h"
 #include "host/catalog.h"
@@ -35,40 +34,25 @@ Json describeJson(EffectInstance& fx, const Catalog& catalog) {
   return d;
 }
 
-// The description with every text escaped for a terminal: names come from the package.
-Json printableTexts(const Json& j) {
-  if (j.is_string()) return printable(j.get_ref<const std::string&>());
-  if (j.is_array()) {
-    Json a = Json::array();
-    for (const auto& e : j) a.push_back(printableTexts(e));
-    return a;
-  }
-  if (j.is_object()) {
-    Json o = Json::object();
-    for (const auto& [k, e] : j.items()) o[printable(k)] = printableTexts(e);
-    return o;
-  }
-  return j;
-}
-
+// Names come from the package: every text and value is escaped for a terminal once, as it
+// is printed (shownText, shownJson).
 void describeText(const Json& d, const Catalog& catalog, std::ostream& out) {
-  out << "package " << d["package"].get<std::string>() << "\n";
+  out << "package " << shownText(d["package"]) << "\n";
   for (const auto& c : d["controllers"]) {
-    out << "  controller " << c["class"].get<std::string>() << " on entity \""
-        << c["entity"].get<std::string>() << "\" (module " << c["module"].get<std::string>() << " = "
-        << c["moduleId"].get<std::string>() << ")\n";
+    out << "  controller " << shownText(c["class"]) << " on entity \"" << shownText(c["entity"])
+        << "\" (module " << shownText(c["module"]) << " = " << shownText(c["moduleId"]) << ")\n";
     printClass(c, out, "    ");
   }
-  for (const auto& r : d["registrations"]) out << "  registration " << r.dump() << "\n";
+  for (const auto& r : d["registrations"]) out << "  registration " << shownJson(r) << "\n";
   for (const auto& [name, section] : catalog.sections) {
     if (!d.contains(name)) continue;
     if (section.print)
       section.print(d[name], out);
     else
-      out << "  " << name << " " << d[name].dump() << "\n";
+      out << "  " << name << " " << shownJson(d[name]) << "\n";
   }
   if (d.contains("warnings"))
-    for (const auto& w : d["warnings"]) out << "  warning " << w.get<std::string>() << "\n";
+    for (const auto& w : d["warnings"]) out << "  warning " << shownText(w) << "\n";
 }
 
 }  // namespace
@@ -82,7 +66,7 @@ void describePackage(const std::filesystem::path& dir, std::ostream& out, bool j
     out << d.dump(2) << "\n";
     return;
   }
-  describeText(printableTexts(d), catalog, out);
+  describeText(d, catalog, out);
 }
 
 }  // namespace fxkit

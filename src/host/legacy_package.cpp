@@ -1,6 +1,7 @@
 #include <array>
 #include <ostream>
 
+#include "foundation/class_description.h"
 #include "host/legacy_host.h"
 
 namespace fxkit {
@@ -80,14 +81,13 @@ Json describeLegacy(const EffectContext& fx) {
 }
 
 void printLegacy(const Json& legacy, std::ostream& out) {
-  out << "  legacy controller (module id " << legacy["moduleId"].get<std::string>()
-      << ", effect manager " << legacy["effectManager"].get<std::string>() << ")\n";
-  for (const auto& h : legacy["handlers"]) out << "    handler " << h.get<std::string>() << "\n";
+  out << "  legacy controller (module id " << shownText(legacy["moduleId"])
+      << ", effect manager " << shownText(legacy["effectManager"]) << ")\n";
+  for (const auto& h : legacy["handlers"]) out << "    handler " << shownText(h) << "\n";
   for (const auto& f : legacy["features"])
-    out << "    feature \"" << f["path"].get<std::string>() << "\" " << f["kind"].get<std::string>()
-        << (f["requirement"].get<std::string>().empty()
-                ? ""
-                : " requires " + f["requirement"].get<std::string>())
+    out << "    feature \"" << shownText(f["path"]) << "\" " << shownText(f["kind"])
+        << (f["requirement"].get<std::string>().empty() ? ""
+                                                        : " requires " + shownText(f["requirement"]))
         << "\n";
 }
 

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "core/suggest.h"
+#include "engine/legacy_runtime.h"
 #include "host/catalog.h"
+#include "host/legacy_host.h"
 #include "host/package.h"
 #include "host/progress.h"
 #include "host/unused_keys.h"
@@ -82,6 +84,46 @@ double duration(const JsonAt& at) {
   return d;
 }
 
+// The frames a `frame` or `frames` step runs, and their time step.
+struct FramesAsked {
+  int count;
+  double dt;
+};
+FramesAsked framesAsked(const JsonAt& step, const std::string& key) {
+  if (key == "frame") return {1, duration(step["frame"])};
+  const int n = step["frames"].integer();
+  if (n < 0 || n > kMaxStepFrames)
+    step["frames"].fail("a frame count from 0 to " + std::to_string(kMaxStepFrames));
+  return {n, step.opt("dt") ? duration(step["dt"]) : 1.0 / 30};
+}
+
+// What the frame steps of a run ask for in all, refused at the step that passes a limit.
+class FrameBudget {
+ public:
+  explicit FrameBudget(bool timers) : timers_(timers) {}
+  void add(const JsonAt& step, FramesAsked f) {
+    frames_ += f.count;
+    if (frames_ > kMaxRunFrames)
+      step.fail("at most " + std::to_string(kMaxRunFrames) +
+                " frames in a run (the steps up to this one ask for " + std::to_string(frames_) +
+                ")");
+    if (!timers_) return;
+    // A frame fires the ticks of its time, up to the engine's cap per frame.
+    const auto n = static_cast<double>(f.count);
+    ticks_ += std::min(n * LegacyRuntime::kMaxTicksPerAdvance,
+                       n * f.dt * 1000 / kCountedTimerPeriodMs);
+    if (ticks_ > static_cast<double>(kMaxRunTimerTicks))
+      step.fail("at most " + std::to_string(kMaxRunTimerTicks) +
+                " timer ticks in a run, counted at 10 ms a tick (the steps up to this one ask for " +
+                std::to_string(static_cast<std::uint64_t>(std::min(ticks_, 0x1p63))) + ")");
+  }
+
+ private:
+  bool timers_;
+  long long frames_ = 0;
+  double ticks_ = 0;
+};
+
 }  // namespace
 
 void addCoreSteps(StepRegistry& reg) {
@@ -102,16 +144,14 @@ void addCoreSteps(StepRegistry& reg) {
   });
   reg.add("frame", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"frame"});
-    double dt = duration(step["frame"]);
+    const double dt = framesAsked(step, "frame").dt;
     return [dt](StepContext& c) { c.fx.frame(dt); };
   });
   reg.add("frames", [](const JsonAt& step, EffectContext&) -> StepAction {
     step.onlyKeys({"frames", "dt"});
-    int n = step["frames"].integer();
-    if (n < 0 || n > 1000000) step["frames"].fail("a frame count from 0 to 1000000");
-    double dt = step.opt("dt") ? duration(step["dt"]) : 1.0 / 30;
-    return [n, dt](StepContext& c) {
-      for (int i = 0; i < n; ++i) c.fx.frame(dt);
+    const FramesAsked f = framesAsked(step, "frames");
+    return [f](StepContext& c) {
+      for (int i = 0; i < f.count && !c.stopping(); ++i) c.fx.frame(f.dt);
     };
   });
   reg.add("seek", [](const JsonAt& step, EffectContext& fx) -> StepAction {
@@ -156,11 +196,14 @@ Scenario loadScenario(const Json& j, const fs::path& file) {
   root.setLabel(pkg.text());  // its files are named relative to the scenario's folder
   s.fx = loadPackage(root, catalogModules(), catalogPackageExtensions(), opts);
   const StepRegistry& reg = catalogSteps();
+  // Timers tick only for a legacy controller.
+  FrameBudget budget(s.fx->extension<LegacyHost>() != nullptr);
   JsonAt steps = top["steps"];
   for (std::size_t i = 0, n = steps.arraySize(); i < n; ++i) {
     JsonAt step = steps.at(i);
     std::string key = mainKey(step, reg);
     s.steps.push_back({key, (*reg.find(key))(step, *s.fx)});
+    if (key == "frame" || key == "frames") budget.add(step, framesAsked(step, key));
     if (key == "event")
       if (const Json& k = step["event"].json(); !k.empty() && k[0].is_string())
         s.eventKeys.push_back({k[0].get<std::string>(), loadPlace(file.string(), step.path())});
@@ -203,13 +246,21 @@ RunReport runScenario(Scenario& s, std::ostream& out, const TraceOptions& option
   } unlisten{scene};
   for (const std::string& w : s.fx->warnings) s.settings.warnings.warn(w);
   const fs::path outDir = s.settings.outDir.empty() ? s.dir : s.settings.outDir;
-  StepContext ctx{*s.fx, outDir, s.file, &s.settings.warnings, 0, {}, s.settings.snapshotsAs};
+  StepContext ctx{*s.fx,
+                  outDir,
+                  s.file,
+                  &s.settings.warnings,
+                  0,
+                  {},
+                  s.settings.snapshotsAs,
+                  [&trace] { return trace.failed(); }};
   if (Progress* p = s.settings.progress)
     s.fx->addFrameStage(EffectInstance::FramePhase::Render, [p](double) { p->frame(); });
   warnUnusedEventKeys(*s.fx, s.eventKeys, s.settings.warnings);
   trace.setStep(-1, "start");
   s.fx->start();  // writes made while starting carry step -1
-  for (std::size_t i = 0; i < s.steps.size(); ++i) {
+  // A trace nobody can read any more (a closed pipe) ends the run: the rest would be lost.
+  for (std::size_t i = 0; i < s.steps.size() && !trace.failed(); ++i) {
     trace.setStep(static_cast<int>(i), s.steps[i].key);
     ctx.step = i;
     if (s.settings.progress) s.settings.progress->step(i, s.steps[i].key);

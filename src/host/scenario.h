@@ -16,6 +16,14 @@
 
 namespace fxkit {
 
+// What the frame steps of one scenario may ask for (docs/limits.md): frames in one step, frames
+// in all, and the legacy timer ticks those frames fire, counted at the period of the legacy
+// controllers' timers (10 ms) and the engine's cap of ticks per frame.
+inline constexpr int kMaxStepFrames = 1000000;
+inline constexpr long long kMaxRunFrames = 10000000;
+inline constexpr long long kMaxRunTimerTicks = 10000000;
+inline constexpr double kCountedTimerPeriodMs = 10;
+
 struct Scenario {
   std::unique_ptr<EffectInstance> fx;
   std::filesystem::path file;

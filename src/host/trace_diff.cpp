@@ -1,14 +1,48 @@
 #include "host/trace_diff.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 
 #include "core/printable.h"
+#include "host/trace_input.h"
 
 namespace fxkit {
 
+namespace {
+// An integer as JSON holds it (int64 or uint64), by sign and magnitude: exact.
+struct Integer {
+  bool negative;
+  std::uint64_t magnitude;
+};
+Integer integerOf(const Json& j) {
+  if (j.is_number_unsigned()) return {false, j.get<std::uint64_t>()};
+  const std::int64_t i = j.get<std::int64_t>();
+  const auto u = static_cast<std::uint64_t>(i);
+  return {i < 0, i < 0 ? 0 - u : u};
+}
+
+// Whether a difference of `d` (exact) is within the tolerance.
+bool differenceWithin(std::uint64_t d, double tolerance) {
+  if (d == 0) return true;
+  if (!(tolerance >= 1)) return false;
+  return tolerance >= 0x1p64 || d <= static_cast<std::uint64_t>(tolerance);
+}
+
+bool integersWithin(const Json& a, const Json& b, double tolerance) {
+  const Integer x = integerOf(a), y = integerOf(b);
+  if (x.negative == y.negative)
+    return differenceWithin(
+        x.magnitude > y.magnitude ? x.magnitude - y.magnitude : y.magnitude - x.magnitude,
+        tolerance);
+  const std::uint64_t sum = x.magnitude + y.magnitude;
+  if (sum < x.magnitude)  // 2^64 or more apart
+    return static_cast<double>(x.magnitude) + static_cast<double>(y.magnitude) <= tolerance;
+  return differenceWithin(sum, tolerance);
+}
+}  // namespace
+
 bool sameWithin(const Json& a, const Json& b, double tolerance) {
+  if (a.is_number_integer() && b.is_number_integer()) return integersWithin(a, b, tolerance);
   if (a.is_number() && b.is_number()) {
     const double x = a.get<double>(), y = b.get<double>();
     return x == y || std::abs(x - y) <= tolerance;
@@ -29,18 +63,6 @@ bool sameWithin(const Json& a, const Json& b, double tolerance) {
   return a == b;
 }
 
-std::optional<std::string> openTraceFile(const std::filesystem::path& file, std::ifstream& in) {
-  // An ifstream opens a folder and reads nothing from it, which would pass for an empty
-  // trace. Pipes stay welcome: `fxkit diff <(fxkit run ... --json) golden.jsonl`.
-  std::error_code ec;
-  const auto st = std::filesystem::status(file, ec);
-  if (st.type() == std::filesystem::file_type::not_found) return "no such file";
-  if (st.type() == std::filesystem::file_type::directory) return "a folder, not a file";
-  in.open(file, std::ios::binary);
-  if (!in) return std::string(std::strerror(errno));
-  return std::nullopt;
-}
-
 namespace {
 // A place the checked reader gives inside one line, as a place in the file.
 std::string placeInLine(std::size_t line, const std::string& inner) {
@@ -52,11 +74,15 @@ std::string placeInLine(std::size_t line, const std::string& inner) {
 }  // namespace
 
 TraceLines readTraceLines(const std::filesystem::path& file) {
-  std::ifstream in;
-  if (auto why = openTraceFile(file, in))
+  TraceFile in;
+  if (auto why = in.open(file))
     throw LoadError(file.string(), "", "a readable trace file (" + *why + ")");
-  TraceLines t{file.string(), {}, {}};
-  for (std::string line; std::getline(in, line);) {
+  return readTraceLines(in, file.string());
+}
+
+TraceLines readTraceLines(std::streambuf& in, const std::string& file) {
+  TraceLines t{file, {}, {}};
+  for (std::string line; readTraceLine(in, line, t.file, t.text.size() + 1);) {
     const std::size_t number = t.text.size() + 1;
     // The checked reader bounds the nesting, which sameWithin then recurses through.
     Json j;

@@ -3,9 +3,9 @@
 // tolerance. For `fxkit diff`.
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -14,21 +14,22 @@
 namespace fxkit {
 
 // Equal JSON values, numbers (also inside arrays and objects) within `tolerance` of each other.
+// Two integers (as JSON holds them: up to 64 bits) compare exactly, not as doubles, which
+// would take 2^53 + 1 for 2^53.
 bool sameWithin(const Json& a, const Json& b, double tolerance);
 
-// Opens a trace file (a regular file or a pipe) for reading; why not, when it cannot: "no
-// such file", "a folder, not a file", the system's reason.
-std::optional<std::string> openTraceFile(const std::filesystem::path& file, std::ifstream& in);
-
 // One JSON Lines trace: each record's line as written and as parsed. A file that cannot be
-// read or a line that is not a JSON object (or nests deeper than kMaxJsonDepth, repeats a
-// key) fails with a LoadError naming the file and line.
+// opened (not a regular file or a pipe: host/trace_input.h) or read to its end, a line longer
+// than kMaxTraceLineBytes or one that is not a JSON object (or nests deeper than
+// kMaxJsonDepth, repeats a key) fails with a LoadError naming the file and line.
 struct TraceLines {
   std::string file;
   std::vector<std::string> text;
   std::vector<Json> records;
 };
 TraceLines readTraceLines(const std::filesystem::path& file);
+// The same from a stream's bytes (a std::stringbuf for bytes in memory), named `file`.
+TraceLines readTraceLines(std::streambuf& in, const std::string& file);
 
 struct TraceDifference {
   std::size_t record;  // 0-based; past the end of one trace when only the other has it

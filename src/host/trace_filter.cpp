@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace fxkit {
 
@@ -140,19 +141,32 @@ std::vector<std::pair<std::string, Value>> paramIdFields(const TraceRecord& r) {
 }
 
 TraceFilter::TraceFilter(TraceWriter& writer, TraceFilterOptions options)
-    : writer_(writer), opt_(std::move(options)) {}
+    : writer_(writer), opt_(std::move(options)) {
+  // Each record is judged against the lists: as given (20000 ranges, an op named many
+  // times) that would cost their length per record. Ops once each; ranges sorted and merged,
+  // so that a step is found by halving.
+  std::sort(opt_.ops.begin(), opt_.ops.end());
+  opt_.ops.erase(std::unique(opt_.ops.begin(), opt_.ops.end()), opt_.ops.end());
+  std::sort(opt_.steps.begin(), opt_.steps.end(),
+            [](const StepRange& a, const StepRange& b) { return a.first < b.first; });
+  std::vector<StepRange> merged;
+  for (const StepRange& r : opt_.steps)
+    if (!merged.empty() && r.first <= merged.back().last)
+      merged.back().last = std::max(merged.back().last, r.last);
+    else
+      merged.push_back(r);
+  opt_.steps = std::move(merged);
+}
 
 bool TraceFilter::keeps(std::string_view op, bool textMatches) const {
-  if (!opt_.ops.empty()) {
-    bool listed = false;
-    for (const auto& o : opt_.ops) listed = listed || o == op;
-    if (!listed) return false;
-  }
+  if (!opt_.ops.empty() && !std::binary_search(opt_.ops.begin(), opt_.ops.end(), op))
+    return false;
   if (!opt_.steps.empty()) {
     const int step = writer_.step();
-    bool inside = false;
-    for (const auto& r : opt_.steps) inside = inside || (step >= r.first && step <= r.last);
-    if (!inside) return false;
+    // The last range that begins at or before the step holds it, if any does.
+    auto after = std::upper_bound(opt_.steps.begin(), opt_.steps.end(), step,
+                                  [](int s, const StepRange& r) { return s < r.first; });
+    if (after == opt_.steps.begin() || std::prev(after)->last < step) return false;
   }
   return opt_.grep.empty() || textMatches;
 }

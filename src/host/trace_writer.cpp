@@ -129,9 +129,11 @@ void TraceWriter::end() {
   if (opt_.json) line_ += '}';
   line_ += '\n';
   out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  if (!out_) failed_ = true;
 }
 
 void TraceWriter::write(const LogRecord& r) {
+  if (failed_) return;
   begin("log", opt_.color ? levelColor(r) : nullptr);
   switch (r.style) {
     case LogRecord::Style::Component:
@@ -150,6 +152,7 @@ void TraceWriter::write(const LogRecord& r) {
 }
 
 void TraceWriter::record(const TraceRecord& r) {
+  if (failed_) return;
   begin(r.op);
   if (!opt_.json && r.op == "material" && r.fields.size() == 5) {
     // [step kind] material Entity/material param type = value

@@ -28,6 +28,9 @@ class TraceWriter : public TraceSink, public LogSink {
 
   void record(const TraceRecord& r) override;
   void write(const LogRecord& r) override;
+  // Whether a line could not be written (a closed pipe, a full disk): later records are
+  // dropped, and the run stops.
+  bool failed() const { return failed_; }
 
  private:
   void begin(std::string_view op, const char* color = nullptr);
@@ -45,6 +48,7 @@ class TraceWriter : public TraceSink, public LogSink {
   std::string stepPrefix_;  // `{"step":N,"op":` or `[N kind] `
   std::string line_;        // the line being formatted
   std::string scratch_;
+  bool failed_ = false;
 };
 
 // Whether the human trace on this stream gets colours: a terminal, and NO_COLOR not set.

@@ -27,6 +27,12 @@ TEST(Printable, EscapesControlsAndBrokenUtf8Only) {
             "overlong \\xc0\\xaf surrogate \\xed\\xa0\\x80",
             "overlong \\xc0\\xaf surrogate \\xed\\xa0\\x80"},
            {std::string("nul\0x", 5), "nul\\u0000x", "nul\\u0000x"},
+           // Bidirectional controls reorder what follows; their neighbours are plain text.
+           {"txt.\xe2\x80\xaegpj", "txt.\\u202egpj", "txt.\\u202egpj"},
+           {"\xe2\x80\xaa\xe2\x80\xac \xe2\x81\xa6x\xe2\x81\xa9", "\\u202a\\u202c \\u2066x\\u2069",
+            "\\u202a\\u202c \\u2066x\\u2069"},
+           {"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa", "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+            "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
            {"say \"hi\" \\o/", "say \"hi\" \\o/", "say \\\"hi\\\" \\\\o/"},
        }) {
     SCOPED_TRACE(c.in);

@@ -33,5 +33,16 @@ TEST(Suggest, NamesOnlyANearCandidate) {
   EXPECT_EQ(didYouMean("q", {}), "");
 }
 
+// Hostile names (a 15 MiB module id) must not cost the product of the lengths: beyond
+// kMaxSuggestedLength nothing is suggested, and candidates too long or too short are skipped.
+TEST(Suggest, LongNamesAreNotCompared) {
+  const std::string known(kMaxSuggestedLength - 1, 'a');
+  EXPECT_EQ(nearestName(known + "b", {known}), known);
+  EXPECT_EQ(nearestName(known + "bc", {known}), std::nullopt);
+  const std::string huge(15u << 20, 'a');
+  EXPECT_EQ(nearestName(huge, {"frame", known}), std::nullopt);
+  EXPECT_EQ(nearestName("fram", {huge, "frame"}), "frame");
+}
+
 }  // namespace
 }  // namespace fxkit

@@ -87,6 +87,17 @@ TEST(Cli, OutsideTextReachesTheTerminalEscaped) {
   CliRun d = fxkit("describe " + (dir.path() / "named").string());
   EXPECT_EQ(d.status, 0) << d.out;
   EXPECT_NE(d.out.find("on entity \"Seek\\n  controller Forged\""), std::string::npos) << d.out;
+
+  // Values print as JSON, escaped once: JSON's \u001b, then what JSON leaves raw (DEL, a
+  // bidirectional override) as the terminal needs it.
+  dir.write("reg/package.json", R"({"modules": {"s.lua": "seek_mode/splendor"}, "entities": [],
+    "registrations": [{"__typename": "SeekModeScript", "__supername": "ScriptComponent",
+      "__scriptname": "x\u001b[2J\u007f\u202e", "__scriptpath": ""}]})");
+  CliRun reg = fxkit("describe " + (dir.path() / "reg").string());
+  EXPECT_EQ(reg.status, 0) << reg.out;
+  EXPECT_NE(reg.out.find("\"__scriptname\":\"x\\u001b[2J\\u007f\\u202e\""), std::string::npos)
+      << reg.out;
+  EXPECT_EQ(reg.out.find('\x1b'), std::string::npos) << reg.out;
 }
 
 TEST(Cli, HumanTraceWithoutColoursWhenPiped) {
@@ -140,6 +151,10 @@ TEST(Cli, ExpectComparesWithAGoldenTrace) {
   EXPECT_NE(diff.out.find("at line 2\n  expected: {\"step\":1}\n  actual:   {\"step\":1,\"op\""), std::string::npos)
       << diff.out;
   EXPECT_EQ(fxkit("run " + example("splendor.json") + " --expect /nonexistent.jsonl").status, 2);
+  // A golden whose read fails is an error, not a trace that ends early.
+  CliRun unread = fxkit("run " + example("splendor.json") + " --expect /proc/self/mem");
+  EXPECT_EQ(unread.status, 2);
+  EXPECT_EQ(unread.out, "fxkit: /proc/self/mem: at line 1: a trace that can be read (Input/output error)\n");
 
   // Golden lines are outside text: escaped, so a CRLF file's \r shows and an escape sequence
   // cannot drive the terminal.
@@ -155,8 +170,12 @@ TEST(Cli, ExpectComparesWithAGoldenTrace) {
 }
 
 TEST(Cli, UsageErrorsAndHostileInputExitWithStatusTwo) {
-  for (const char* args : {"", "run", "run a.json b.json", "run --frobnicate x.json", "describe"})
-    EXPECT_EQ(fxkit(args).status, 2) << args;
+  for (const char* args : {"", "run", "run a.json b.json", "run --frobnicate x.json", "describe",
+                           "diff a.jsonl", "modules --json --markdown"}) {
+    CliRun r = fxkit(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out.rfind("fxkit: ", 0), 0u) << args << ": " << r.out;  // as every message
+  }
   test::TempDir dir;
   dir.write("pkg/package.json", R"({"entities": []})");
   for (const std::string& step :
@@ -185,12 +204,37 @@ TEST(Cli, ATraceThatCannotBeWrittenFailsTheRun) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, "fxkit: cannot write the trace to standard output");
+
+  // With SIGPIPE ignored, a closed pipe is a write that fails: the run stops there, and the
+  // snapshot after a long frames step is never taken.
+  auto scenario = dir.write("s.json", "{\"package\": \"" + std::string(FXKIT_SOURCE_DIR) +
+                                          R"(/packages/contrast-v1", "authoring": true, "input": {"width": 8, "height": 8},
+    "steps": [{"frames": 100000}, {"snapshot": {"file": "late.png"}}]})");
+  const std::string piped = "{ trap '' PIPE; " + std::string(FXKIT_BINARY) + " run " +
+                            scenario.string() + " 2>" + err.string() + "; echo $? >" +
+                            (dir.path() / "status").string() + "; } | true";
+  ASSERT_EQ(std::system(piped.c_str()), 0);
+  std::ifstream status(dir.path() / "status");
+  std::getline(status, line);
+  EXPECT_EQ(line, "1");
+  std::ifstream err2(err);
+  std::getline(err2, line);
+  EXPECT_EQ(line, "fxkit: cannot write the trace to standard output");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "late.png"));
 }
 
 TEST(Cli, VersionAndMalformedOptions) {
   CliRun v = fxkit("--version");
   EXPECT_EQ(v.status, 0);
   EXPECT_EQ(v.out.rfind("fxkit ", 0), 0u) << v.out;
+  // What could not be written is a failure, named.
+  for (const auto& [args, what] : {std::pair{"--version", "the version"}, {"run --help", "the help"},
+                                   {"modules", "the catalog"}, {"modules --json", "the catalog"},
+                                   {"describe " FXKIT_SOURCE_DIR "/packages/splendor", "the description"}}) {
+    CliRun full = fxkit(std::string(args) + " >/dev/full");
+    EXPECT_EQ(full.status, 1) << args;
+    EXPECT_EQ(full.out, "fxkit: cannot write " + std::string(what) + " to standard output\n") << args;
+  }
   test::TempDir dir;
   auto file = dir.write("blocker", "a file where --out wants a folder");
   const std::string golden = std::string(FXKIT_SOURCE_DIR) + "/examples/splendor.trace.jsonl";
@@ -217,6 +261,10 @@ TEST(Cli, VersionAndMalformedOptions) {
       {"--expect " + dir.path().string(), "--expect: cannot read " + dir.path().string() +
                                               " (a folder, not a file)"},
       {"--expect " + (dir.path() / "none").string(), "(no such file)"},
+      {"--expect /dev/zero", "--expect: cannot read /dev/zero (not a regular file or a pipe)"},
+      // An option where a value belongs is the value left out, not a folder named "--json".
+      {"--out --json", "--out: a value, not the option --json"},
+      {"--expect --strict", "--expect: a value, not the option --strict"},
       // CLI11's own messages quote the command line: escaped too.
       {"--snapshots-as \"$(printf '\\033[31mRED')\"", "--snapshots-as: \\u001b[31mRED not in"},
   };
@@ -315,7 +363,12 @@ TEST(Cli, DiffExitsOneWhenTracesDiffer) {
   CliRun piped = sh("cat " + golden + " | " + FXKIT_BINARY + " diff /dev/stdin " + golden);
   EXPECT_EQ(piped.status, 0) << piped.out;
   EXPECT_EQ(piped.out.rfind("traces match (4 records", 0), 0u) << piped.out;
-  EXPECT_EQ(fxkit("diff " + golden + " " + golden + " >/dev/full").status, 1);
+  CliRun full = fxkit("diff " + golden + " " + golden + " >/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.out, "fxkit: cannot write the comparison to standard output\n");
+  CliRun zero = fxkit("diff /dev/zero /dev/zero");
+  EXPECT_EQ(zero.status, 2);
+  EXPECT_EQ(zero.out, "fxkit: /dev/zero: at top level: a readable trace file (not a regular file or a pipe)\n");
   const std::string deep =
       "{\"step\":0,\"v\":" + std::string(100000, '[') + std::string(100000, ']') + "}\n";
   auto nested = dir.write("deep.jsonl", deep);

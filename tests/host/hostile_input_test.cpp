@@ -5,8 +5,10 @@
 
 #include <sstream>
 
+#include "deformation/liquify.h"
 #include "engine/brush_system.h"
 #include "engine/png_file.h"
+#include "face/skin_smoothing.h"
 #include "host/catalog.h"
 #include "foundation/load_error.h"
 #include "host/package.h"
@@ -143,6 +145,48 @@ TEST(ScenarioLoader, ImagesAreCountedAtLoadAndBuiltWhenTheirStepRuns) {
     const std::string msg = loadError([&] { loadScenario(file); });
     EXPECT_NE(msg.find(std::string(c.place) + ":"), std::string::npos) << msg;
     EXPECT_NE(msg.find("images of at most 256 MiB in all"), std::string::npos) << msg;
+  }
+}
+
+// Frames cost time and timer ticks cost more: what a scenario's frame steps ask for in all is
+// bounded at load, before anything runs, by the scenario's own numbers.
+TEST(ScenarioLoader, FramesAndTimerTicksOfARunAreBounded) {
+  // The count takes no tick shorter than the legacy controllers' timers have.
+  static_assert(SkinSmoothing::kTimerPeriodMs >= kCountedTimerPeriodMs);
+  static_assert(Liquify::kTimerPeriodMs >= kCountedTimerPeriodMs);
+  test::TempDir dir;
+  const std::string million = R"({"frames": 1000000})";
+  std::string tenMillion = million;
+  for (int i = 1; i < 10; ++i) tenMillion += ", " + million;
+  struct Case {
+    const char* package;  // a sample package
+    std::string steps;
+    std::string error;  // "" when it loads
+  };
+  const Case cases[] = {
+      // Skin smoothing ticks every 10 ms: 10^6 frames of 1000 s ask for 10^10 ticks.
+      {"beauty-smooth", R"({"effectEvent": 0}, {"frames": 1000000, "dt": 1000})",
+       "at steps[1]: at most 10000000 timer ticks in a run, counted at 10 ms a tick (the steps up "
+       "to this one ask for 10000000000)"},
+      {"beauty-smooth", R"({"frames": 500000, "dt": 0.1}, {"frames": 500000, "dt": 0.1}, {"frame": 0.01})",
+       "at steps[2]: at most 10000000 timer ticks"},
+      {"beauty-smooth", million, ""},  // at 1/30 s: 3.3 million ticks
+      // Without a legacy controller no timer ticks: only the frames count.
+      {"contrast-v1", R"({"frames": 1000000, "dt": 1000})", ""},
+      {"contrast-v1", tenMillion, ""},
+      {"contrast-v1", tenMillion + R"(, {"frame": 0})",
+       "at steps[10]: at most 10000000 frames in a run (the steps up to this one ask for "
+       "10000001)"},
+  };
+  for (const Case& c : cases) {
+    auto file = dir.write("s.json", R"({"package": ")" + std::string(FXKIT_SOURCE_DIR) +
+                                        "/packages/" + c.package + R"(", "steps": [)" + c.steps +
+                                        "]}");
+    const std::string msg = loadError([&] { loadScenario(file); });
+    if (c.error.empty())
+      EXPECT_EQ(msg, "") << c.package << ": " << c.steps.substr(0, 80);
+    else
+      EXPECT_EQ(msg.rfind(file.string() + ": " + c.error, 0), 0u) << msg;
   }
 }
 

@@ -1,13 +1,18 @@
 // Snapshots write where the scenario says and nowhere else: never through a link, never over
 // a file the run has read, never half an image; a write that fails fails the run.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "engine/pending_file.h"
 #include "engine/png_file.h"
 #include "host/scenario.h"
 #include "support/temp_dir.h"
@@ -110,6 +115,62 @@ TEST(Snapshot, AFailedWriteFailsTheCommandWithAMessage) {
   std::getline(err, line);
   EXPECT_NE(line.find("fxkit: "), std::string::npos) << line;
   EXPECT_NE(line.find("not a regular file"), std::string::npos) << line;
+}
+
+// A run ended by a signal while writing leaves no temporary file: the handler removes the
+// file being written, then the process ends by the signal as it would have.
+TEST(Snapshot, ASignalThatEndsTheRunRemovesTheFileBeingWritten) {
+  test::TempDir dir;
+  const fs::path temp = dir.path() / ".out.png.tmp-1-0";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    removePendingFileOnSignals();
+    const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    PendingFile pending(folder, temp.filename().string());
+    std::ofstream(temp) << "half an image";
+    std::raise(SIGTERM);
+    ::_exit(0);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_FALSE(fs::exists(temp));
+}
+
+// The golden of --expect and the file standard output is redirected to are the run's too: a
+// snapshot named like either is refused, and both keep their content.
+TEST(Snapshot, NeverReplacesTheGoldenNorTheTraceItsRunWrites) {
+  struct Case {
+    const char* file;
+    const char* redirect;  // of standard output
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"golden.jsonl", "out.txt", "it is a file this run has read"},
+      {"trace.txt", "trace.txt", "it is the file standard output goes to"},
+  };
+  for (const Case& c : cases) {
+    SnapshotDir d;
+    std::ofstream(d.path() / "golden.jsonl") << "{\"step\":0}\n";
+    const std::string cmd = "cd " + d.path().string() + " && " + FXKIT_BINARY + " run " +
+                            d.scenario(c.file).string() + " --expect golden.jsonl >" +
+                            c.redirect + " 2>err.txt";
+    const int st = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << c.file << ": " << st;
+    std::ifstream err(d.path() / "err.txt");
+    const std::string messages((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_NE(messages.find("cannot write \"" + std::string(c.file) + "\": " + c.reason),
+              std::string::npos)
+        << messages;
+    std::ifstream golden(d.path() / "golden.jsonl");
+    std::string first;
+    std::getline(golden, first);
+    EXPECT_EQ(first, "{\"step\":0}") << c.file;
+    std::ifstream trace(d.path() / c.redirect);
+    std::getline(trace, first);
+    EXPECT_EQ(first.rfind("trace differs from golden.jsonl", 0), 0u) << first;
+  }
 }
 
 }  // namespace

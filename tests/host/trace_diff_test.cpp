@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "foundation/load_error.h"
+#include "host/trace_input.h"
 #include "support/temp_dir.h"
 
 namespace fxkit {
@@ -30,6 +31,32 @@ TEST(TraceDiff, NumbersAnywhereWithinTheTolerance) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(sameWithin(Json::parse(c.a), Json::parse(c.b), 1e-6), c.same) << c.a << " / " << c.b;
+}
+
+// Integers compare as integers: as doubles, 2^53 + 1 would pass for 2^53.
+TEST(TraceDiff, IntegersCompareExactly) {
+  struct Case {
+    const char* a;
+    const char* b;
+    double tolerance;
+    bool same;
+  };
+  const Case cases[] = {
+      {"9007199254740993", "9007199254740992", 0, false},
+      {"9007199254740993", "9007199254740992", 1e-6, false},
+      {"18446744073709551615", "18446744073709551614", 0, false},
+      {"18446744073709551615", "18446744073709551615", 0, true},
+      {"-9223372036854775808", "-9223372036854775807", 0, false},
+      {"-9223372036854775808", "18446744073709551615", 0, false},
+      {"-9223372036854775808", "18446744073709551615", 1e300, true},
+      {"-3", "4", 7, true},
+      {"-3", "4", 6.5, false},
+      {"9007199254740993", "9007199254740992", 1, true},
+      {"5", "5.0", 0, true},  // an integer and a fraction: as numbers
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(sameWithin(Json::parse(c.a), Json::parse(c.b), c.tolerance), c.same)
+        << c.a << " / " << c.b << " within " << c.tolerance;
 }
 
 TEST(TraceDiff, PrintsDifferingRecordsWithTheirSteps) {
@@ -73,14 +100,39 @@ TEST(TraceDiff, RefusesWhatIsNoTraceNamingTheLine) {
       EXPECT_EQ(e.expected().rfind(c.expected, 0), 0u) << e.expected();
     }
   }
-  for (const auto& [path, why] : {std::pair{dir.path() / "none.jsonl", "(no such file)"},
-                                  std::pair{dir.path(), "(a folder, not a file)"}}) {
+  // Only a regular file or a pipe is read; /dev/zero would never end. A read that fails
+  // (/proc/self/mem at 0) is an error at its line, never the end of the trace.
+  const std::pair<std::filesystem::path, const char*> files[] = {
+      {dir.path() / "none.jsonl", "(no such file)"},
+      {dir.path(), "(a folder, not a file)"},
+      {"/dev/zero", "(not a regular file or a pipe)"},
+      {"/proc/self/mem", "a trace that can be read (Input/output error)"},
+  };
+  for (const auto& [path, why] : files) {
     try {
       readTraceLines(path);
       ADD_FAILURE() << path;
     } catch (const LoadError& e) {
       EXPECT_NE(e.expected().find(why), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(TraceDiff, ALineIsBounded) {
+  // At the limit a line is read; one byte more, with no newline in sight, is refused without
+  // reading on.
+  std::string text = "{\"v\":\"" + std::string(kMaxTraceLineBytes - 8, 'x') + "\"}\n";
+  ASSERT_EQ(text.size(), kMaxTraceLineBytes + 1);
+  std::stringbuf fits(text);
+  EXPECT_EQ(readTraceLines(fits, "t.jsonl").records.size(), 1u);
+  text.insert(1, " ");
+  std::stringbuf over(text + text);
+  try {
+    readTraceLines(over, "t.jsonl");
+    ADD_FAILURE();
+  } catch (const LoadError& e) {
+    EXPECT_EQ(e.what(), "t.jsonl: at line 1: a line of at most " +
+                            std::to_string(kMaxTraceLineBytes) + " bytes");
   }
 }
 

@@ -80,6 +80,13 @@ TEST(TraceFilter, NarrowsByOpStepAndText) {
   TraceFilterOptions steps;
   steps.steps = {{1, 1}, {3, 3}};
   EXPECT_EQ(lineCount(filtered(steps)), 4u);
+  // Ranges in any order, overlapping, repeated (as 20000 of them may be): the same steps.
+  steps.steps = {{3, 3}, {1, 1}, {3, 3}, {1, 1}};
+  EXPECT_EQ(lineCount(filtered(steps)), 4u);
+  steps.steps = {{2, 2}, {0, 1}, {1, 2}, {5, INT_MAX}};
+  EXPECT_EQ(lineCount(filtered(steps)), 6u);
+  ops.ops = {"log", "snapshot", "log", "snapshot"};
+  EXPECT_EQ(lineCount(filtered(ops)), 2u);
   TraceFilterOptions grep;
   grep.grep = "b";
   EXPECT_EQ(lineCount(filtered(grep)), 2u);  // the param "b"
