@@ -2,6 +2,7 @@
 // What a controller class tells the authoring tool: property declarations (two forms) and
 // its type-registration record. All of it is static data of the class.
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -9,7 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/value.h"
+
 namespace fxkit {
+
+class Entity;
 
 // The engine's script-component type: the base of every Form B class and the super type of
 // every registration record.
@@ -67,7 +72,14 @@ struct ClassInfo {
   // The event hook reads no keys at all (defined empty, as the package's script has it): with
   // no keys declared, a key sent to the package is still known to be unused.
   bool takesNoKeys = false;
+  // What the class's script checks of its stored values against the package (a count that a
+  // table must match, say): one sentence per fault, each naming the property; none when all
+  // fits. Run once the whole package is loaded.
+  std::function<std::vector<std::string>(const ValueMap& stored, const Entity& entity)> checkStored = {};
 };
+
+// The property names the class declares, both forms, in declaration order.
+std::vector<std::string> declaredProperties(const ClassInfo& info);
 
 // The keys of a controller's key table: every row's `key` (or the row itself, for a table of
 // plain keys), in table order, then `more` (keys handled outside the table, such as the reset
