@@ -174,6 +174,10 @@ void Liquify::applyTag(LegacyContext& ctx, Feature& f, std::string_view tag, dou
   }
 }
 
+std::optional<std::vector<std::string>> Liquify::nodeUpdateTags() const {
+  return tagsOf(kSliders, {kEnableTag, kRadiusTag, kScaleTag});
+}
+
 HandlerResult Liquify::handleNodeUpdate(LegacyContext& ctx, const Value&, const Value& tag,
                                         const Value& percentage) {
   const std::string* t = tag.asText();

@@ -76,6 +76,10 @@ struct ClassInfo {
   // table must match, say): one sentence per fault, each naming the property; none when all
   // fits. Run once the whole package is loaded.
   std::function<std::vector<std::string>(const ValueMap& stored, const Entity& entity)> checkStored = {};
+  // The one event kind (event_kind::...) the event hook reads its keys from, where it tests the
+  // kind first; none where it takes some key from any kind. Tells a key sent with the other
+  // kind, which changes nothing, from one that is used.
+  std::optional<int> keyKind = {};
 };
 
 // The property names the class declares, both forms, in declaration order.

@@ -159,9 +159,15 @@ Scenario loadScenario(const Json& j, const fs::path& file) {
     JsonAt step = steps.at(i);
     std::string key = mainKey(step, reg);
     s.steps.push_back({key, (*reg.find(key))(step, *s.fx)});
+    const std::string place = loadPlace(file.string(), step.path());
     if (key == "event")
       if (const Json& k = step["event"].json(); !k.empty() && k[0].is_string())
-        s.eventKeys.push_back({k[0].get<std::string>(), loadPlace(file.string(), step.path())});
+        s.eventKeys.push_back({k[0].get<std::string>(), place,
+                               step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity});
+    // [tag, percentage] or [path, tag, percentage]
+    if (key == "nodeUpdate")
+      if (const Json& a = step["nodeUpdate"].json(); a.size() >= 2 && a[a.size() - 2].is_string())
+        s.nodeUpdateTags.push_back({a[a.size() - 2].get<std::string>(), place});
   }
   return s;
 }
@@ -199,6 +205,7 @@ RunReport runScenario(Scenario& s, std::ostream& out, const TraceOptions& option
   if (Progress* p = s.settings.progress)
     s.fx->addFrameStage(EffectInstance::FramePhase::Render, [p](double) { p->frame(); });
   warnUnusedEventKeys(*s.fx, s.eventKeys, s.settings.warnings);
+  warnUnusedNodeUpdateTags(*s.fx, s.nodeUpdateTags, s.settings.warnings);
   trace.setStep(-1, "start");
   s.fx->start();  // writes made while starting carry step -1
   for (std::size_t i = 0; i < s.steps.size(); ++i) {

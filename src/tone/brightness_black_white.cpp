@@ -43,7 +43,10 @@ const ClassInfo& BlackWhiteLevels::classInfo() {
                  {FormBField{"white", "number", false, {}, false, {}, {}, {}},
                   FormBField{"black", "number", false, {}, false, {}, {}, {}}},
                  {}},
-      eventKeysOf(kLevelKeys, {kResetKey})};
+      eventKeysOf(kLevelKeys, {kResetKey}),
+      false,
+      {},
+      event_kind::SetIntensity};
   return info;
 }
 

@@ -212,7 +212,8 @@ CombinedTerms combineTerms(CombinedSliders& s, const WhiteBalance& wb, const Vec
 }
 
 const ClassInfo& CombinedAdjustment::classInfo() {
-  static const ClassInfo info{"SeekModeScript", {}, {}, eventKeysOf(kSliderKeys)};
+  static const ClassInfo info{
+      "SeekModeScript", {}, {}, eventKeysOf(kSliderKeys), false, {}, event_kind::SetIntensity};
   return info;
 }
 

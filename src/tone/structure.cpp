@@ -12,7 +12,8 @@ constexpr int kEntry = 0;
 }  // namespace
 
 const ClassInfo& Structure::classInfo() {
-  static const ClassInfo info{"SeekModeScript", {}, {}, {std::string(kSliderKey)}};
+  static const ClassInfo info{
+      "SeekModeScript", {}, {}, {std::string(kSliderKey)}, false, {}, event_kind::NodeUpdate};
   return info;
 }
 
