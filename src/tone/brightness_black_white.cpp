@@ -3,6 +3,7 @@
 #include <array>
 
 #include "foundation/event.h"
+#include "foundation/number_text.h"
 #include "foundation/tone_math.h"
 
 namespace fxkit {
@@ -77,7 +78,7 @@ void BlackWhiteLevels::onEvent(HostComponent&, const Event& e) {
   }
   for (const LevelKey& k : kLevelKeys) {
     if (!e.keyIs(k.key)) continue;
-    if (auto v = e.finite(1)) this->*k.field = *v;
+    if (auto v = numberFromValue(e.arg(1))) this->*k.field = *v;
     return;
   }
 }
