@@ -70,9 +70,18 @@ std::pair<int, int> inputSize(const JsonAt& in) {
 }
 
 // The random source's seed: a whole number that a double holds exactly, as JSON readers do.
+// A whole number is judged as written, so that one just past 2^53 is refused rather than
+// rounded onto 2^53.
 std::uint64_t seedOf(const JsonAt& at) {
+  constexpr const char* kExpected = "a whole number from 0 to 2^53";
+  constexpr std::uint64_t kMax = std::uint64_t{1} << 53;
+  if (at.json().is_number_unsigned()) {
+    const auto u = at.json().get<std::uint64_t>();
+    if (u > kMax) at.fail(kExpected);
+    return u;
+  }
   const double d = at.number();
-  if (!(d >= 0 && d <= 0x1.0p53) || d != std::floor(d)) at.fail("a whole number from 0 to 2^53");
+  if (!(d >= 0 && d <= 0x1.0p53) || d != std::floor(d)) at.fail(kExpected);
   return static_cast<std::uint64_t>(d);
 }
 
