@@ -162,7 +162,8 @@ void loadCanvas(const JsonAt& at, EffectContext& fx) {
   if (!dynamic_cast<StrokeController*>(cls->make().get()))
     strokeAt["class"].fail("a stroke controller class");
   ValueMap props;
-  if (auto p = strokeAt.opt("properties")) props = storedProperties(*p, *cls, fx.images, fx.warnings);
+  if (auto p = strokeAt.opt("properties"))
+    props = storedProperties(*p, *cls, fx.images, fx.warnings);
 
   // Materials that no renderer holds are traced under the canvas entity.
   for (Material* m : {setup.blitMaterial, setup.brush.material})

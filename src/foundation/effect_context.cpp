@@ -37,7 +37,8 @@ ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, ImageReads
                           std::vector<std::string>& warnings) {
   auto probe = cls.make();
   // A name the class declares, or that names a field (which takes the value), is used.
-  std::vector<std::string> known = cls.info ? declaredProperties(*cls.info) : std::vector<std::string>{};
+  std::vector<std::string> known =
+      cls.info ? declaredProperties(*cls.info) : std::vector<std::string>{};
   for (std::string& f : probe->fieldNames())
     if (std::find(known.begin(), known.end(), f) == known.end()) known.push_back(std::move(f));
   ValueMap out;

@@ -70,7 +70,8 @@ class LegacyContext {
 // The tags of a legacy controller's tag table, every row's `tag` (or the row itself, for a
 // table of plain tags) in table order, then `more`, each once: for nodeUpdateTags().
 template <class Table>
-std::vector<std::string> tagsOf(const Table& table, std::initializer_list<std::string_view> more = {}) {
+std::vector<std::string> tagsOf(const Table& table,
+                                std::initializer_list<std::string_view> more = {}) {
   std::vector<std::string> tags;
   auto add = [&tags](std::string_view tag) {
     if (std::find(tags.begin(), tags.end(), tag) == tags.end()) tags.emplace_back(tag);

@@ -64,8 +64,8 @@ struct TypeRecord {
 
 struct ClassInfo {
   std::string name;
-  std::vector<FormAProperty> formA;
-  std::optional<FormBClass> formB;
+  std::vector<FormAProperty> formA = {};
+  std::optional<FormBClass> formB = {};
   // The event keys the controller handles, from its key table (eventKeysOf), for `fxkit
   // describe` and for telling a key nobody uses from one that is used.
   std::vector<std::string> eventKeys = {};
@@ -75,7 +75,8 @@ struct ClassInfo {
   // What the class's script checks of its stored values against the package (a count that a
   // table must match, say): one sentence per fault, each naming the property; none when all
   // fits. Run once the whole package is loaded.
-  std::function<std::vector<std::string>(const ValueMap& stored, const Entity& entity)> checkStored = {};
+  std::function<std::vector<std::string>(const ValueMap& stored, const Entity& entity)>
+      checkStored = {};
   // The one event kind (event_kind::...) the event hook reads its keys from, where it tests the
   // kind first; none where it takes some key from any kind. Tells a key sent with the other
   // kind, which changes nothing, from one that is used.

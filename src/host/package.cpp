@@ -186,7 +186,8 @@ struct Loader {
 
   void checkStoredValues() {
     for (const StoredCheck& s : storedChecks)
-      for (const std::string& fault : s.cls->info->checkStored(s.host->properties().all(), *s.host->entity()))
+      for (const std::string& fault :
+           s.cls->info->checkStored(s.host->properties().all(), *s.host->entity()))
         fx.warnings.push_back(s.at.note("class \"" + s.cls->name + "\": " + fault));
   }
 

@@ -171,8 +171,9 @@ Scenario loadScenario(const Json& j, const fs::path& file) {
     const std::string place = loadPlace(file.string(), step.path());
     if (key == "event")
       if (const Json& k = step["event"].json(); !k.empty() && k[0].is_string())
-        s.eventKeys.push_back({k[0].get<std::string>(), place,
-                               step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity});
+        s.eventKeys.push_back(
+            {k[0].get<std::string>(), place,
+             step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity});
     // [tag, percentage] or [path, tag, percentage]
     if (key == "nodeUpdate")
       if (const Json& a = step["nodeUpdate"].json(); a.size() >= 2 && a[a.size() - 2].is_string())

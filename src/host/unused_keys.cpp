@@ -40,8 +40,8 @@ void warnUnusedEventKeys(const EffectInstance& fx, const std::vector<SentKey>& s
   for (const SentKey& s : sent) {
     if (!contains(declared, s.key)) {
       if (warned.insert(s.key).second)
-        warnings.warn(s.place + ": no controller of the package declares the event key \"" +
-                      s.key + "\"" + didYouMean(s.key, declared));
+        warnings.warn(s.place + ": no controller of the package declares the event key \"" + s.key +
+                      "\"" + didYouMean(s.key, declared));
       continue;
     }
     // Other kinds are warned as received by no controller, when they are.
@@ -52,8 +52,10 @@ void warnUnusedEventKeys(const EffectInstance& fx, const std::vector<SentKey>& s
     bool thisKind = false;
     for (const ClassInfo* info : infos) {
       if (!contains(info->eventKeys, s.key)) continue;
-      if (!info->keyKind || *info->keyKind == s.kind) thisKind = true;
-      else readFrom = info->keyKind;
+      if (!info->keyKind || *info->keyKind == s.kind)
+        thisKind = true;
+      else
+        readFrom = info->keyKind;
     }
     if (thisKind || !readFrom || !warnedKind.insert({s.key, s.kind}).second) continue;
     warnings.warn(s.place + ": the event key \"" + s.key + "\" is read from " +

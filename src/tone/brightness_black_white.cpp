@@ -38,16 +38,13 @@ void BrightnessV1::onEvent(HostComponent&, const Event& e) {
 
 const ClassInfo& BlackWhiteLevels::classInfo() {
   static const ClassInfo info{
-      "Lscript",
-      {},
-      FormBClass{kScriptComponentType,
-                 {FormBField{"white", "number", false, {}, false, {}, {}, {}},
-                  FormBField{"black", "number", false, {}, false, {}, {}, {}}},
-                 {}},
-      eventKeysOf(kLevelKeys, {kResetKey}),
-      false,
-      {},
-      event_kind::SetIntensity};
+      .name = "Lscript",
+      .formB = FormBClass{kScriptComponentType,
+                          {FormBField{"white", "number", false, {}, false, {}, {}, {}},
+                           FormBField{"black", "number", false, {}, false, {}, {}, {}}},
+                          {}},
+      .eventKeys = eventKeysOf(kLevelKeys, {kResetKey}),
+      .keyKind = event_kind::SetIntensity};
   return info;
 }
 

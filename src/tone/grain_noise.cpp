@@ -2,8 +2,8 @@
 
 #include "engine/random_source.h"
 #include "foundation/event.h"
-#include "foundation/number_text.h"
 #include "foundation/legacy_support.h"
+#include "foundation/number_text.h"
 #include "tone/grain_tiling.h"
 
 namespace fxkit {

@@ -167,8 +167,11 @@ const ClassInfo& ShadowBlurPyramid::classInfo() {
                               std::pair{"blurSize", "number"}, std::pair{"autoPlay", "boolean"},
                               std::pair{"playTime", "number"}, std::pair{"ratio", "number"}})
       b.fields.push_back({name, type, false, {}, false, {}, {}, {}});
-    return ClassInfo{"SeekModeScript", {{"curTime", 0.0, 0.0, 1.0}}, std::move(b), {}, true,
-                     checkPyramidTable};
+    return ClassInfo{.name = "SeekModeScript",
+                     .formA = {{"curTime", 0.0, 0.0, 1.0}},
+                     .formB = std::move(b),
+                     .takesNoKeys = true,
+                     .checkStored = checkPyramidTable};
   }();
   return info;
 }

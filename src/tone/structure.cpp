@@ -12,8 +12,9 @@ constexpr int kEntry = 0;
 }  // namespace
 
 const ClassInfo& Structure::classInfo() {
-  static const ClassInfo info{
-      "SeekModeScript", {}, {}, {std::string(kSliderKey)}, false, {}, event_kind::NodeUpdate};
+  static const ClassInfo info{.name = "SeekModeScript",
+                              .eventKeys = {std::string(kSliderKey)},
+                              .keyKind = event_kind::NodeUpdate};
   return info;
 }
 

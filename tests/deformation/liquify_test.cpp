@@ -216,8 +216,10 @@ TEST(Liquify, AZoomThatIsNotAboveZeroKeepsTheLastValidRadius) {
   for (auto [tag, value, message] :
        {std::tuple{"internal_manual_liquefy_radius", -0.5,
                    "radius is not a number above 0; it stays as it was"},
-        std::tuple{"internal_manual_liquefy_radius", 1e306, "radius is infinite; it stays as it was"},
-        std::tuple{"internal_manual_liquefy_scale", 1e-310, "radius is infinite; it stays as it was"}}) {
+        std::tuple{"internal_manual_liquefy_radius", 1e306,
+                   "radius is infinite; it stays as it was"},
+        std::tuple{"internal_manual_liquefy_scale", 1e-310,
+                   "radius is infinite; it stays as it was"}}) {
     Liq l;
     l.node(l.c, tag, value);
     EXPECT_TRUE(l.calls().empty()) << value;

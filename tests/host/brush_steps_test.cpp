@@ -102,9 +102,11 @@ TEST(BrushSteps, BadCanvasSectionsAreRefusedWhenLoading) {
       {[](Json& j) { j["canvas"]["brush"]["strokeSize"] = 1e308; }, "canvas.brush.strokeSize",
        "stroke size 1e+308 is too large"},
       {[](Json& j) { j["canvas"]["brush"]["strokeSize"] = 23; }, "canvas.brush.strokeSize",
-       "a brush of at most 16384 pixels (base resolution × stroke size; stroke size 23 is too large)"},
+       "a brush of at most 16384 pixels (base resolution × stroke size; stroke size 23 is too "
+       "large)"},
       {[](Json& j) { j["canvas"]["layer"]["width"] = 0; }, "canvas.layer.width"},
-      {[](Json& j) { j["canvas"]["stroke"]["module"] = "scripts/other.lua"; }, "canvas.stroke.module"},
+      {[](Json& j) { j["canvas"]["stroke"]["module"] = "scripts/other.lua"; },
+       "canvas.stroke.module"},
       {[](Json& j) {
          j["modules"]["scripts/seek.lua"] = "seek_mode/splendor";
          j["canvas"]["stroke"] = {{"module", "scripts/seek.lua"}, {"class", "SeekModeScript"}};

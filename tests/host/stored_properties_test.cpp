@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A sample package copied into `dir` with `from` replaced by `to` once in its package.json.
-fs::path editedPackage(const test::TempDir& dir, const std::string& package, const std::string& from,
-                       const std::string& to) {
+fs::path editedPackage(const test::TempDir& dir, const std::string& package,
+                       const std::string& from, const std::string& to) {
   const fs::path out = dir.path() / package;
   fs::copy(fs::path(FXKIT_SOURCE_DIR) / "packages" / package, out, fs::copy_options::recursive);
   std::ifstream in(out / "package.json");
@@ -48,28 +48,40 @@ TEST(StoredProperties, ANameTheClassCannotUseIsWarnedWithTheNearestName) {
     std::vector<std::string> warnings;
   };
   const Case cases[] = {
-      {"vignette", "\"bezier_tmp\"", "\"bezier_tpm\"",
+      {"vignette",
+       "\"bezier_tmp\"",
+       "\"bezier_tpm\"",
        {"at entities[2].components[0].properties.bezier_tpm: class \"SeekModeScript\" has no "
         "property or field \"bezier_tpm\"; did you mean \"bezier_tmp\"? (accepted)"}},
-      {"black-white", "\"white\"", "\"whit\"",
+      {"black-white",
+       "\"white\"",
+       "\"whit\"",
        {"at entities[1].components[1].properties.whit: class \"Lscript\" has no property or "
         "field \"whit\"; did you mean \"white\"? (accepted)"}},
       // Noise version 2 declares nothing; its fields (a stored seed, say) still take values.
-      {"noise-v2", "\"class\": \"SeekModeScript\"",
+      {"noise-v2",
+       "\"class\": \"SeekModeScript\"",
        "\"class\": \"SeekModeScript\", \"properties\": {\"sead\": 0.5, \"seed\": 0.5}",
        {"at entities[2].components[0].properties.sead: class \"SeekModeScript\" has no "
         "property or field \"sead\"; did you mean \"seed\"? (accepted)"}},
-      {"shadows-highlights-v2", "\"ratio\"", "\"zzz\"",
+      {"shadows-highlights-v2",
+       "\"ratio\"",
+       "\"zzz\"",
        {"at entities[5].components[1].properties.zzz: class \"SeekModeScript\" has no property "
         "or field \"zzz\" (accepted)"}},
       // The blur pyramid takes "midTex1" to "midTex<renderTextureNum>" from its table.
-      {"shadows-highlights-v2", "\"renderTextureNum\": 3", "\"renderTextureNum\": 5",
+      {"shadows-highlights-v2",
+       "\"renderTextureNum\": 3",
+       "\"renderTextureNum\": 5",
        {"at entities[5].components[1]: class \"SeekModeScript\": renderTextureNum 5 is larger "
         "than the entity's table, which has no \"midTex4\""}},
-      {"shadows-highlights-v2", "\"midTex2\": {\"$texture\": \"midTex2\"}", "\"midTex2\": 2",
+      {"shadows-highlights-v2",
+       "\"midTex2\": {\"$texture\": \"midTex2\"}",
+       "\"midTex2\": 2",
        {"at entities[5].components[1]: class \"SeekModeScript\": the table's \"midTex2\" is not "
         "a render texture of the package"}},
-      {"shadows-highlights-v2", "\"midTex2\": {\"$texture\": \"midTex2\"}",
+      {"shadows-highlights-v2",
+       "\"midTex2\": {\"$texture\": \"midTex2\"}",
        "\"midTex2\": {\"$texture\": \"midTex9\"}",
        {"at entities[5].components[1]: class \"SeekModeScript\": the table's \"midTex2\" is not "
         "a render texture of the package"}},
@@ -102,7 +114,8 @@ TEST(StoredProperties, WarningsReachDescribeAndTheRunsCount) {
   std::ostringstream warnings, trace;
   runScenario(s, trace, true, &warnings);
   EXPECT_EQ(s.settings.warnings.count(), 1u);
-  EXPECT_NE(warnings.str().find("did you mean \"bezier_tmp\"?"), std::string::npos) << warnings.str();
+  EXPECT_NE(warnings.str().find("did you mean \"bezier_tmp\"?"), std::string::npos)
+      << warnings.str();
 }
 
 // The blur pyramid's editor properties are declared with their types.
@@ -115,9 +128,9 @@ TEST(StoredProperties, BlurPyramidDeclaresItsEditorProperties) {
     if (c["class"] == "SeekModeScript")
       for (const auto& f : c["annotations"]["fields"])
         fields.push_back(f["name"].get<std::string>() + ":" + f["type"].get<std::string>());
-  EXPECT_EQ(fields, (std::vector<std::string>{"renderTextureNum:int", "windowSize:int",
-                                              "blurSize:number", "autoPlay:boolean",
-                                              "playTime:number", "ratio:number"}));
+  EXPECT_EQ(fields,
+            (std::vector<std::string>{"renderTextureNum:int", "windowSize:int", "blurSize:number",
+                                      "autoPlay:boolean", "playTime:number", "ratio:number"}));
 }
 
 }  // namespace

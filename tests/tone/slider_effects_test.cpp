@@ -94,9 +94,10 @@ TEST(ReadAsANumber, TextHoldingANumberIsConverted) {
     Value sent;
     double field;  // after 0.25 was sent first
   };
-  const Case cases[] = {{Value("0.5"), 0.5}, {Value(" -1e-1 "), -0.1}, {Value("+2"), 2},
-                        {Value(0.75), 0.75}, {Value("bright"), 0.25}, {Value("nan"), 0.25},
-                        {Value("inf"), 0.25}, {kNaN, 0.25}, {Value(true), 0.25}};
+  const Case cases[] = {
+      {Value("0.5"), 0.5},     {Value(" -1e-1 "), -0.1}, {Value("+2"), 2},     {Value(0.75), 0.75},
+      {Value("bright"), 0.25}, {Value("nan"), 0.25},     {Value("inf"), 0.25}, {kNaN, 0.25},
+      {Value(true), 0.25}};
   for (const Case& c : cases) {
     Sample bw("black-white");
     Controller* levels = controllerOf(bw.scene().find("BlackWhite"));
