@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "brush/stroke_frame.h"
+#include "engine/trace.h"
 #include "foundation/class_description.h"
 
 namespace fxkit {
@@ -119,9 +120,12 @@ BrushConfig loadBrush(const JsonAt& at, EffectContext& fx) {
   b.material = materialNamed(at["material"], fx);
   b.baseResolution =
       numberIn(at["baseResolution"], 1, kMaxPixels, "a base resolution from 1 to 16384");
-  b.strokeSize.number = numberIn(at["strokeSize"], 0, kMaxPixels, "a stroke size of 0 or more");
-  if (b.width() > kMaxPixels)
-    at["strokeSize"].fail("a brush of at most 16384 pixels (base resolution × stroke size)");
+  const JsonAt size = at["strokeSize"];
+  b.strokeSize.number = size.number();
+  if (!(b.strokeSize.number >= 0)) size.fail("a stroke size of 0 or more");
+  if (!(b.width() <= kMaxPixels))
+    size.fail("a brush of at most 16384 pixels (base resolution × stroke size; stroke size " +
+              numberForMessage(b.strokeSize.number) + " is too large)");
   return b;
 }
 
@@ -158,7 +162,8 @@ void loadCanvas(const JsonAt& at, EffectContext& fx) {
   if (!dynamic_cast<StrokeController*>(cls->make().get()))
     strokeAt["class"].fail("a stroke controller class");
   ValueMap props;
-  if (auto p = strokeAt.opt("properties")) props = storedProperties(*p, *cls, fx.images);
+  if (auto p = strokeAt.opt("properties"))
+    props = storedProperties(*p, *cls, fx.images, fx.warnings);
 
   // Materials that no renderer holds are traced under the canvas entity.
   for (Material* m : {setup.blitMaterial, setup.brush.material})

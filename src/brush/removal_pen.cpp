@@ -43,6 +43,10 @@ HandlerResult RemovalPen::handleEffectEvent(LegacyContext& ctx, const Value&) {
   return true;
 }
 
+std::optional<std::vector<std::string>> RemovalPen::nodeUpdateTags() const {
+  return tagsOf(kUniforms);
+}
+
 HandlerResult RemovalPen::handleNodeUpdate(LegacyContext& ctx, const Value&, const Value& tag,
                                            const Value& percentage) {
   auto args = nodeUpdateArgs(tag, percentage);

@@ -18,6 +18,7 @@ class RemovalPen : public LegacyController {
   RemovalPen() : LegacyController(Handler::EffectEvent | Handler::NodeUpdate) {}
 
   HandlerResult handleEffectEvent(LegacyContext& ctx, const Value& code) override;
+  std::optional<std::vector<std::string>> nodeUpdateTags() const override;
   HandlerResult handleNodeUpdate(LegacyContext& ctx, const Value& path, const Value& tag,
                                  const Value& percentage) override;
 

@@ -59,7 +59,9 @@ std::optional<std::vector<Vec2>> pointList(const Value& flat) {
 }
 
 const ClassInfo& CurvesAdjustment::classInfo() {
-  static const ClassInfo info{"SeekModeScript", {}, {}, eventKeysOf(kCurveEvents)};
+  static const ClassInfo info{.name = "SeekModeScript",
+                              .eventKeys = eventKeysOf(kCurveEvents),
+                              .keyKind = event_kind::SetIntensity};
   return info;
 }
 

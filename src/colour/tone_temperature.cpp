@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/trace.h"
 #include "foundation/host_component.h"
 #include "foundation/number_text.h"
 
@@ -121,7 +122,7 @@ void ToneTemperature::onUpdate(HostComponent&, double) {
   send(wb_->adaptationMatrix(w, baseWhite_));
 }
 
-void ToneTemperature::onEvent(HostComponent&, const Event& e) {
+void ToneTemperature::onEvent(HostComponent& hc, const Event& e) {
   if (isResetCommand(e) && (member_.resetAnyKind || e.isSetIntensity())) {
     reset();
     if (material_) send(kIdentity);
@@ -133,8 +134,19 @@ void ToneTemperature::onEvent(HostComponent&, const Event& e) {
     const auto slider = member_.convertsText ? numberFromValue(e.arg(1)) : e.finite(1);
     if (!slider) return;
     // A slider outside the curve's domain (beyond 1.04 in the power curve) gives no temperature.
-    const double v = (member_.*k.curve)(*slider);
-    if (std::isfinite(v)) this->*k.field = v;
+    double v = (member_.*k.curve)(*slider);
+    if (!std::isfinite(v)) return;
+    // Below the table's last row the white point is extrapolated, and from about 0 K on it is
+    // meaningless (a warm slider turns the photo blue): the temperature holds at that row.
+    if (k.field == &ToneTemperature::ColorTemperature && wb_ && v < wb_->coldestTemperature()) {
+      if (!warnedCold_)
+        hc.log().warning(kTag, "temperature " + numberForMessage(v) +
+                                   " K is below the isotemperature table's last row; held at " +
+                                   numberForMessage(wb_->coldestTemperature()) + " K");
+      warnedCold_ = true;
+      v = wb_->coldestTemperature();
+    }
+    this->*k.field = v;
     return;
   }
 }

@@ -53,6 +53,7 @@ class ToneTemperature : public Controller {
   Vec3 baseWhite_;
   Material* material_ = nullptr;
   std::array<ParamId, 3> rowIds_{};
+  bool warnedCold_ = false;
 };
 
 }  // namespace fxkit

@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <string>
+
+#include "engine/trace.h"
 
 namespace fxkit {
 
@@ -24,24 +25,35 @@ constexpr int kMoveCode = 4;
 double intensity(double v) {
   return v * 0.5;
 }
-// From a slider of 1.8 up the divisor is 0 or less: no hardness (NaN), not a negative one.
+double hardnessDivisor(double v) {
+  return 1.0 - (0.1 + (0.6 - 0.1) * v);
+}
 double hardness(double v) {
-  const double h = 0.1 + (0.6 - 0.1) * v;
-  return 1.0 - h > 0 ? 0.5 / (1.0 - h) : std::numeric_limits<double>::quiet_NaN();
+  return 0.5 / hardnessDivisor(v);
+}
+// From a slider of 1.8 up the divisor is 0 or less: no hardness, not an infinite or negative one.
+std::string hardnessRefused(double v) {
+  const double d = hardnessDivisor(v);
+  if (d > 0) return "";
+  return "hardness " + numberForMessage(v) +
+         (d == 0 ? " divides by zero" : " gives a negative value");
 }
 double unchanged(double v) {
   return v;
 }
 
-// Sliders that go straight to one intensity.
+// Sliders that go straight to one intensity; `refused` says why a value is not sent ("" when
+// it is), where the formula has values it cannot take.
 struct SliderTag {
   std::string_view tag;
   std::string_view key;
   double (*map)(double);
+  std::string (*refused)(double) = nullptr;
 };
 constexpr std::array kSliders{
     SliderTag{"internal_manual_liquefy_intensity", "MANUAL_LIQUEFY_INTENSITY", intensity},
-    SliderTag{"internal_manual_liquefy_hardness", "MANUAL_LIQUEFY_HARDNESS", hardness},
+    SliderTag{"internal_manual_liquefy_hardness", "MANUAL_LIQUEFY_HARDNESS", hardness,
+              hardnessRefused},
     SliderTag{"internal_manual_liquefy_speed", "MANUAL_LIQUEFY_SPEED", unchanged},
     SliderTag{"internal_manual_liquefy_type", "MANUAL_LIQUEFY_TYPE", unchanged},
 };
@@ -118,9 +130,26 @@ void Liquify::sendMove(LegacyContext& ctx, FeaturePoint a, FeaturePoint b) {
   const double ax = a.x * width_, ay = a.y * height_;
   const double dx = b.x * width_ - ax, dy = b.y * height_ - ay;
   const double dist = std::hypot(dx, dy);
-  if (!std::isfinite(dist) || dist <= kMinMove) return;
+  double ux = 0, uy = 0;
+  if (std::isfinite(dist)) {
+    if (dist <= kMinMove) return;
+    ux = dx / dist;
+    uy = dy / dist;
+  } else if (std::isfinite(ax) && std::isfinite(ay)) {
+    // A length past a double's range is far more steps than a move may take: cut like any
+    // such move, along the direction worked out at a scale where nothing overflows.
+    constexpr double kScale = 0x1p-600;
+    const double sdx = b.x * kScale * width_ - a.x * kScale * width_;
+    const double sdy = b.y * kScale * height_ - a.y * kScale * height_;
+    const double sd = std::hypot(sdx, sdy);
+    ux = sdx / sd;
+    uy = sdy / sd;
+  } else {
+    ctx.log().legacy(legacy_level::Warning, kLogTag,
+                     "move starts beyond a double's range of pixels; not sent");
+    return;
+  }
   const double step = std::min(dist, radius());
-  const double ux = dx / dist, uy = dy / dist;
   FeaturePoint from = a;
   for (int i = 1; step * i <= dist; ++i) {
     if (i > kMaxSegmentsPerMove) {
@@ -144,6 +173,10 @@ bool Liquify::setRadius(LegacyContext& ctx, Feature& f, double radiusSlider, dou
                      "zoom scale is not a number above 0; the radius stays as it was");
     return false;
   }
+  if (std::isinf(r) && r > 0) {
+    ctx.log().legacy(legacy_level::Warning, kLogTag, "radius is infinite; it stays as it was");
+    return false;
+  }
   if (!std::isfinite(r) || !(r > 0)) {
     ctx.log().legacy(legacy_level::Warning, kLogTag,
                      "radius is not a number above 0; it stays as it was");
@@ -163,15 +196,18 @@ void Liquify::applyTag(LegacyContext& ctx, Feature& f, std::string_view tag, dou
   } else if (std::isfinite(value)) {
     for (const SliderTag& s : kSliders) {
       if (tag != s.tag) continue;
-      const double v = s.map(value);
-      // A hardness slider of 1.8 or more has no value.
-      if (std::isfinite(v))
-        f.setIntensity(s.key, v);
+      // Every other formula is finite for a finite value.
+      const std::string refused = s.refused ? s.refused(value) : "";
+      if (refused.empty())
+        f.setIntensity(s.key, s.map(value));
       else
-        ctx.log().legacy(legacy_level::Warning, kLogTag,
-                         std::string(tag) + " gives no finite value; not sent");
+        ctx.log().legacy(legacy_level::Warning, kLogTag, refused + "; not sent");
     }
   }
+}
+
+std::optional<std::vector<std::string>> Liquify::nodeUpdateTags() const {
+  return tagsOf(kSliders, {kEnableTag, kRadiusTag, kScaleTag});
 }
 
 HandlerResult Liquify::handleNodeUpdate(LegacyContext& ctx, const Value&, const Value& tag,

@@ -30,6 +30,7 @@ class Liquify : public LegacyController {
                                       const Value& y, const Value& dx, const Value& dy) override;
   HandlerResult handleTouchEvent(LegacyContext& ctx, const Value& code, const Value& x,
                                  const Value& y) override;
+  std::optional<std::vector<std::string>> nodeUpdateTags() const override;
   HandlerResult handleNodeUpdate(LegacyContext& ctx, const Value& path, const Value& tag,
                                  const Value& percentage) override;
   HandlerResult handleTimerEvent(LegacyContext& ctx, const Value& id,

@@ -56,6 +56,10 @@ HandlerResult ManualReshape::handleEffectEvent(LegacyContext& ctx, const Value&)
   return true;
 }
 
+std::optional<std::vector<std::string>> ManualReshape::nodeUpdateTags() const {
+  return tagsOf(kSliders);
+}
+
 HandlerResult ManualReshape::handleNodeUpdate(LegacyContext& ctx, const Value&, const Value& tag,
                                               const Value& percentage) {
   auto args = nodeUpdateArgs(tag, percentage);

@@ -118,6 +118,14 @@ void FaceMakeupIntensity::setStrength(FaceMakeupFeature& f, double value) {
   }
 }
 
+std::optional<std::vector<std::string>> FaceMakeupIntensity::nodeUpdateTags() const {
+  // A colour member sets its colour flag on every node update, whatever the tag.
+  if (!member_.uniformKey.empty()) return std::nullopt;
+  std::vector<std::string> tags{std::string(member_.intensityTag)};
+  if (member_.perFace) tags.emplace_back(kSelectTag);
+  return tags;
+}
+
 HandlerResult FaceMakeupIntensity::handleNodeUpdate(LegacyContext& ctx, const Value&,
                                                     const Value& tag, const Value& percentage) {
   auto args = nodeUpdateArgs(tag, percentage);

@@ -35,6 +35,7 @@ class FaceMakeupIntensity : public LegacyController {
   explicit FaceMakeupIntensity(const MakeupMember& member);
 
   HandlerResult handleEffectEvent(LegacyContext& ctx, const Value& code) override;
+  std::optional<std::vector<std::string>> nodeUpdateTags() const override;
   HandlerResult handleNodeUpdate(LegacyContext& ctx, const Value& path, const Value& tag,
                                  const Value& percentage) override;
   HandlerResult handleGenderEvent(LegacyContext& ctx, const Value& genderInfo) override;

@@ -1,5 +1,6 @@
 #include "face/skin_smoothing.h"
 
+#include <array>
 #include <string>
 
 namespace fxkit {
@@ -55,6 +56,10 @@ HandlerResult SkinSmoothing::handleTimerEvent(LegacyContext& ctx, const Value& i
   feature_->setUniform(kPass, kFloatUniform, kBlurAlphaUniform,
                        smoothingDisabled_ ? 0.0 : blend(smooth_));
   return true;
+}
+
+std::optional<std::vector<std::string>> SkinSmoothing::nodeUpdateTags() const {
+  return tagsOf(std::array{kSmoothTag, kSharpTag});
 }
 
 HandlerResult SkinSmoothing::handleNodeUpdate(LegacyContext&, const Value&, const Value& tag,

@@ -24,6 +24,7 @@ class SkinSmoothing : public LegacyController {
   HandlerResult handleEffectEvent(LegacyContext& ctx, const Value& code) override;
   HandlerResult handleTimerEvent(LegacyContext& ctx, const Value& id,
                                  const Value& elapsedMs) override;
+  std::optional<std::vector<std::string>> nodeUpdateTags() const override;
   HandlerResult handleNodeUpdate(LegacyContext& ctx, const Value& path, const Value& tag,
                                  const Value& percentage) override;
 

@@ -26,6 +26,14 @@ Json formB(const FormBClass& b, const std::string& className) {
 
 }  // namespace
 
+std::vector<std::string> declaredProperties(const ClassInfo& info) {
+  std::vector<std::string> names;
+  for (const auto& p : info.formA) names.push_back(p.name);
+  if (info.formB)
+    for (const auto& f : info.formB->fields) names.push_back(f.name);
+  return names;
+}
+
 Json describeClass(const ClassEntry& cls, const ValueMap& stored) {
   Json c{{"class", cls.name}};
   Json props = Json::array();

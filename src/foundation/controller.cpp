@@ -34,4 +34,13 @@ bool Controller::setField(std::string_view name, const Value& v) {
   return f.found && writeField(*f.found, v);
 }
 
+std::vector<std::string> Controller::fieldNames() {
+  struct Names : FieldBinder {
+    std::vector<std::string> names;
+    void bind(std::string_view name, FieldRef) override { names.emplace_back(name); }
+  } n;
+  bindFields(n);
+  return std::move(n.names);
+}
+
 }  // namespace fxkit

@@ -4,8 +4,10 @@
 // one), and the field table.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "core/value.h"
 #include "foundation/event.h"
@@ -58,6 +60,7 @@ class Controller {
   bool hasField(std::string_view name);
   Value getField(std::string_view name);  // absent when there is no such field
   bool setField(std::string_view name, const Value& v);
+  std::vector<std::string> fieldNames();  // in table order
 
  private:
   HookSet defined_;

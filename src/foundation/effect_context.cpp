@@ -1,5 +1,6 @@
 #include "foundation/effect_context.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,14 @@ ResolvedClass EffectContext::resolveClass(const JsonAt& moduleAt, const JsonAt& 
   return {std::move(module), cls};
 }
 
-ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, ImageReads& images) {
+ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, ImageReads& images,
+                          std::vector<std::string>& warnings) {
   auto probe = cls.make();
+  // A name the class declares, or that names a field (which takes the value), is used.
+  std::vector<std::string> known =
+      cls.info ? declaredProperties(*cls.info) : std::vector<std::string>{};
+  for (std::string& f : probe->fieldNames())
+    if (std::find(known.begin(), known.end(), f) == known.end()) known.push_back(std::move(f));
   ValueMap out;
   for (const auto& [name, v] : props.object()) {
     JsonAt at = props[name.c_str()];
@@ -42,6 +49,9 @@ ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, ImageReads
     if (!value.allFinite()) at.fail("finite numbers (a stored property cannot be NaN or infinite)");
     if (probe->hasField(name) && !probe->setField(name, value))
       at.fail("a value of the type of field \"" + name + "\" (now " + kindName(value.kind()) + ")");
+    if (std::find(known.begin(), known.end(), name) == known.end())
+      warnings.push_back(at.note("class \"" + cls.name + "\" has no property or field \"" + name +
+                                 "\"" + didYouMean(name, known) + " (accepted)"));
     out.insert_or_assign(name, std::move(value));
   }
   return out;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene.h"
 #include "engine/type_registry.h"
@@ -50,6 +51,8 @@ class EffectContext {
   // The images that the package and its scenario ask for (kMaxImageBytes of pixels in all),
   // and the PNG files they read.
   ImageReads images;
+  // What the loader accepted with a warning, each naming the file and the place.
+  std::vector<std::string> warnings;
 
   // Relative module inclusion for this package (null before the modules are loaded).
   virtual const ModuleIncluder* includer() const = 0;
@@ -78,7 +81,10 @@ std::string modulePathKey(std::string path);
 
 // Stored property values for a class; a value whose type does not fit the same-named field
 // (tried on a probe instance) fails, so that a mistyped package is refused before anything runs.
-// Stored values must be finite; their images count into `images`.
-ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, ImageReads& images);
+// Stored values must be finite; their images count into `images`. A name that the class
+// neither declares nor has a field of is kept with a warning in `warnings` naming the nearest
+// such name: a misspelt property would otherwise change nothing, silently.
+ValueMap storedProperties(const JsonAt& props, const ClassEntry& cls, ImageReads& images,
+                          std::vector<std::string>& warnings);
 
 }  // namespace fxkit

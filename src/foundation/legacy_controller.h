@@ -4,10 +4,14 @@
 // a handler the controller does not define means the controller ignores that event.
 // Handlers take their arguments as host values, because the host (or an integrator) may send
 // anything: a handler skips what it cannot use.
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/value.h"
 #include "engine/legacy_runtime.h"
@@ -63,6 +67,25 @@ class LegacyContext {
   LegacyRuntime* runtime_;
 };
 
+// The tags of a legacy controller's tag table, every row's `tag` (or the row itself, for a
+// table of plain tags) in table order, then `more`, each once: for nodeUpdateTags().
+template <class Table>
+std::vector<std::string> tagsOf(const Table& table,
+                                std::initializer_list<std::string_view> more = {}) {
+  std::vector<std::string> tags;
+  auto add = [&tags](std::string_view tag) {
+    if (std::find(tags.begin(), tags.end(), tag) == tags.end()) tags.emplace_back(tag);
+  };
+  for (const auto& row : table) {
+    if constexpr (requires { row.tag; })
+      add(row.tag);
+    else
+      add(row);
+  }
+  for (std::string_view tag : more) add(tag);
+  return tags;
+}
+
 class LegacyController {
  public:
   explicit LegacyController(HandlerSet defined) : defined_(defined) {}
@@ -71,6 +94,9 @@ class LegacyController {
   LegacyController& operator=(const LegacyController&) = delete;
 
   bool defines(Handler h) const { return defined_.has(h); }
+  // The node-update tags the controller acts on, from the tables that drive it; none where it
+  // does work for any tag (so no tag can be told unused).
+  virtual std::optional<std::vector<std::string>> nodeUpdateTags() const { return std::nullopt; }
 
   virtual HandlerResult handleEffectEvent(LegacyContext&, const Value& /*code*/) {
     return kNoResult;

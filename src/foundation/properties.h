@@ -2,6 +2,7 @@
 // What a controller class tells the authoring tool: property declarations (two forms) and
 // its type-registration record. All of it is static data of the class.
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -9,7 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/value.h"
+
 namespace fxkit {
+
+class Entity;
 
 // The engine's script-component type: the base of every Form B class and the super type of
 // every registration record.
@@ -59,15 +64,27 @@ struct TypeRecord {
 
 struct ClassInfo {
   std::string name;
-  std::vector<FormAProperty> formA;
-  std::optional<FormBClass> formB;
+  std::vector<FormAProperty> formA = {};
+  std::optional<FormBClass> formB = {};
   // The event keys the controller handles, from its key table (eventKeysOf), for `fxkit
   // describe` and for telling a key nobody uses from one that is used.
   std::vector<std::string> eventKeys = {};
   // The event hook reads no keys at all (defined empty, as the package's script has it): with
   // no keys declared, a key sent to the package is still known to be unused.
   bool takesNoKeys = false;
+  // What the class's script checks of its stored values against the package (a count that a
+  // table must match, say): one sentence per fault, each naming the property; none when all
+  // fits. Run once the whole package is loaded.
+  std::function<std::vector<std::string>(const ValueMap& stored, const Entity& entity)>
+      checkStored = {};
+  // The one event kind (event_kind::...) the event hook reads its keys from, where it tests the
+  // kind first; none where it takes some key from any kind. Tells a key sent with the other
+  // kind, which changes nothing, from one that is used.
+  std::optional<int> keyKind = {};
 };
+
+// The property names the class declares, both forms, in declaration order.
+std::vector<std::string> declaredProperties(const ClassInfo& info);
 
 // The keys of a controller's key table: every row's `key` (or the row itself, for a table of
 // plain keys), in table order, then `more` (keys handled outside the table, such as the reset

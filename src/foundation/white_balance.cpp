@@ -107,6 +107,11 @@ bool WhiteBalance::finite() const {
   return true;
 }
 
+double WhiteBalance::coldestTemperature() const {
+  const double mired = row(d_, kIsotemperatureRows - 1).mired;
+  return mired > 0 ? 1000000 / mired : 0;
+}
+
 Vec3 WhiteBalance::whitePoint(double temperature, double tint) const {
   const double x = 1000000 / temperature;
   const double y = tint * 0.0001;

@@ -53,6 +53,10 @@ class WhiteBalance {
   // diagonal changes per call.
   Mat3 adaptationMatrix(const Vec3& target, const Vec3& base) const;
 
+  // The temperature of the table's last row (600 mired in the standard data: about 1667 K),
+  // below which whitePoint extrapolates; 0 when that row's mired is not positive.
+  double coldestTemperature() const;
+
   // Whether what is worked out once from the data stays finite: data of huge numbers
   // overflow, and every matrix sent would then be NaN.
   bool finite() const;

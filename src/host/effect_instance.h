@@ -27,8 +27,6 @@ class EffectInstance : public EffectContext {
   bool hasControllers() const override { return !slots_.empty(); }
   std::string name;
   std::vector<TypeRecord> registrations;
-  // What the loader accepted with a warning, each naming the file and the place.
-  std::vector<std::string> warnings;
   std::map<std::string, std::string> moduleIds;  // package module path to module id
 
   // A host component of the scene that runs `cls` (resolved by the loader).

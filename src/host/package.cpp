@@ -52,6 +52,13 @@ struct Loader {
   const PackageExtensions& ext;
   EffectInstance& fx;
   std::map<std::string, const ModuleDef*> modules;
+  // Host components whose class checks its stored values against the package, once loaded.
+  struct StoredCheck {
+    JsonAt at;  // the component
+    const ClassEntry* cls;
+    const HostComponent* host;
+  };
+  std::vector<StoredCheck> storedChecks = {};
 
   void loadModules(const JsonAt& at) {
     for (const auto& [path, id] : at.object()) {
@@ -171,9 +178,17 @@ struct Loader {
     script->className = cls->name;
     hc->setScript(std::move(script));
     if (auto props = c.opt("properties"))
-      for (auto& [name, value] : storedProperties(*props, *cls, fx.images))
+      for (auto& [name, value] : storedProperties(*props, *cls, fx.images, fx.warnings))
         hc->properties().set(name, std::move(value));
+    if (cls->info && cls->info->checkStored) storedChecks.push_back({c, cls, hc});
     fx.addController(hc, cls);
+  }
+
+  void checkStoredValues() {
+    for (const StoredCheck& s : storedChecks)
+      for (const std::string& fault :
+           s.cls->info->checkStored(s.host->properties().all(), *s.host->entity()))
+        fx.warnings.push_back(s.at.note("class \"" + s.cls->name + "\": " + fault));
   }
 
   void loadRegistrations(const JsonAt& at) {
@@ -267,6 +282,7 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   fx->setIncluder(std::move(includer));
   if (auto m = top.opt("materials")) loader.loadMaterials(*m);
   loader.loadEntities(top["entities"], nullptr);
+  loader.checkStoredValues();
   if (auto r = top.opt("registrations")) loader.loadRegistrations(*r);
   for (const auto& [k, section] : extensions.sections)
     if (auto s = top.opt(k.c_str())) section.load(*s, *fx);

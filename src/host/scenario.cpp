@@ -72,9 +72,18 @@ std::pair<int, int> inputSize(const JsonAt& in) {
 }
 
 // The random source's seed: a whole number that a double holds exactly, as JSON readers do.
+// A whole number is judged as written, so that one just past 2^53 is refused rather than
+// rounded onto 2^53.
 std::uint64_t seedOf(const JsonAt& at) {
+  constexpr const char* kExpected = "a whole number from 0 to 2^53";
+  constexpr std::uint64_t kMax = std::uint64_t{1} << 53;
+  if (at.json().is_number_unsigned()) {
+    const auto u = at.json().get<std::uint64_t>();
+    if (u > kMax) at.fail(kExpected);
+    return u;
+  }
   const double d = at.number();
-  if (!(d >= 0 && d <= 0x1.0p53) || d != std::floor(d)) at.fail("a whole number from 0 to 2^53");
+  if (!(d >= 0 && d <= 0x1.0p53) || d != std::floor(d)) at.fail(kExpected);
   return static_cast<std::uint64_t>(d);
 }
 
@@ -204,9 +213,16 @@ Scenario loadScenario(const Json& j, const fs::path& file) {
     std::string key = mainKey(step, reg);
     s.steps.push_back({key, (*reg.find(key))(step, *s.fx)});
     if (key == "frame" || key == "frames") budget.add(step, framesAsked(step, key));
+    const std::string place = loadPlace(file.string(), step.path());
     if (key == "event")
       if (const Json& k = step["event"].json(); !k.empty() && k[0].is_string())
-        s.eventKeys.push_back({k[0].get<std::string>(), loadPlace(file.string(), step.path())});
+        s.eventKeys.push_back(
+            {k[0].get<std::string>(), place,
+             step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity});
+    // [tag, percentage] or [path, tag, percentage]
+    if (key == "nodeUpdate")
+      if (const Json& a = step["nodeUpdate"].json(); a.size() >= 2 && a[a.size() - 2].is_string())
+        s.nodeUpdateTags.push_back({a[a.size() - 2].get<std::string>(), place});
   }
   return s;
 }
@@ -257,6 +273,7 @@ RunReport runScenario(Scenario& s, std::ostream& out, const TraceOptions& option
   if (Progress* p = s.settings.progress)
     s.fx->addFrameStage(EffectInstance::FramePhase::Render, [p](double) { p->frame(); });
   warnUnusedEventKeys(*s.fx, s.eventKeys, s.settings.warnings);
+  warnUnusedNodeUpdateTags(*s.fx, s.nodeUpdateTags, s.settings.warnings);
   trace.setStep(-1, "start");
   s.fx->start();  // writes made while starting carry step -1
   // A trace nobody can read any more (a closed pipe) ends the run: the rest would be lost.

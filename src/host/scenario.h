@@ -35,6 +35,7 @@ struct Scenario {
   };
   std::vector<Step> steps;
   std::vector<SentKey> eventKeys;  // the text keys of its event steps, in step order
+  std::vector<SentKey> nodeUpdateTags;  // the text tags of its nodeUpdate steps, likewise
 };
 
 Scenario loadScenario(const std::filesystem::path& file);

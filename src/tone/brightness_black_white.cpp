@@ -3,6 +3,7 @@
 #include <array>
 
 #include "foundation/event.h"
+#include "foundation/number_text.h"
 #include "foundation/tone_math.h"
 
 namespace fxkit {
@@ -37,13 +38,13 @@ void BrightnessV1::onEvent(HostComponent&, const Event& e) {
 
 const ClassInfo& BlackWhiteLevels::classInfo() {
   static const ClassInfo info{
-      "Lscript",
-      {},
-      FormBClass{kScriptComponentType,
-                 {FormBField{"white", "number", false, {}, false, {}, {}, {}},
-                  FormBField{"black", "number", false, {}, false, {}, {}, {}}},
-                 {}},
-      eventKeysOf(kLevelKeys, {kResetKey})};
+      .name = "Lscript",
+      .formB = FormBClass{kScriptComponentType,
+                          {FormBField{"white", "number", false, {}, false, {}, {}, {}},
+                           FormBField{"black", "number", false, {}, false, {}, {}, {}}},
+                          {}},
+      .eventKeys = eventKeysOf(kLevelKeys, {kResetKey}),
+      .keyKind = event_kind::SetIntensity};
   return info;
 }
 
@@ -74,7 +75,7 @@ void BlackWhiteLevels::onEvent(HostComponent&, const Event& e) {
   }
   for (const LevelKey& k : kLevelKeys) {
     if (!e.keyIs(k.key)) continue;
-    if (auto v = e.finite(1)) this->*k.field = *v;
+    if (auto v = numberFromValue(e.arg(1))) this->*k.field = *v;
     return;
   }
 }

@@ -212,7 +212,9 @@ CombinedTerms combineTerms(CombinedSliders& s, const WhiteBalance& wb, const Vec
 }
 
 const ClassInfo& CombinedAdjustment::classInfo() {
-  static const ClassInfo info{"SeekModeScript", {}, {}, eventKeysOf(kSliderKeys)};
+  static const ClassInfo info{.name = "SeekModeScript",
+                              .eventKeys = eventKeysOf(kSliderKeys),
+                              .keyKind = event_kind::SetIntensity};
   return info;
 }
 

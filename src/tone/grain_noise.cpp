@@ -3,6 +3,7 @@
 #include "engine/random_source.h"
 #include "foundation/event.h"
 #include "foundation/legacy_support.h"
+#include "foundation/number_text.h"
 #include "tone/grain_tiling.h"
 
 namespace fxkit {
@@ -118,7 +119,8 @@ void NoiseV2::onUpdate(HostComponent& hc, double) {
 }
 
 void NoiseV2::onEvent(HostComponent&, const Event& e) {
-  if (auto v = setIntensityValue(e, kIntensityKey)) intensity = *v;
+  if (!e.isSetIntensity() || !e.keyIs(kIntensityKey)) return;
+  if (auto v = numberFromValue(e.arg(1))) intensity = *v;
 }
 
 }  // namespace fxkit

@@ -60,6 +60,10 @@ HandlerResult LegacyCombinedAdjustment::handleEffectEvent(LegacyContext& ctx, co
   return true;
 }
 
+std::optional<std::vector<std::string>> LegacyCombinedAdjustment::nodeUpdateTags() const {
+  return tagsOf(kTags);
+}
+
 HandlerResult LegacyCombinedAdjustment::handleNodeUpdate(LegacyContext& ctx, const Value&,
                                                          const Value& tag,
                                                          const Value& percentage) {

@@ -136,8 +136,43 @@ void ShadowBridge::onUpdate(HostComponent&, double) {
   write(sf2Id_, f.sf2);
 }
 
+namespace {
+// The textures the pyramid takes at start, as the package stores them: "midTex1" to
+// "midTex<renderTextureNum>" in the entity's table, each a render texture of the package.
+std::vector<std::string> checkPyramidTable(const ValueMap& stored, const Entity& entity) {
+  auto it = stored.find("renderTextureNum");
+  const std::optional<double> count = it == stored.end() ? std::nullopt : it->second.asFinite();
+  if (!count || *count < 1) return {};
+  const auto* table = entity.get<KeyValueTable>();
+  std::vector<std::string> faults;
+  for (int i = 1; i <= *count; ++i) {
+    const std::string key = kMidTexKey + std::to_string(i);
+    if (!table || !table->has(key)) {
+      faults.push_back("renderTextureNum " + std::to_string(static_cast<long long>(*count)) +
+                       " is larger than the entity's table, which has no \"" + key + "\"");
+      break;
+    }
+    const TextureRef* ref = table->get(key).asTexture();
+    if (!ref || !entity.scene()->renderTextures().find(ref->name))
+      faults.push_back("the table's \"" + key + "\" is not a render texture of the package");
+  }
+  return faults;
+}
+}  // namespace
+
 const ClassInfo& ShadowBlurPyramid::classInfo() {
-  static const ClassInfo info{"SeekModeScript", {{"curTime", 0.0, 0.0, 1.0}}, {}, {}, true};
+  static const ClassInfo info = [] {
+    FormBClass b;
+    for (auto [name, type] : {std::pair{"renderTextureNum", "int"}, std::pair{"windowSize", "int"},
+                              std::pair{"blurSize", "number"}, std::pair{"autoPlay", "boolean"},
+                              std::pair{"playTime", "number"}, std::pair{"ratio", "number"}})
+      b.fields.push_back({name, type, false, {}, false, {}, {}, {}});
+    return ClassInfo{.name = "SeekModeScript",
+                     .formA = {{"curTime", 0.0, 0.0, 1.0}},
+                     .formB = std::move(b),
+                     .takesNoKeys = true,
+                     .checkStored = checkPyramidTable};
+  }();
   return info;
 }
 

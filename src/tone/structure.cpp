@@ -12,7 +12,9 @@ constexpr int kEntry = 0;
 }  // namespace
 
 const ClassInfo& Structure::classInfo() {
-  static const ClassInfo info{"SeekModeScript", {}, {}, {std::string(kSliderKey)}};
+  static const ClassInfo info{.name = "SeekModeScript",
+                              .eventKeys = {std::string(kSliderKey)},
+                              .keyKind = event_kind::NodeUpdate};
   return info;
 }
 

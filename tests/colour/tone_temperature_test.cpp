@@ -122,7 +122,8 @@ TEST(ToneTemperature, TemperatureMappings) {
                         {"v3", 0.5, 5405.25},
                         {"v3", -0.5, 8032.75},
                         {"v3", -1, 11976},
-                        {"v3", 2, 6500 - 3940 + 3504 - 21040},  // not clamped
+                        {"v3", -2, 6500 + 3940 + 3504 + 21040},  // not clamped
+                        {"v3", 1.05, 2352.73625},
                         {"v2", 1, 5161.49},
                         {"v2", 0.5, 6097.40},
                         {"v2", -0.5, 7914.21},
@@ -137,6 +138,33 @@ TEST(ToneTemperature, TemperatureMappings) {
     e.send("tone_intensity", -0.3);
     EXPECT_NEAR(e.ctl().ColorTones, -30, 1e-12) << member;
   }
+}
+
+// Below the isotemperature table's last row (600 mired) the white point would be extrapolated,
+// and from t = 1.27 on the cubic gives 0 K or less: the temperature holds at that row, with one
+// warning in all.
+TEST(ToneTemperature, TemperatureHoldsAtTheTablesLastRow) {
+  const double coldest = 1000000.0 / 600;
+  ToneTemp e("v3");
+  e.send("temperature_intensity", 1.25);  // 269.53 K
+  EXPECT_NEAR(e.ctl().ColorTemperature, coldest, 1e-9);
+  const std::vector<Vec3> held = e.frame();
+  ASSERT_EQ(held.size(), 3u);
+  for (double t : {1.28, 1.5, 40.0}) {
+    e.send("temperature_intensity", t);
+    EXPECT_NEAR(e.ctl().ColorTemperature, coldest, 1e-9) << t;
+    EXPECT_TRUE(e.frame().empty()) << t;  // the same temperature: nothing new to send
+  }
+  for (const Vec3& row : held)
+    for (double c : {row.x, row.y, row.z}) EXPECT_LT(std::abs(c), 3) << c;
+  // A warm slider stays warm: more red than blue.
+  EXPECT_GT(held[0].x, held[2].z);
+  int warnings = 0;
+  for (const LogRecord& r : e.log.records) warnings += r.level == LogLevel::Warning;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_TRUE(e.log.contains(
+      "temperature 269.53125 K is below the isotemperature table's last row; held at "
+      "1666.66666666667 K"));
 }
 
 TEST(ToneTemperature, ResetSendsTheIdentityAtOnce) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include "support/legacy_fixture.h"
 
@@ -63,12 +66,17 @@ TEST(Liquify, SlidersMapOntoTheirIntensities) {
     ASSERT_EQ(l.calls().size(), 1u) << k.tag;
     EXPECT_NEAR(*l.feature->intensity(k.key), k.want, 1e-12) << k.tag << " " << k.value;
   }
-  // A hardness of 1.8 would divide by zero, one above it by less: nothing is sent.
-  for (double slider : {1.8, 3.0}) {
+  // A hardness of 1.8 would divide by zero, one above it by less: nothing is sent, and the
+  // warning says which.
+  for (auto [slider, message] :
+       {std::pair{1.8, "hardness 1.8 divides by zero; not sent"},
+        std::pair{1.9, "hardness 1.9 gives a negative value; not sent"},
+        std::pair{1e308, "hardness 1e+308 gives a negative value; not sent"}}) {
     Liq l;
     l.node(l.c, "internal_manual_liquefy_hardness", slider);
     EXPECT_TRUE(l.calls().empty()) << slider;
-    EXPECT_EQ(l.logs.records.size(), 1u);
+    ASSERT_EQ(l.logs.records.size(), 1u);
+    EXPECT_EQ(l.logs.records[0].message, message);
   }
 }
 
@@ -147,9 +155,30 @@ TEST(Liquify, AFarOffPointIsCutAtTheSegmentLimit) {
   l.drag(4, 0, 0);  // and back: the feature keeps the latest segments only, not both moves
   EXPECT_EQ(l.segments().size(), LiquefyFeature::kKeptSegments);
   EXPECT_GT(l.segments().front().from.x, 1);
-  l.drag(4, 1e307, 0);  // beyond any pixel distance: nothing
-  EXPECT_EQ(l.segments().size(), LiquefyFeature::kKeptSegments);
   EXPECT_LT(l.segments().back().to.x, l.segments().front().from.x);  // the move back
+}
+
+// A finite point so far off that the move's length overflows a double is cut like any far
+// move: the first 10000 steps along its direction, with the same warning.
+TEST(Liquify, AMoveWhoseLengthOverflowsIsCutToo) {
+  Liq l;
+  l.effect(l.c);
+  l.node(l.c, "internal_manual_liquefy_radius", 0);
+  l.drag(0, 0.5, 0.5);
+  l.clear();
+  l.drag(4, 1e307, -1e307);
+  ASSERT_EQ(l.segments().size(), static_cast<std::size_t>(Liquify::kMaxSegmentsPerMove));
+  EXPECT_TRUE(l.logs.contains("move cut at 10000 segments"));
+  const auto& last = l.segments().back().to;
+  // 10000 steps of 100 pixels towards (+720, -1280) per unit: down and right, finite.
+  EXPECT_GT(last.x, 0.5);
+  EXPECT_LT(last.y, 0.5);
+  EXPECT_NEAR(std::hypot((last.x - 0.5) * 720, (last.y - 0.5) * 1280), 1e6, 1e-3);
+  // From there the next move starts beyond the pixel range: refused with a warning.
+  l.clear();
+  l.drag(4, 0.5, 0.5);
+  EXPECT_EQ(l.segments().size(), static_cast<std::size_t>(Liquify::kMaxSegmentsPerMove));
+  EXPECT_TRUE(l.logs.contains("move starts beyond a double's range of pixels; not sent"));
 }
 
 TEST(Liquify, UpdatesWhileDisabledAreDroppedNotReplayed) {
@@ -182,11 +211,21 @@ TEST(Liquify, AZoomThatIsNotAboveZeroKeepsTheLastValidRadius) {
     l.node(l.c, "internal_manual_liquefy_radius", 1);
     EXPECT_DOUBLE_EQ(*l.radiusWritten(), 350) << "the zoom stays 2";
   }
-  // A radius slider that gives no positive radius is refused the same way.
-  Liq l;
-  l.node(l.c, "internal_manual_liquefy_radius", -0.5);
-  EXPECT_TRUE(l.calls().empty());
-  EXPECT_DOUBLE_EQ(l.c.radius(), 400);
+  // A radius slider or zoom that gives no positive finite radius is refused the same way,
+  // naming what it refuses.
+  for (auto [tag, value, message] :
+       {std::tuple{"internal_manual_liquefy_radius", -0.5,
+                   "radius is not a number above 0; it stays as it was"},
+        std::tuple{"internal_manual_liquefy_radius", 1e306,
+                   "radius is infinite; it stays as it was"},
+        std::tuple{"internal_manual_liquefy_scale", 1e-310,
+                   "radius is infinite; it stays as it was"}}) {
+    Liq l;
+    l.node(l.c, tag, value);
+    EXPECT_TRUE(l.calls().empty()) << value;
+    EXPECT_DOUBLE_EQ(l.c.radius(), 400);
+    EXPECT_TRUE(l.logs.contains(message)) << value;
+  }
 }
 
 TEST(Liquify, ImageSizeComesFromEffectEventsAndAZeroSizeIsKept) {

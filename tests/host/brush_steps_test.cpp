@@ -92,13 +92,21 @@ TEST(BrushSteps, BadCanvasSectionsAreRefusedWhenLoading) {
   struct Case {
     std::function<void(Json&)> edit;
     const char* place;
+    const char* expected = "";
   };
   const Case cases[] = {
       {[](Json& j) { j["canvas"]["blitMaterial"] = "nope"; }, "canvas.blitMaterial"},
       {[](Json& j) { j["canvas"]["entity"] = "Nowhere"; }, "canvas.entity"},
-      {[](Json& j) { j["canvas"]["brush"]["strokeSize"] = -1; }, "canvas.brush.strokeSize"},
+      {[](Json& j) { j["canvas"]["brush"]["strokeSize"] = -1; }, "canvas.brush.strokeSize",
+       "a stroke size of 0 or more"},
+      {[](Json& j) { j["canvas"]["brush"]["strokeSize"] = 1e308; }, "canvas.brush.strokeSize",
+       "stroke size 1e+308 is too large"},
+      {[](Json& j) { j["canvas"]["brush"]["strokeSize"] = 23; }, "canvas.brush.strokeSize",
+       "a brush of at most 16384 pixels (base resolution × stroke size; stroke size 23 is too "
+       "large)"},
       {[](Json& j) { j["canvas"]["layer"]["width"] = 0; }, "canvas.layer.width"},
-      {[](Json& j) { j["canvas"]["stroke"]["module"] = "scripts/other.lua"; }, "canvas.stroke.module"},
+      {[](Json& j) { j["canvas"]["stroke"]["module"] = "scripts/other.lua"; },
+       "canvas.stroke.module"},
       {[](Json& j) {
          j["modules"]["scripts/seek.lua"] = "seek_mode/splendor";
          j["canvas"]["stroke"] = {{"module", "scripts/seek.lua"}, {"class", "SeekModeScript"}};
@@ -112,6 +120,8 @@ TEST(BrushSteps, BadCanvasSectionsAreRefusedWhenLoading) {
       ADD_FAILURE() << c.place;
     } catch (const LoadError& e) {
       EXPECT_EQ(e.place(), c.place) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
     }
   }
 }

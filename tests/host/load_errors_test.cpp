@@ -110,17 +110,24 @@ TEST(ScenarioLoader, BadScenariosNameFilePlaceAndExpectation) {
        "did you mean \"dt\"?"},
       {R"({"package": "nowhere", "steps": []})", "package", "package folder"},
       // A name longer than the file system allows is refused, not thrown past the loader.
-      {R"({"package": ")" + std::string(300, 'p') + R"(", "steps": []})", "package", "package folder"},
+      {R"({"package": ")" + std::string(300, 'p') + R"(", "steps": []})", "package",
+       "package folder"},
       {R"({"package": "pkg"})", "top level", "the key \"steps\""},
       {R"({"package": "pkg", "input": {"width": -4, "height": 2}, "steps": []})", "input", "size"},
-      {R"({"package": "pkg", "steps": [{"event": ["k", {"$vec3": [1, 2]}]}]})", "steps[0].event[1].$vec3",
-       "3 numbers"},
+      {R"({"package": "pkg", "steps": [{"event": ["k", {"$vec3": [1, 2]}]}]})",
+       "steps[0].event[1].$vec3", "3 numbers"},
       {R"({"package": "pkg", "seed": 1.5, "steps": []})", "seed", "a whole number"},
       {R"({"package": "pkg", "steps": [{"event": ["k", 1], "kind": 4294967296}]})", "steps[0].kind",
        "a whole number from -2147483648 to 2147483647"},
       {R"({"package": "pkg", "steps": [{"frame": 0.1, "frames": 2}]})", "steps[0].frames",
        "one main key per step (\"frame\" and \"frames\")"},
       {R"({"package": "pkg", "seed": "7", "steps": []})", "seed", "a number"},
+      // Judged as written: one past 2^53 would round onto 2^53 as a double.
+      {R"({"package": "pkg", "seed": 9007199254740993, "steps": []})", "seed",
+       "a whole number from 0 to 2^53"},
+      {R"({"package": "pkg", "seed": 18446744073709551615, "steps": []})", "seed",
+       "a whole number from 0 to 2^53"},
+      {R"({"package": "pkg", "seed": -1, "steps": []})", "seed", "a whole number from 0 to 2^53"},
   };
   for (const BadCase& c : cases) {
     test::TempDir dir;
@@ -128,6 +135,12 @@ TEST(ScenarioLoader, BadScenariosNameFilePlaceAndExpectation) {
     auto file = dir.write("s.json", c.text);
     expectLoadError([&] { loadScenario(file); }, file, c);
   }
+  test::TempDir dir;
+  dir.write("pkg/package.json", kGood);
+  for (const char* seed : {"9007199254740992", "9007199254740992.0", "0"})
+    EXPECT_NO_THROW(loadScenario(dir.write(
+        "s.json", std::string(R"({"package": "pkg", "steps": [], "seed": )") + seed + "}")))
+        << seed;
 }
 
 }  // namespace

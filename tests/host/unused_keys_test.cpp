@@ -53,6 +53,29 @@ TEST(UnusedEventKeys, WarnOncePerKeyNoControllerDeclares) {
        "\"intensty\"; did you mean \"intensity\"?\n"},
       // Named colours take keys built from colour names: it declares none, so nothing is judged.
       {"hsl-named", R"([{"event": ["00#ff0000_S", 0.25]}, {"event": ["zzz", 1]}])", ""},
+      // A declared key sent with the kind its controller does not read it from.
+      {"structure",
+       R"([{"event": ["structure", 0, 0.7], "kind": "node-update"}, {"event": ["structure", 0.5]},
+           {"event": ["structure", 0.2]}])",
+       "fxkit: warning: s.json: at steps[1]: the event key \"structure\" is read from node-update "
+       "events only; this step sends a set-intensity event, which changes nothing\n"},
+      {"black-white", R"([{"event": ["reset_params", 1], "kind": "node-update"}])",
+       "fxkit: warning: s.json: at steps[0]: the event key \"reset_params\" is read from "
+       "set-intensity events only; this step sends a node-update event, which changes nothing\n"},
+      // The slider bridges read argument 2 of an event of any kind.
+      {"splendor", R"([{"event": ["brilliance", 0, 0.6]}])", ""},
+      // Legacy node-update tags, against the tags the legacy controller's tables hold.
+      {"legacy-combined",
+       R"([{"nodeUpdate": ["brightnes", 0.3]}, {"nodeUpdate": ["p", "brightnes", 0.3]},
+           {"nodeUpdate": ["brightness", 0.3]}, {"nodeUpdate": ["p", "grain", 0.3]}])",
+       "fxkit: warning: s.json: at steps[0]: no handler of the package reads the node-update tag "
+       "\"brightnes\"; did you mean \"brightness\"?\n"},
+      {"liquify", R"([{"nodeUpdate": ["internal_manual_liquefy_radius", 0.3]},
+                      {"nodeUpdate": ["internal_manual_liquefy_radus", 0.3]}])",
+       "fxkit: warning: s.json: at steps[1]: no handler of the package reads the node-update tag "
+       "\"internal_manual_liquefy_radus\"; did you mean \"internal_manual_liquefy_radius\"?\n"},
+      // Face thinning rewrites every value on any node update: no tag is unused.
+      {"beauty-thin", R"([{"nodeUpdate": ["Other_Tag", 0.9]}])", ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(warningsOf(c.package, c.steps), c.warnings) << c.package << " " << c.steps;

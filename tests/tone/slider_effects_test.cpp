@@ -74,7 +74,7 @@ TEST(BlackWhite, OnlyASetIntensityResetCommandResets) {
   EXPECT_EQ(ctl->name, "scriptComp");
   e.send("white_intensity", 0.5);
   e.send("black_intensity", 0.5);
-  e.send("white_intensity", "1");
+  e.send("white_intensity", "bright");
   e.send("black_intensity", kNaN);
   Event nodeReset = setIntensity("reset_params", 1);
   nodeReset.kind = event_kind::NodeUpdate;
@@ -85,6 +85,36 @@ TEST(BlackWhite, OnlyASetIntensityResetCommandResets) {
   e.send("reset_params", 1);
   EXPECT_EQ(ctl->white, 0);
   EXPECT_EQ(ctl->black, 0);
+}
+
+// Black and white's sliders and noise version 2's strength are read as numbers: text holding a
+// number is converted; other text, NaN and infinities change nothing.
+TEST(ReadAsANumber, TextHoldingANumberIsConverted) {
+  struct Case {
+    Value sent;
+    double field;  // after 0.25 was sent first
+  };
+  const Case cases[] = {
+      {Value("0.5"), 0.5},     {Value(" -1e-1 "), -0.1}, {Value("+2"), 2},     {Value(0.75), 0.75},
+      {Value("bright"), 0.25}, {Value("nan"), 0.25},     {Value("inf"), 0.25}, {kNaN, 0.25},
+      {Value(true), 0.25}};
+  for (const Case& c : cases) {
+    Sample bw("black-white");
+    Controller* levels = controllerOf(bw.scene().find("BlackWhite"));
+    for (const char* key : {"white_intensity", "black_intensity"}) {
+      bw.send(key, 0.25);
+      bw.send(key, c.sent);
+    }
+    EXPECT_EQ(levels->getField("white").asNumber(), c.field) << kindName(c.sent.kind());
+    EXPECT_EQ(levels->getField("black").asNumber(), c.field) << kindName(c.sent.kind());
+
+    Sample noise("noise-v2");
+    noise.send("intensity", 0.25);
+    noise.send("intensity", c.sent);
+    EXPECT_EQ(controllerOf(noise.scene().find("SeekModeScript"))->getField("intensity").asNumber(),
+              c.field)
+        << kindName(c.sent.kind());
+  }
 }
 
 TEST(FilmGrain, TilingAndOffsetAtStartThenOnlyTheStrength) {
