@@ -55,7 +55,11 @@ TraceLines readTraceLines(const std::filesystem::path& file) {
   std::ifstream in;
   if (auto why = openTraceFile(file, in))
     throw LoadError(file.string(), "", "a readable trace file (" + *why + ")");
-  TraceLines t{file.string(), {}, {}};
+  return readTraceLines(in, file.string());
+}
+
+TraceLines readTraceLines(std::istream& in, const std::string& file) {
+  TraceLines t{file, {}, {}};
   for (std::string line; std::getline(in, line);) {
     const std::size_t number = t.text.size() + 1;
     // The checked reader bounds the nesting, which sameWithin then recurses through.
