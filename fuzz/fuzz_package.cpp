@@ -1,5 +1,6 @@
 // The package loader: package.json and the files it reads, all from an in-memory asset root.
-// The input is package.json, optionally followed by files, each "\0name\0content".
+// The input is package.json, optionally followed by files, each "\0name\0content"; the sample
+// PNGs (good and broken) are there too unless the input names them.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         nameEnd + 1, next == std::string::npos ? std::string::npos : next - nameEnd - 1);
     end = next;
   }
+  for (const auto& [path, bytes] : fuzz::samplePngs()) files.emplace(path, bytes);
   try {
     // Sizes the package asks for are checked by the loader; only a small one is worth building.
     if (!fuzz::smallSizes(parseJsonText(files["package.json"], "package.json"))) return 0;

@@ -13,13 +13,22 @@ namespace fs = std::filesystem;
 using namespace fxkit;
 
 namespace {
-// A folder of our own, so that snapshots land there: examples/ holds the scenario, packages/
-// links to the sample packages.
+// A folder of our own, so that snapshots land there: examples/ holds the scenario, the
+// examples' images and the sample PNGs (good and broken); packages/ links to the sample
+// packages.
 fs::path scenarioFile() {
   static const fs::path file = [] {
     fs::path dir =
         fs::temp_directory_path() / ("fxkit-fuzz-scenario-" + std::to_string(::getpid()));
     fs::create_directories(dir / "examples");
+    fuzz::writeFiles(dir / "examples", fuzz::samplePngs());
+    const fs::path examples = fs::path(FXKIT_SOURCE_DIR) / "examples";
+    for (const auto& f : fs::recursive_directory_iterator(examples))
+      if (f.is_regular_file() && f.path().extension() == ".png") {
+        const fs::path to = dir / "examples" / fs::relative(f.path(), examples);
+        fs::create_directories(to.parent_path());
+        fs::copy_file(f.path(), to, fs::copy_options::overwrite_existing);
+      }
     std::error_code ec;
     fs::create_directory_symlink(fs::path(FXKIT_SOURCE_DIR) / "packages", dir / "packages", ec);
     return dir / "examples" / "fuzz.json";

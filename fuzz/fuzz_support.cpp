@@ -58,6 +58,31 @@ const std::vector<SamplePackage>& samplePackages() {
   return all;
 }
 
+const std::map<std::string, std::string>& samplePngs() {
+  static const std::map<std::string, std::string> all = [] {
+    std::map<std::string, std::string> out;
+    for (const SamplePackage& p : samplePackages())
+      for (const auto& [path, bytes] : p.files)
+        if (path.ends_with(".png")) out.emplace(path, bytes);
+    if (out.empty()) return out;
+    const std::string good = out.begin()->second;
+    out["textures/truncated.png"] = good.substr(0, good.size() / 2);
+    std::string damaged = good;
+    damaged[damaged.size() - 20] = static_cast<char>(damaged[damaged.size() - 20] ^ 0x55);
+    out["textures/bad-crc.png"] = damaged;
+    out["textures/not-png.png"] = "{\"not\": \"a PNG\"}";
+    return out;
+  }();
+  return all;
+}
+
+void writeFiles(const fs::path& dir, const std::map<std::string, std::string>& files) {
+  for (const auto& [path, bytes] : files) {
+    fs::create_directories((dir / path).parent_path());
+    std::ofstream(dir / path, std::ios::binary) << bytes;
+  }
+}
+
 const std::vector<std::string>& exampleKeys() {
   static const std::vector<std::string> all = [] {
     std::set<std::string> texts;
