@@ -16,8 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
 #include "fuzz_support.h"
 #include "host/catalog.h"
 #include "host/package.h"
@@ -34,8 +32,7 @@ namespace fs = std::filesystem;
 // {"$image": {"png": ...}} reads them (relative to the file's folder, as a scenario's do).
 const std::string& stepFile() {
   static const std::string file = [] {
-    const fs::path dir =
-        fs::temp_directory_path() / ("fxkit-fuzz-dispatch-" + std::to_string(::getpid()));
+    const fs::path& dir = fuzz::ownFolder("fuzz_dispatch");
     fuzz::writeFiles(dir, fuzz::samplePngs());
     return (dir / "fuzz.json").string();
   }();

@@ -32,6 +32,14 @@ const std::map<std::string, std::string>& samplePngs();
 // The files under `dir` (made), by relative path.
 void writeFiles(const std::filesystem::path& dir, const std::map<std::string, std::string>& files);
 
+// A folder of this process's own under the temporary folder (made once), for targets whose
+// entry point reads or writes files.
+const std::filesystem::path& ownFolder(const std::string& target);
+
+// The package input of fuzz_package and fuzz_describe: package.json, optionally followed by
+// files, each "\0name\0content".
+std::map<std::string, std::string> packageFiles(const std::string& input);
+
 // Texts that the examples' events and steps use (slider keys and the like), read once.
 const std::vector<std::string>& exampleKeys();
 

@@ -55,11 +55,7 @@ TraceLines readTraceLines(const std::filesystem::path& file) {
   std::ifstream in;
   if (auto why = openTraceFile(file, in))
     throw LoadError(file.string(), "", "a readable trace file (" + *why + ")");
-  return readTraceLines(in, file.string());
-}
-
-TraceLines readTraceLines(std::istream& in, const std::string& file) {
-  TraceLines t{file, {}, {}};
+  TraceLines t{file.string(), {}, {}};
   for (std::string line; std::getline(in, line);) {
     const std::size_t number = t.text.size() + 1;
     // The checked reader bounds the nesting, which sameWithin then recurses through.

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -30,8 +29,6 @@ struct TraceLines {
   std::vector<Json> records;
 };
 TraceLines readTraceLines(const std::filesystem::path& file);
-// The same from a stream already open, named `file` in messages.
-TraceLines readTraceLines(std::istream& in, const std::string& file);
 
 struct TraceDifference {
   std::size_t record;  // 0-based; past the end of one trace when only the other has it
