@@ -28,6 +28,27 @@ seed_arg=()
 [ -n "${FXKIT_FUZZ_SEED:-}" ] && seed_arg=(-seed="$FXKIT_FUZZ_SEED")
 
 work=build-fuzz/corpus
+# The JSON of FILE with its sizes cut to what the targets build and run (they only load larger
+# ones), and a scenario given a small input: seeds that run, not only load.
+small() {
+  python3 - "$1" <<'EOF'
+import json, sys
+def cut(j):
+    if isinstance(j, dict):
+        for k, v in j.items():
+            number = isinstance(v, (int, float)) and not isinstance(v, bool)
+            if k in ("width", "height", "baseResolution") and number and v > 96: j[k] = 16
+            elif k == "strokeSize" and number and v > 1: j[k] = 0.5
+            elif k == "frames" and number and v > 8: j[k] = 8
+            else: cut(v)
+    elif isinstance(j, list):
+        for v in j: cut(v)
+    return j
+j = json.load(open(sys.argv[1]))
+if isinstance(j, dict) and "steps" in j: j.setdefault("input", {"width": 16, "height": 16})
+print(json.dumps(cut(j)))
+EOF
+}
 seed() {  # seed TARGET: fills build-fuzz/corpus/TARGET from the repository
   local dir="$work/$1"
   mkdir -p "$dir"
@@ -36,22 +57,29 @@ seed() {  # seed TARGET: fills build-fuzz/corpus/TARGET from the repository
       for f in examples/*.json; do
         # Package paths as the target's own folder lays them out.
         cp "$f" "$dir/$(basename "$f")"
+        small "$f" > "$dir/small-$(basename "$f")"
       done ;;
     fuzz_package | fuzz_describe)
       for p in packages/*/; do
         local out="$dir/$(basename "$p")"
         cat "$p/package.json" > "$out"
+        small "$p/package.json" > "$out-small"
         # Data files follow package.json, each "\0name\0content" (the target adds the PNGs).
         (cd "$p" && find . -type f ! -name package.json ! -name '*.png' | sed 's|^\./||') | while read -r rel; do
-          printf '\0%s\0' "$rel" >> "$out"
-          cat "$p/$rel" >> "$out"
+          for o in "$out" "$out-small"; do
+            printf '\0%s\0' "$rel" >> "$o"
+            cat "$p/$rel" >> "$o"
+          done
         done
       done ;;
     fuzz_white_balance_data)
       find packages -name '*.json' ! -name package.json -exec cp {} "$dir/" \; ;;
     fuzz_render_chain)
       find packages -name renderChain.json | while read -r f; do
-        cp "$f" "$dir/$(basename "$(dirname "$(dirname "$f")")").json"
+        local name
+        name=$(basename "$(dirname "$(dirname "$f")")")
+        cp "$f" "$dir/$name.json"
+        small "$f" > "$dir/small-$name.json"
       done ;;
     fuzz_dispatch)
       head -c 512 /dev/urandom > "$dir/random" ;;
@@ -66,10 +94,12 @@ seed() {  # seed TARGET: fills build-fuzz/corpus/TARGET from the repository
         > "$dir/contrast-v1-sharpen" ;;
   esac
 }
-# The corpus folders of TARGET: the one runs add to first, then the kept seeds.
+# The corpus folders of TARGET: the one runs add to first, then the kept seeds (describe reads
+# the package target's).
 corpora() {
   echo "$work/$1"
-  [ -d "fuzz/corpus/$1" ] && echo "fuzz/corpus/$1"
+  local kept="fuzz/corpus/${1/fuzz_describe/fuzz_package}"
+  [ -d "$kept" ] && echo "$kept"
   return 0
 }
 
