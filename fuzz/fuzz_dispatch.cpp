@@ -1,14 +1,20 @@
-// Event dispatch: a sample package (from memory) fed a sequence of steps decoded from the
-// input, of any kind, with keys the examples use or any text, and arguments of every type
-// (NaN, infinities and huge numbers among them). Each step goes through the scenario's own
-// step readers; what they refuse is skipped, what they accept runs.
+// Event dispatch: a sample package (from memory, with the sample PNGs) fed a sequence of
+// steps decoded from the input, of every kind the catalog registers, with keys the examples
+// use or any text, and arguments of every type (NaN, infinities, huge numbers, images and
+// textures among them). Each step goes through the scenario's own step readers; what they
+// refuse is skipped, what they accept runs.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <limits>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "host/catalog.h"
@@ -20,10 +26,18 @@ using namespace fxkit;
 
 namespace {
 
-const char* const kStepKeys[] = {"event",       "frame",      "frames",   "seek",   "input",
-                                 "effectEvent", "nodeUpdate", "faceInfo", "gender", "faces",
-                                 "camera",      "maleMakeup", "touch",    "drag",   "strokeBegin",
-                                 "strokeMove",  "strokeEnd",  "undo",     "redo",   "snapshot"};
+namespace fs = std::filesystem;
+
+// The step file's place: a folder of our own holding the sample PNGs, so that
+// {"$image": {"png": ...}} reads them (relative to the file's folder, as a scenario's do).
+const std::string& stepFile() {
+  static const std::string file = [] {
+    const fs::path& dir = fuzz::ownFolder("fuzz_dispatch");
+    fuzz::writeFiles(dir, fuzz::samplePngs());
+    return (dir / "fuzz.json").string();
+  }();
+  return file;
+}
 
 double number(FuzzedDataProvider& in) {
   switch (in.ConsumeIntegralInRange(0, 5)) {
@@ -49,8 +63,45 @@ std::string text(FuzzedDataProvider& in) {
   return in.ConsumeRandomLengthString(16);
 }
 
+// A PNG's path as a package or step names it: a sample one (good or broken) or any text.
+std::string pngPath(FuzzedDataProvider& in) {
+  const auto& pngs = fuzz::samplePngs();
+  if (pngs.empty() || !in.ConsumeBool()) return text(in);
+  auto it = pngs.begin();
+  std::advance(it, in.ConsumeIntegralInRange<std::size_t>(0, pngs.size() - 1));
+  return it->first;
+}
+
+// {"$image": ...}: a small filled image (sizes and channels sometimes out of range) or a PNG.
+Json image(FuzzedDataProvider& in) {
+  if (in.ConsumeBool()) return {{"$image", {{"png", pngPath(in)}}}};
+  Json img = {{"width", in.ConsumeIntegralInRange(-1, fuzz::kMaxRunSide)},
+              {"height", in.ConsumeIntegralInRange(-1, fuzz::kMaxRunSide)}};
+  const int channels = in.ConsumeIntegralInRange(0, 5);
+  if (in.ConsumeBool()) img["channels"] = channels;
+  if (in.ConsumeBool()) {
+    Json fill = Json::array();
+    for (int i = in.ConsumeIntegralInRange(0, 5); i > 0; --i)
+      fill.push_back(in.ConsumeIntegralInRange(-1, 256));
+    img["fill"] = fill;
+  }
+  return {{"$image", img}};
+}
+
+// {"$texture": ...}: a package PNG, a shared texture ("#Name"), a render texture or any text.
+Json texture(FuzzedDataProvider& in) {
+  switch (in.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+      return {{"$texture", pngPath(in)}};
+    case 1:
+      return {{"$texture", "#" + text(in)}};
+    default:
+      return {{"$texture", in.PickValueInArray({"rt/outputTex.rt", "INPUT0", "__tmp_rt_0"})}};
+  }
+}
+
 Json value(FuzzedDataProvider& in, int depth) {
-  switch (in.ConsumeIntegralInRange(0, depth > 2 ? 4 : 7)) {
+  switch (in.ConsumeIntegralInRange(0, depth > 2 ? 6 : 9)) {
     case 0:
       return number(in);
     case 1:
@@ -61,12 +112,16 @@ Json value(FuzzedDataProvider& in, int depth) {
       return nullptr;
     case 4:
       return {{"$number", in.PickValueInArray({"nan", "inf", "-inf"})}};
-    case 5: {
+    case 5:
+      return image(in);
+    case 6:
+      return texture(in);
+    case 7: {
       Json a = Json::array();
       for (int i = in.ConsumeIntegralInRange(0, 5); i > 0; --i) a.push_back(value(in, depth + 1));
       return a;
     }
-    case 6: {
+    case 8: {
       const char* tag = in.PickValueInArray({"$vec2", "$vec3", "$vec4", "$color"});
       Json a = Json::array();
       for (int i = in.ConsumeIntegralInRange(2, 4); i > 0; --i) a.push_back(number(in));
@@ -80,32 +135,75 @@ Json value(FuzzedDataProvider& in, int depth) {
   }
 }
 
-Json step(FuzzedDataProvider& in, std::string& key) {
-  key = in.PickValueInArray(kStepKeys);
+Json point(FuzzedDataProvider& in) {
+  return {in.ConsumeFloatingPointInRange(0.0, 1.0), in.ConsumeFloatingPointInRange(0.0, 1.0)};
+}
+
+// The usual form of a step's value, where the step takes more than any value. Steps without
+// one get value() (and so, sometimes, do steps with one, except those whose value sets the
+// run's cost: frame counts and input sizes a short run can afford), so that a step a family
+// adds is fuzzed from the day it is registered.
+using Shape = std::function<void(FuzzedDataProvider&, Json&)>;
+bool onlyItsShape(std::string_view key) { return key == "frames" || key == "input"; }
+const std::map<std::string, Shape, std::less<>>& shapes() {
+  static const std::map<std::string, Shape, std::less<>> all{
+      {"event",
+       [](FuzzedDataProvider& in, Json& s) {
+         Json args = Json::array({text(in)});
+         for (int i = in.ConsumeIntegralInRange(0, 3); i > 0; --i) args.push_back(value(in, 1));
+         s["event"] = args;
+         if (in.ConsumeBool())
+           s["kind"] = in.ConsumeBool() ? Json("node-update") : Json(in.ConsumeIntegralInRange(-2, 40));
+       }},
+      {"frame", [](FuzzedDataProvider& in, Json& s) { s["frame"] = in.ConsumeFloatingPointInRange(0.0, 1.0); }},
+      {"frames",
+       [](FuzzedDataProvider& in, Json& s) {
+         s["frames"] = in.ConsumeIntegralInRange(0, 3);
+         s["dt"] = in.ConsumeFloatingPointInRange(0.0, 0.5);
+       }},
+      {"input",
+       [](FuzzedDataProvider& in, Json& s) {
+         s["input"] = {{"width", in.ConsumeIntegralInRange(0, fuzz::kMaxRunSide)},
+                       {"height", in.ConsumeIntegralInRange(0, fuzz::kMaxRunSide)}};
+       }},
+      {"strokeBegin", [](FuzzedDataProvider& in, Json& s) { s["strokeBegin"] = point(in); }},
+      {"strokeMove", [](FuzzedDataProvider& in, Json& s) { s["strokeMove"] = point(in); }},
+      {"strokeEnd", [](FuzzedDataProvider&, Json& s) { s["strokeEnd"] = true; }},
+      {"undo", [](FuzzedDataProvider&, Json& s) { s["undo"] = true; }},
+      {"redo", [](FuzzedDataProvider&, Json& s) { s["redo"] = true; }},
+      {"snapshot",
+       [](FuzzedDataProvider& in, Json& s) {
+         // No file: the digest only (the step has no folder of its own to write in).
+         s["snapshot"] = Json::object();
+         if (in.ConsumeBool()) s["snapshot"]["as"] = in.PickValueInArray({"rgba", "black", "grey", "x"});
+       }},
+      {"algorithmResult",
+       [](FuzzedDataProvider& in, Json& s) {
+         Json images = Json::object();
+         for (int i = in.ConsumeIntegralInRange(0, 3); i > 0; --i)
+           images[text(in)] = in.ConsumeIntegralInRange(0, 7) ? image(in) : value(in, 1);
+         s["algorithmResult"] = {{"node", text(in)}, {"images", images}};
+       }},
+      {"camera", [](FuzzedDataProvider& in, Json& s) { s["camera"] = in.PickValueInArray({"rear", "front"}); }},
+      {"maleMakeup", [](FuzzedDataProvider& in, Json& s) { s["maleMakeup"] = in.ConsumeBool(); }},
+      {"faces",
+       [](FuzzedDataProvider& in, Json& s) {
+         Json ids = Json::array();
+         for (int i = in.ConsumeIntegralInRange(0, 4); i > 0; --i) ids.push_back(in.ConsumeIntegralInRange(-1, 9));
+         s["faces"] = ids;
+       }},
+  };
+  return all;
+}
+
+Json step(FuzzedDataProvider& in, const std::vector<std::string>& keys, std::string& key) {
+  key = keys[in.ConsumeIntegralInRange<std::size_t>(0, keys.size() - 1)];
   Json s = Json::object();
-  if (key == "event") {
-    Json args = Json::array({text(in)});
-    for (int i = in.ConsumeIntegralInRange(0, 3); i > 0; --i) args.push_back(value(in, 1));
-    s[key] = args;
-    if (in.ConsumeBool())
-      s["kind"] = in.ConsumeBool() ? Json("node-update") : Json(in.ConsumeIntegralInRange(-2, 40));
-  } else if (key == "frame") {
-    s[key] = in.ConsumeFloatingPointInRange(0.0, 1.0);
-  } else if (key == "frames") {
-    s[key] = in.ConsumeIntegralInRange(0, 3);
-    s["dt"] = in.ConsumeFloatingPointInRange(0.0, 0.5);
-  } else if (key == "input") {
-    s[key] = {{"width", in.ConsumeIntegralInRange(0, fuzz::kMaxRunSide)},
-              {"height", in.ConsumeIntegralInRange(0, fuzz::kMaxRunSide)}};
-  } else if (key == "strokeBegin" || key == "strokeMove") {
-    s[key] = {in.ConsumeFloatingPointInRange(0.0, 1.0), in.ConsumeFloatingPointInRange(0.0, 1.0)};
-  } else if (key == "strokeEnd" || key == "undo" || key == "redo") {
-    s[key] = true;
-  } else if (key == "snapshot") {
-    s[key] = Json::object();  // no file: the digest only
-  } else {
+  auto shape = shapes().find(key);
+  if (shape != shapes().end() && (onlyItsShape(key) || in.ConsumeIntegralInRange(0, 7)))
+    shape->second(in, s);
+  else
     s[key] = value(in, 0);
-  }
   return s;
 }
 
@@ -120,7 +218,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   opts.inputHeight = in.ConsumeIntegralInRange(1, 48);
   std::unique_ptr<EffectInstance> fx;
   try {
-    fx = loadPackage(AssetRoot::inMemory(pkg.name, pkg.files), catalogModules(),
+    auto files = pkg.files;
+    for (const auto& [path, bytes] : fuzz::samplePngs()) files.emplace(path, bytes);
+    fx = loadPackage(AssetRoot::inMemory(pkg.name, std::move(files)), catalogModules(),
                      catalogPackageExtensions(), opts);
   } catch (const LoadError& e) {
     std::fprintf(stderr, "sample package %s: %s\n", pkg.name.c_str(), e.what());
@@ -129,15 +229,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::CheckingSink sink;
   fx->scene().trace().setSink(&sink);
   fx->scene().logger().addSink(&sink);
-  StepContext ctx{*fx, {}, "fuzz.json", nullptr, 0, {}, SnapshotLook::Rgba};
+  // Snapshots that name a file write into the step file's folder.
+  StepContext ctx{*fx, fs::path(stepFile()).parent_path(), stepFile(), nullptr, 0, {},
+                  SnapshotLook::Rgba};
   fx->start();
   const StepRegistry& steps = catalogSteps();
+  static const std::vector<std::string> keys = steps.names();
   for (int i = 0; i < 64 && in.remaining_bytes() > 0; ++i) {
     std::string key;
-    const Json s = step(in, key);
+    const Json s = step(in, keys, key);
     try {
       StepAction action =
-          (*steps.find(key))(JsonAt(s, "fuzz.json", "steps[" + std::to_string(i) + "]"), *fx);
+          (*steps.find(key))(JsonAt(s, stepFile(), "steps[" + std::to_string(i) + "]"), *fx);
       action(ctx);
     } catch (const LoadError&) {
     }

@@ -1,8 +1,8 @@
 // The package loader: package.json and the files it reads, all from an in-memory asset root.
-// The input is package.json, optionally followed by files, each "\0name\0content".
+// The input is package.json, optionally followed by files, each "\0name\0content"; the sample
+// PNGs (good and broken) are there too unless the input names them.
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "fuzz_support.h"
@@ -12,18 +12,9 @@
 using namespace fxkit;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
-  std::map<std::string, std::string> files;
-  std::size_t end = input.find('\0');
-  files["package.json"] = input.substr(0, end);
-  while (end != std::string::npos) {
-    const std::size_t nameEnd = input.find('\0', end + 1);
-    if (nameEnd == std::string::npos) break;
-    const std::size_t next = input.find('\0', nameEnd + 1);
-    files[input.substr(end + 1, nameEnd - end - 1)] = input.substr(
-        nameEnd + 1, next == std::string::npos ? std::string::npos : next - nameEnd - 1);
-    end = next;
-  }
+  auto files =
+      fuzz::packageFiles(std::string(reinterpret_cast<const char*>(data), size));
+  for (const auto& [path, bytes] : fuzz::samplePngs()) files.emplace(path, bytes);
   try {
     // Sizes the package asks for are checked by the loader; only a small one is worth building.
     if (!fuzz::smallSizes(parseJsonText(files["package.json"], "package.json"))) return 0;

@@ -10,6 +10,8 @@
 
 #include "host/trace_writer.h"
 
+#include <unistd.h>
+
 namespace fxkit::fuzz {
 
 namespace fs = std::filesystem;
@@ -56,6 +58,57 @@ const std::vector<SamplePackage>& samplePackages() {
     return out;
   }();
   return all;
+}
+
+const std::map<std::string, std::string>& samplePngs() {
+  static const std::map<std::string, std::string> all = [] {
+    std::map<std::string, std::string> out;
+    for (const SamplePackage& p : samplePackages())
+      for (const auto& [path, bytes] : p.files)
+        if (path.ends_with(".png")) out.emplace(path, bytes);
+    if (out.empty()) return out;
+    const std::string good = out.begin()->second;
+    out["textures/truncated.png"] = good.substr(0, good.size() / 2);
+    std::string damaged = good;
+    damaged[damaged.size() - 20] = static_cast<char>(damaged[damaged.size() - 20] ^ 0x55);
+    out["textures/bad-crc.png"] = damaged;
+    out["textures/not-png.png"] = "{\"not\": \"a PNG\"}";
+    return out;
+  }();
+  return all;
+}
+
+void writeFiles(const fs::path& dir, const std::map<std::string, std::string>& files) {
+  for (const auto& [path, bytes] : files) {
+    fs::create_directories((dir / path).parent_path());
+    std::ofstream(dir / path, std::ios::binary) << bytes;
+  }
+}
+
+const fs::path& ownFolder(const std::string& target) {
+  static std::map<std::string, fs::path> folders;
+  auto [it, made] = folders.try_emplace(target);
+  if (made) {
+    it->second = fs::temp_directory_path() /
+                 ("fxkit-" + target + "-" + std::to_string(::getpid()));
+    fs::create_directories(it->second);
+  }
+  return it->second;
+}
+
+std::map<std::string, std::string> packageFiles(const std::string& input) {
+  std::map<std::string, std::string> files;
+  std::size_t end = input.find('\0');
+  files["package.json"] = input.substr(0, end);
+  while (end != std::string::npos) {
+    const std::size_t nameEnd = input.find('\0', end + 1);
+    if (nameEnd == std::string::npos) break;
+    const std::size_t next = input.find('\0', nameEnd + 1);
+    files[input.substr(end + 1, nameEnd - end - 1)] = input.substr(
+        nameEnd + 1, next == std::string::npos ? std::string::npos : next - nameEnd - 1);
+    end = next;
+  }
+  return files;
 }
 
 const std::vector<std::string>& exampleKeys() {

@@ -24,6 +24,22 @@ struct SamplePackage {
 // Every package under packages/ of the source tree, read once.
 const std::vector<SamplePackage>& samplePackages();
 
+// The sample packages' PNG images by their path in the package ("textures/photo.png"), and
+// beside them ones a decoder must refuse: "textures/truncated.png" (half of a good one),
+// "textures/bad-crc.png" (a damaged data chunk) and "textures/not-png.png". Asset roots built
+// for fuzzing hold them, so that a file naming a texture reaches the decoder.
+const std::map<std::string, std::string>& samplePngs();
+// The files under `dir` (made), by relative path.
+void writeFiles(const std::filesystem::path& dir, const std::map<std::string, std::string>& files);
+
+// A folder of this process's own under the temporary folder (made once), for targets whose
+// entry point reads or writes files.
+const std::filesystem::path& ownFolder(const std::string& target);
+
+// The package input of fuzz_package and fuzz_describe: package.json, optionally followed by
+// files, each "\0name\0content".
+std::map<std::string, std::string> packageFiles(const std::string& input);
+
 // Texts that the examples' events and steps use (slider keys and the like), read once.
 const std::vector<std::string>& exampleKeys();
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages fxkit builds with, when missing (apt-get as root; otherwise
-# names them). --fuzz adds clang and its libFuzzer runtime, for the fuzz preset.
+# names them). --fuzz adds clang, its libFuzzer runtime and llvm (llvm-cov), for the fuzz presets.
 set -euo pipefail
 pkgs=(cmake g++ make nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev python3 python3-jsonschema)
-[ "${1:-}" = "--fuzz" ] && pkgs+=(clang libclang-rt-14-dev)
+[ "${1:-}" = "--fuzz" ] && pkgs+=(clang libclang-rt-14-dev llvm)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

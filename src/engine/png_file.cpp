@@ -140,25 +140,17 @@ bool writePngUnder(const fs::path& base, std::string_view relative, int width, i
   return true;
 }
 
-std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::string* error,
-                                   bool pixels, FileId* id, std::string_view name) {
-  const std::string path = name.empty() ? file.string() : std::string(name);
-  std::string why;
-  // Through the regular-file reader: a pipe would block, a huge file would fill memory.
-  auto bytes = readRegularFile(file, kMaxFileBytes, &why, id);
-  if (!bytes) {
-    if (error) *error = "cannot read \"" + path + "\": " + why;
-    return std::nullopt;
-  }
+std::optional<ImageBuffer> decodePng(std::string_view bytes, const std::string& name,
+                                     std::string* error, bool pixels) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   auto fail = [&](const std::string& reason) -> std::optional<ImageBuffer> {
-    if (error) *error = "cannot read \"" + path + "\" as PNG: " + reason;
+    if (error) *error = "cannot read \"" + name + "\" as PNG: " + reason;
     png_image_free(&image);
     return std::nullopt;
   };
-  if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size()))
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
     return fail(image.message);
   // The header's size is outside input: refuse it before allocating for it.
   if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(kMaxImageSide) ||
@@ -180,13 +172,25 @@ std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::strin
   return out;
 }
 
+std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::string* error,
+                                   bool pixels, FileId* id, std::string_view name) {
+  const std::string path = name.empty() ? file.string() : std::string(name);
+  std::string why;
+  // Through the regular-file reader: a pipe would block, a huge file would fill memory.
+  auto bytes = readRegularFile(file, kMaxFileBytes, &why, id);
+  if (!bytes) {
+    if (error) *error = "cannot read \"" + path + "\": " + why;
+    return std::nullopt;
+  }
+  return decodePng(*bytes, path, error, pixels);
+}
+
 TexturePtr loadPngAsset(const AssetRoot& assets, Driver& driver, std::string_view path,
                         std::string* error) {
-  auto file = assets.resolve(path, error);
-  FileId id;
-  auto image = file ? readPng(*file, error, true, &id, path) : std::nullopt;
+  // Through the root, which checks the path, notes the file read and may hold it in memory.
+  auto bytes = assets.readText(path, error);
+  auto image = bytes ? decodePng(*bytes, std::string(path), error) : std::nullopt;
   if (!image) return nullptr;
-  assets.filesRead().add(id);
   auto texture = std::make_shared<Texture>(std::string(path), image->width, image->height);
   driver.createTexture(*texture);
   driver.upload(*texture, image->pixels);

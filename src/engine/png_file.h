@@ -25,17 +25,22 @@ bool writePngUnder(const std::filesystem::path& base, std::string_view relative,
                    int height, const std::vector<std::uint8_t>& rgba, const FilesRead* read,
                    std::string* error = nullptr);
 
-// The PNG's pixels as 4 channels (RGBA), or nothing, with the reason in *error, when the
-// file is not a regular file of at most kMaxFileBytes, cannot be decoded, is empty or a side
-// exceeds kMaxImageSide (checked before allocating). Without `pixels` only the size is read
-// (the buffer holds no pixels). The file's identity goes to *id. Messages name the file
-// `name` (its path when empty): the path relative to the package or scenario that names it.
+// The pixels of PNG bytes as 4 channels (RGBA), or nothing, with the reason in *error (which
+// names the file `name`), when they cannot be decoded, the image is empty or a side exceeds
+// kMaxImageSide (checked before allocating). Without `pixels` only the header is read.
+std::optional<ImageBuffer> decodePng(std::string_view bytes, const std::string& name,
+                                     std::string* error = nullptr, bool pixels = true);
+
+// decodePng of a file, or nothing when it is not a regular file of at most kMaxFileBytes.
+// Without `pixels` the buffer holds no pixels. The file's identity goes to *id. Messages name
+// the file `name` (its path when empty): the path relative to the package or scenario.
 std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::string* error = nullptr,
                                    bool pixels = true, FileId* id = nullptr,
                                    std::string_view name = {});
 
-// A PNG texture asset of the package, named by its path (which may not leave the root), its
-// pixels uploaded through `driver`.
+// A PNG texture asset of the package, named by its path (which may not leave the root), read
+// through the root (from memory when the root holds its files there), its pixels uploaded
+// through `driver`.
 TexturePtr loadPngAsset(const AssetRoot& assets, Driver& driver, std::string_view path,
                         std::string* error = nullptr);
 
