@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/texture.h"
+
 namespace fxkit {
 
 namespace fs = std::filesystem;
@@ -133,25 +135,16 @@ bool writePngUnder(const fs::path& base, std::string_view relative, int width, i
   return true;
 }
 
-std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::string* error,
-                                   bool pixels, FileId* id) {
-  const std::string path = file.string();
-  std::string why;
-  // Through the regular-file reader: a pipe would block, a huge file would fill memory.
-  auto bytes = readRegularFile(file, kMaxFileBytes, &why, id);
-  if (!bytes) {
-    if (error) *error = "cannot read \"" + path + "\": " + why;
-    return std::nullopt;
-  }
+std::optional<ImageBuffer> decodePng(std::string_view bytes, std::string* error, bool pixels) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   auto fail = [&](const std::string& reason) -> std::optional<ImageBuffer> {
-    if (error) *error = "cannot read \"" + path + "\" as PNG: " + reason;
+    if (error) *error = reason;
     png_image_free(&image);
     return std::nullopt;
   };
-  if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size()))
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
     return fail(image.message);
   // The header's size is outside input: refuse it before allocating for it.
   if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(kMaxImageSide) ||
@@ -171,19 +164,6 @@ std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::strin
   if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr))
     return fail(image.message);
   return out;
-}
-
-TexturePtr loadPngAsset(const AssetRoot& assets, Driver& driver, std::string_view path,
-                        std::string* error) {
-  auto file = assets.resolve(path, error);
-  FileId id;
-  auto image = file ? readPng(*file, error, true, &id) : std::nullopt;
-  if (!image) return nullptr;
-  assets.filesRead().add(id);
-  auto texture = std::make_shared<Texture>(std::string(path), image->width, image->height);
-  driver.createTexture(*texture);
-  driver.upload(*texture, image->pixels);
-  return texture;
 }
 
 }  // namespace fxkit

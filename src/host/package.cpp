@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
+#include <vector>
 
 #include "core/suggest.h"
 #include "engine/cpu_driver.h"
@@ -52,6 +54,8 @@ struct Loader {
   const PackageExtensions& ext;
   EffectInstance& fx;
   std::map<std::string, const ModuleDef*> modules;
+  // Host components whose class reads files at load, once every entity exists.
+  std::vector<std::tuple<HostComponent*, const ClassEntry*, JsonAt>> readAtLoad;
 
   void loadModules(const JsonAt& at) {
     for (const auto& [path, id] : at.object()) {
@@ -174,6 +178,7 @@ struct Loader {
       for (auto& [name, value] : storedProperties(*props, *cls, fx.images))
         hc->properties().set(name, std::move(value));
     fx.addController(hc, cls);
+    if (cls->atLoad) readAtLoad.emplace_back(hc, cls, c);
   }
 
   void loadRegistrations(const JsonAt& at) {
@@ -254,13 +259,14 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   fx->setModules(&modules);
   fx->scene().assets() = root;
   fx->images.files = &fx->scene().assets().filesRead();
+  fx->images.store = &fx->scene().images();
   fx->scene().setDriver(std::make_unique<CpuDriver>(extensions.shaders));
   fx->setInputSize(options.inputWidth, options.inputHeight);
   fx->scene().authoring = options.authoring;
   seedRandomSource(fx->scene(), options.seed);
   fx->name = top.opt("name") ? top["name"].text() : root.root().filename().string();
   fx->scene().effectName = fx->name;
-  Loader loader{modules, extensions, *fx, {}};
+  Loader loader{modules, extensions, *fx, {}, {}};
   if (auto m = top.opt("modules")) loader.loadModules(*m);
   auto includer = std::make_unique<PackageIncluder>(loader.modules, &fx->scene().assets());
   includer->buildAll();
@@ -270,6 +276,7 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   if (auto r = top.opt("registrations")) loader.loadRegistrations(*r);
   for (const auto& [k, section] : extensions.sections)
     if (auto s = top.opt(k.c_str())) section.load(*s, *fx);
+  for (auto& [hc, cls, at] : loader.readAtLoad) cls->atLoad(*fx, *hc, at);
   // Command buffers submitted during a frame run last in its render phase.
   fx->addFrameStage(EffectInstance::FramePhase::Render, [scene = &fx->scene()](double) { scene->runCommandBuffers(); });
   return fx;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/png_file.h"
+#include "engine/image_store.h"
 
 namespace fxkit {
 
@@ -30,7 +30,7 @@ std::optional<RenderTextureKind> kindOf(std::string_view type) {
 // A "Tex" value: a PNG of the package, inside its root.
 TexturePtr loadTexture(Scene& scene, const std::string& path) {
   std::string error;
-  TexturePtr t = loadPngAsset(scene.assets(), scene.driver(), path, &error);
+  TexturePtr t = loadPngAsset(scene.images(), scene.assets(), scene.driver(), path, &error);
   if (!t) scene.logger().error(kChainTag, error);
   return t;
 }
