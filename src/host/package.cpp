@@ -140,8 +140,13 @@ struct Loader {
       if (auto v = c.opt("clear")) cam->clear = v->boolean();
       if (auto v = c.opt("orthographicScale")) cam->orthographicScale = v->number();
       // A camera's render texture is sized to the input image until a controller says otherwise.
-      if (auto v = c.opt("target"))
-        cam->renderTarget = fx.scene().renderTextures().createRelative({.name = v->text()}, {1, 1});
+      if (auto v = c.opt("target")) {
+        RenderTextures& rts = fx.scene().renderTextures();
+        cam->renderTarget = rts.createRelative({.name = v->text()}, {1, 1});
+        if (!cam->renderTarget)
+          v->fail(RenderTextures::limitText(
+              rts.bytes() + rts.bytesOf(0, 0, RenderTextureKind::Screen)));
+      }
     } else if (type == "transform") {
       c.onlyKeys({"type", "position", "rotation", "scale"});
       auto* t = e.add(std::make_unique<Transform>());

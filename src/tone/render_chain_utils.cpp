@@ -104,6 +104,14 @@ TexturePtr RenderChainUtils::slotTexture(Scene& scene, int slot, const ChainPass
     return nullptr;
   }
   const ChainSize s = *p.outputSize;
+  RenderTextures& rts = scene.renderTextures();
+  const std::size_t more = rts.bytesOf(s.width, s.height, *kind);
+  if (rts.bytesAt(scene.inputWidth(), scene.inputHeight(), more) > RenderTextures::kMaxBytes) {
+    log.error(kChainTag, "pass \"" + p.entityName + "\": a texture of " +
+                             sizeText(s.width, s.height) + " would pass the " +
+                             RenderTextures::limitText(rts.bytes() + more) + "; it gets no texture");
+    return nullptr;
+  }
   log.info(kChainTag, "create " + slotLogName(slot) + " " + sizeText(s.width, s.height));
   return CreateRenderTexture(scene, slotName(slot), s.width, s.height, TextureFormat::RGBA8, *kind);
 }
