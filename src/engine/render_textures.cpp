@@ -53,6 +53,12 @@ TexturePtr RenderTextures::find(std::string_view name) const {
   return it == entries_.end() ? nullptr : it->second.texture;
 }
 
+std::optional<Vec2> RenderTextures::relativeSize(const Texture& t) const {
+  auto it = entries_.find(t.name());
+  if (it == entries_.end() || it->second.texture.get() != &t) return std::nullopt;
+  return it->second.scale;
+}
+
 RenderTextures::Entry* RenderTextures::entryOf(const Texture& t) {
   auto it = entries_.find(t.name());
   return it != entries_.end() && it->second.texture.get() == &t ? &it->second : nullptr;

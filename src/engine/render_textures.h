@@ -36,6 +36,9 @@ class RenderTextures {
   TexturePtr createRelative(TextureDesc desc, Vec2 scale);
   // Null when none of that name exists.
   TexturePtr find(std::string_view name) const;
+  // The scale to the input that a texture follows, or nothing for a fixed size (or a texture
+  // not in this table).
+  std::optional<Vec2> relativeSize(const Texture& t) const;
 
   // A fixed size from now on; the content is cleared when the size changes.
   void resize(Texture& t, int width, int height);
