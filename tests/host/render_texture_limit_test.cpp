@@ -61,6 +61,20 @@ TEST(RenderTextureLimit, CameraTargetsAndInputStepsPastItAreRefusedAtLoad) {
   }
 }
 
+TEST(RenderTextureLimit, ACanvasLayerPastItIsRefusedAtLoad) {
+  // The cutout-brush package with a camera target: at 16384 × 16384 the output and the target
+  // take the 2 GiB, and the layer (the input's size) is one texture too many.
+  Json pkg = parseJsonFile(std::filesystem::path(FXKIT_SOURCE_DIR) / "packages/cutout-brush/package.json");
+  pkg["entities"].push_back(Json::parse(R"({"name": "Cam", "components": [{"type": "camera", "target": "t"}]})"));
+  test::TempDir dir;
+  dir.write("pkg/package.json", pkg.dump());
+  LoadOptions big;
+  big.inputWidth = big.inputHeight = 16384;
+  const std::string msg = loadError(
+      [&] { loadPackage(dir.path() / "pkg", catalogModules(), catalogPackageExtensions(), big); });
+  EXPECT_NE(msg.find("package.json: at canvas.layer: " + std::string(kLimit)), std::string::npos) << msg;
+}
+
 TEST(RenderTextureLimit, AnInputStepPastItWithTheChainsSlotsStopsTheRunUnchanged) {
   // A 1 GiB off-screen slot made at start: an input of 16384 × 12288 fits the package's own
   // textures (checked at load) but not with the slot.
