@@ -109,6 +109,11 @@ TexturePtr loadLayer(const JsonAt& canvas, EffectContext& fx) {
     canvas.fail(
         "a layer of at least 1 × 1 pixels (give \"layer\" a size, or run at a non-zero input "
         "size)");
+  RenderTextures& rts = fx.scene().renderTextures();
+  const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  if (std::size_t n = rts.bytes() + bytes; n > RenderTextures::kMaxBytes)
+    (canvas.opt("layer") ? *canvas.opt("layer") : canvas).fail(RenderTextures::limitText(n));
+  rts.countOutside(bytes);
   auto layer = makeRenderTexture(name, w, h);
   layer->fill(fill);
   return layer;

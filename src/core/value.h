@@ -76,6 +76,11 @@ class Value {
     auto p = std::get_if<std::shared_ptr<const ImageBuffer>>(&v_);
     return p ? p->get() : nullptr;
   }
+  // The image itself, shared rather than copied (null when not an image).
+  std::shared_ptr<const ImageBuffer> sharedImage() const {
+    auto p = std::get_if<std::shared_ptr<const ImageBuffer>>(&v_);
+    return p ? *p : nullptr;
+  }
   const TextureRef* asTexture() const { return std::get_if<TextureRef>(&v_); }
 
   // Element of a list, or absent when this is no list or the index is out of range.

@@ -95,7 +95,8 @@ std::optional<fs::path> AssetRoot::resolve(std::string_view relative, std::strin
   return full;
 }
 
-std::optional<std::string> AssetRoot::readText(std::string_view relative, std::string* error) const {
+std::optional<std::string> AssetRoot::readText(std::string_view relative, std::string* error,
+                                               FileId* fileId) const {
   auto full = resolve(relative, error);
   if (!full) return std::nullopt;
   if (memory_) {
@@ -112,6 +113,7 @@ std::optional<std::string> AssetRoot::readText(std::string_view relative, std::s
     return std::nullopt;
   }
   read_->add(id);
+  if (fileId) *fileId = id;
   return text;
 }
 

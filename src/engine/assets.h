@@ -76,8 +76,11 @@ class AssetRoot {
   // The full path of a relative asset path, or nothing (with the reason in *error).
   std::optional<std::filesystem::path> resolve(std::string_view relative,
                                                std::string* error = nullptr) const;
-  // Whole file as bytes, or nothing (with the reason in *error).
-  std::optional<std::string> readText(std::string_view relative, std::string* error = nullptr) const;
+  // Whole file as bytes, or nothing (with the reason in *error). *id gets a file's identity
+  // on disk (files in memory have none).
+  std::optional<std::string> readText(std::string_view relative, std::string* error = nullptr,
+                                      FileId* id = nullptr) const;
+  bool inMemory() const { return memory_ != nullptr; }
 
   // Every file read through this root and its copies.
   FilesRead& filesRead() const { return *read_; }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/pending_file.h"
+#include "engine/texture.h"
 
 namespace fxkit {
 
@@ -140,13 +141,12 @@ bool writePngUnder(const fs::path& base, std::string_view relative, int width, i
   return true;
 }
 
-std::optional<ImageBuffer> decodePng(std::string_view bytes, const std::string& name,
-                                     std::string* error, bool pixels) {
+std::optional<ImageBuffer> decodePng(std::string_view bytes, std::string* error, bool pixels) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   auto fail = [&](const std::string& reason) -> std::optional<ImageBuffer> {
-    if (error) *error = "cannot read \"" + name + "\" as PNG: " + reason;
+    if (error) *error = reason;
     png_image_free(&image);
     return std::nullopt;
   };
@@ -170,31 +170,6 @@ std::optional<ImageBuffer> decodePng(std::string_view bytes, const std::string& 
   if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr))
     return fail(image.message);
   return out;
-}
-
-std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::string* error,
-                                   bool pixels, FileId* id, std::string_view name) {
-  const std::string path = name.empty() ? file.string() : std::string(name);
-  std::string why;
-  // Through the regular-file reader: a pipe would block, a huge file would fill memory.
-  auto bytes = readRegularFile(file, kMaxFileBytes, &why, id);
-  if (!bytes) {
-    if (error) *error = "cannot read \"" + path + "\": " + why;
-    return std::nullopt;
-  }
-  return decodePng(*bytes, path, error, pixels);
-}
-
-TexturePtr loadPngAsset(const AssetRoot& assets, Driver& driver, std::string_view path,
-                        std::string* error) {
-  // Through the root, which checks the path, notes the file read and may hold it in memory.
-  auto bytes = assets.readText(path, error);
-  auto image = bytes ? decodePng(*bytes, std::string(path), error) : std::nullopt;
-  if (!image) return nullptr;
-  auto texture = std::make_shared<Texture>(std::string(path), image->width, image->height);
-  driver.createTexture(*texture);
-  driver.upload(*texture, image->pixels);
-  return texture;
 }
 
 }  // namespace fxkit

@@ -1,5 +1,7 @@
 #pragma once
-// Writing a texture as an 8-bit RGBA PNG and reading a PNG as an RGBA image, row 0 at the top.
+// Writing a texture as an 8-bit RGBA PNG and decoding a PNG as an RGBA image, row 0 at the top.
+// Reading PNG files of a package or scenario goes through the effect's image store
+// (engine/image_store.h), which decodes each file once.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -9,8 +11,6 @@
 
 #include "core/value.h"
 #include "engine/assets.h"
-#include "engine/driver.h"
-#include "engine/texture.h"
 
 namespace fxkit {
 
@@ -25,23 +25,12 @@ bool writePngUnder(const std::filesystem::path& base, std::string_view relative,
                    int height, const std::vector<std::uint8_t>& rgba, const FilesRead* read,
                    std::string* error = nullptr);
 
-// The pixels of PNG bytes as 4 channels (RGBA), or nothing, with the reason in *error (which
-// names the file `name`), when they cannot be decoded, the image is empty or a side exceeds
-// kMaxImageSide (checked before allocating). Without `pixels` only the header is read.
-std::optional<ImageBuffer> decodePng(std::string_view bytes, const std::string& name,
-                                     std::string* error = nullptr, bool pixels = true);
-
-// decodePng of a file, or nothing when it is not a regular file of at most kMaxFileBytes.
-// Without `pixels` the buffer holds no pixels. The file's identity goes to *id. Messages name
-// the file `name` (its path when empty): the path relative to the package or scenario.
-std::optional<ImageBuffer> readPng(const std::filesystem::path& file, std::string* error = nullptr,
-                                   bool pixels = true, FileId* id = nullptr,
-                                   std::string_view name = {});
-
-// A PNG texture asset of the package, named by its path (which may not leave the root), read
-// through the root (from memory when the root holds its files there), its pixels uploaded
-// through `driver`.
-TexturePtr loadPngAsset(const AssetRoot& assets, Driver& driver, std::string_view path,
-                        std::string* error = nullptr);
+// The PNG held in `bytes` as 4 channels (RGBA), decoded whole, so that every chunk's CRC, the
+// compressed data and each row's filter byte are checked; or nothing, with the reason in
+// *error. An empty image or a side beyond kMaxImageSide is refused from the header, before
+// allocating. Without `pixels` only the header is read (the buffer holds no pixels, and the
+// data is not checked). Bytes from anywhere (a file, memory, a fuzzer) come in here.
+std::optional<ImageBuffer> decodePng(std::string_view bytes, std::string* error = nullptr,
+                                     bool pixels = true);
 
 }  // namespace fxkit

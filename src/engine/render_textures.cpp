@@ -16,6 +16,12 @@ int RenderTextures::scaled(int side, double scale) const {
   return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(kMaxImageSide)));
 }
 
+std::size_t RenderTextures::bytesOf(int width, int height, RenderTextureKind kind) const {
+  const bool screen = kind == RenderTextureKind::Screen;
+  return static_cast<std::size_t>(std::max(0, screen ? inputWidth_ : width)) *
+         static_cast<std::size_t>(std::max(0, screen ? inputHeight_ : height)) * 4;
+}
+
 TexturePtr RenderTextures::create(TextureDesc desc) {
   return make(std::move(desc), std::nullopt);
 }
@@ -28,6 +34,8 @@ TexturePtr RenderTextures::createRelative(TextureDesc desc, Vec2 scale) {
 }
 
 TexturePtr RenderTextures::make(TextureDesc desc, std::optional<Vec2> scale) {
+  if (bytesAt(inputWidth_, inputHeight_, bytesOf(desc.width, desc.height, desc.kind)) > kMaxBytes)
+    return nullptr;
   desc.renderTarget = true;
   if (desc.kind == RenderTextureKind::Screen) {
     scale = Vec2{1, 1};
@@ -44,6 +52,12 @@ TexturePtr RenderTextures::make(TextureDesc desc, std::optional<Vec2> scale) {
 TexturePtr RenderTextures::find(std::string_view name) const {
   auto it = entries_.find(name);
   return it == entries_.end() ? nullptr : it->second.texture;
+}
+
+std::optional<Vec2> RenderTextures::relativeSize(const Texture& t) const {
+  auto it = entries_.find(t.name());
+  if (it == entries_.end() || it->second.texture.get() != &t) return std::nullopt;
+  return it->second.scale;
 }
 
 RenderTextures::Entry* RenderTextures::entryOf(const Texture& t) {
@@ -67,6 +81,23 @@ void RenderTextures::inputResized(int width, int height) {
   inputHeight_ = height;
   for (auto& [name, e] : entries_)
     if (e.scale) sizeTo(*e.texture, scaled(width, e.scale->x), scaled(height, e.scale->y), false);
+}
+
+std::size_t RenderTextures::bytesAt(int width, int height, std::size_t more) const {
+  // Each term is at most 16384 × 16384 × 4 bytes; a sum past 2^62 is as refused as any.
+  auto add = [](std::size_t a, std::size_t b) { return std::min(a + b, std::size_t{1} << 62); };
+  auto rgba = [](int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; };
+  std::size_t n = add(add(rgba(width, height), outside_), more);
+  for (const auto& [name, e] : entries_)
+    n = add(n, e.scale ? rgba(scaled(width, e.scale->x), scaled(height, e.scale->y))
+                       : e.texture->byteSize());
+  return n;
+}
+
+std::string RenderTextures::limitText(std::size_t asked) {
+  return "render textures of at most " + std::to_string(kMaxBytes >> 20) +
+         " MiB in all (camera targets, chain slots, canvas layer and output at the input size; " +
+         std::to_string(asked >> 20) + " MiB asked)";
 }
 
 void RenderTextures::sizeTo(Texture& t, int width, int height, bool always) {

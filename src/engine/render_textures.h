@@ -20,17 +20,25 @@ namespace fxkit {
 
 class RenderTextures {
  public:
+  // The pixel bytes that the render textures of one effect may ask for in all at its input
+  // size: the named ones (camera targets, chain slots), the output and a canvas layer.
+  static constexpr std::size_t kMaxBytes = std::size_t{2} << 30;
+
   explicit RenderTextures(TraceHub& hub) : hub_(hub) {}
   // The driver told of every creation and change of size (the render context's).
   void setDriver(Driver* driver) { driver_ = driver; }
 
   // A new render texture under its name (replacing an older one of that name). A screen
-  // texture is sized to the input image whatever `desc` says.
+  // texture is sized to the input image whatever `desc` says. Null, making nothing, when it
+  // would take the render textures past kMaxBytes at the input size.
   TexturePtr create(TextureDesc desc);
   // A new render texture of `scale` times the input image's size per axis.
   TexturePtr createRelative(TextureDesc desc, Vec2 scale);
   // Null when none of that name exists.
   TexturePtr find(std::string_view name) const;
+  // The scale to the input that a texture follows, or nothing for a fixed size (or a texture
+  // not in this table).
+  std::optional<Vec2> relativeSize(const Texture& t) const;
 
   // A fixed size from now on; the content is cleared when the size changes.
   void resize(Texture& t, int width, int height);
@@ -40,6 +48,18 @@ class RenderTextures {
 
   // The input image changed size: screen and relative textures follow.
   void inputResized(int width, int height);
+
+  // The bytes the render textures would ask for at an input of width × height: the named
+  // ones at the sizes they would take, the output (the input's size) and those counted with
+  // countOutside; plus `more`. Sums saturate rather than wrap.
+  std::size_t bytesAt(int width, int height, std::size_t more = 0) const;
+  std::size_t bytes() const { return bytesAt(inputWidth_, inputHeight_); }
+  // The bytes a new texture of that size and kind would add now (a screen one: the input's).
+  std::size_t bytesOf(int width, int height, RenderTextureKind kind) const;
+  // Render textures kept outside this table (a canvas layer) that count against kMaxBytes.
+  void countOutside(std::size_t bytes) { outside_ += bytes; }
+  // The refusal of a request for `asked` bytes in all, for messages.
+  static std::string limitText(std::size_t asked);
 
  private:
   struct Entry {
@@ -56,6 +76,7 @@ class RenderTextures {
   std::map<std::string, Entry, std::less<>> entries_;
   int inputWidth_ = 0;
   int inputHeight_ = 0;
+  std::size_t outside_ = 0;
 };
 
 }  // namespace fxkit

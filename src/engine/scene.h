@@ -16,6 +16,7 @@
 #include "engine/assets.h"
 #include "engine/command_buffer.h"
 #include "engine/entity.h"
+#include "engine/image_store.h"
 #include "engine/material.h"
 #include "engine/render_context.h"
 #include "engine/render_textures.h"
@@ -77,6 +78,9 @@ class Scene {
 
   AssetRoot& assets() { return assets_; }
   const AssetRoot& assets() const { return assets_; }
+  // The PNG files the effect and its scenario read, decoded once each, and the image bytes
+  // they ask for.
+  ImageStore& images() { return images_; }
   std::string effectName;
 
   int inputWidth() const { return inputWidth_; }
@@ -135,6 +139,7 @@ class Scene {
   mutable bool orderDirty_ = false;
   std::map<std::string, TexturePtr, std::less<>> shared_;
   AssetRoot assets_;
+  ImageStore images_;
   int inputWidth_ = kDefaultInputWidth;
   int inputHeight_ = kDefaultInputHeight;
   double timestamp_ = 0;

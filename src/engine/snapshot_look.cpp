@@ -32,10 +32,13 @@ std::vector<std::uint8_t> lookedAs(const std::vector<std::uint8_t>& rgba, Snapsh
   for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
     const int a = px[i + 3];
     int c[3];
-    for (int k = 0; k < 3; ++k) c[k] = (px[i + k] * a + 127) / 255;  // over black
     if (look == SnapshotLook::Grey) {
-      const int y = (c[0] * kLuma[0] + c[1] * kLuma[1] + c[2] * kLuma[2] + 5000) / 10000;
-      c[0] = c[1] = c[2] = y;
+      // The luma of the exact composite over black, rounded once: Σ w·p·a / (255 · 10000).
+      constexpr int kScale = 255 * 10000;
+      const int weighted = px[i] * kLuma[0] + px[i + 1] * kLuma[1] + px[i + 2] * kLuma[2];
+      c[0] = c[1] = c[2] = (weighted * a + kScale / 2) / kScale;
+    } else {
+      for (int k = 0; k < 3; ++k) c[k] = (px[i + k] * a + 127) / 255;  // over black
     }
     for (int k = 0; k < 3; ++k) px[i + k] = static_cast<std::uint8_t>(c[k]);
     px[i + 3] = 255;

@@ -48,8 +48,8 @@ class EffectContext {
   using EndCheck = std::function<std::string()>;
   virtual void addEndCheck(EndCheck check) = 0;
 
-  // The images that the package and its scenario ask for (kMaxImageBytes of pixels in all),
-  // and the PNG files they read.
+  // Where the images that the package and its scenario ask for go (the scene's image store:
+  // kMaxImageBytes of pixels in all, each PNG file decoded once), and the PNG files they read.
   ImageReads images;
   // What the loader accepted with a warning, each naming the file and the place.
   std::vector<std::string> warnings;

@@ -246,28 +246,32 @@ std::array<double, N> numbersOf(const JsonAt& at) {
 
 // Counts an image's pixel bytes into *images (when counting), failing on `at` past the limit.
 void countImage(const JsonAt& at, ImageReads* images, std::size_t bytes) {
-  if (!images) return;
-  images->bytes += bytes;
-  if (images->bytes > kMaxImageBytes)
-    at.fail("images of at most " + std::to_string(kMaxImageBytes >> 20) +
-            " MiB in all, in the package and its scenario");
+  if (!images || !images->store || !images->countFills) return;
+  if (!images->store->count(bytes)) at.fail(imageBytesLimitText());
 }
 
-// {"png": "path"}: a PNG file relative to the JSON file's folder and inside it, read as RGBA.
-// Unbuilt, only its size is read (and counted).
-Value pngImage(const JsonAt& v, ImageReads* images, bool build) {
+// {"png": "path"}: a PNG file relative to the JSON file's folder and inside it, decoded whole
+// (once per file, in the store) as RGBA.
+Value pngImage(const JsonAt& v, ImageReads* images) {
   v.onlyKeys({"png"});
   JsonAt file = v["png"];
-  std::string error;
-  auto path = folderRoot(std::filesystem::path(v.file()).parent_path()).resolve(file.text(), &error);
-  if (!path) file.fail("a path relative to the file's folder that stays inside it (" + error + ")");
-  FileId id;
-  auto img = readPng(*path, &error, build, &id, file.text());
-  if (!img) file.fail("a readable PNG file (" + error + ")");
-  if (images && images->files) images->files->add(id);
-  countImage(file, images, static_cast<std::size_t>(img->width) * img->height * 4);
-  if (!build) return Value();
-  return std::make_shared<const ImageBuffer>(std::move(*img));
+  ImageStore own;
+  ImageStore& store = images && images->store ? *images->store : own;
+  using P = ImageStore::Png::Problem;
+  ImageStore::Png png = store.png(folderRoot(std::filesystem::path(v.file()).parent_path()),
+                                  file.text(), images ? images->files : nullptr);
+  switch (png.problem) {
+    case P::None:
+      return png.image;
+    case P::Path:
+      file.fail("a path relative to the file's folder that stays inside it (" + png.error + ")");
+    case P::Read:
+    case P::Decode:
+      file.fail("a readable PNG file (" + png.error + ")");
+    case P::Limit:
+      file.fail(imageBytesLimitText() + " (" + png.error + ")");
+  }
+  return Value();
 }
 
 Value typedValue(const std::string& tag, const JsonAt& v, ImageReads* images, bool build) {
@@ -295,7 +299,7 @@ Value typedValue(const std::string& tag, const JsonAt& v, ImageReads* images, bo
     if (s == "-inf") return -std::numeric_limits<double>::infinity();
     v.fail("\"nan\", \"inf\" or \"-inf\"");
   }
-  if (tag == "$image" && v.has("png")) return pngImage(v, images, build);
+  if (tag == "$image" && v.has("png")) return pngImage(v, images);
   if (tag == "$image") {
     v.onlyKeys({"width", "height", "channels", "fill"});
     auto img = std::make_shared<ImageBuffer>();
@@ -349,12 +353,14 @@ Value jsonToValue(const JsonAt& at, ImageReads* images, bool buildImages) {
 }
 
 DeferredValue::DeferredValue(const JsonAt& at, ImageReads& images)
-    : json_(at.json()), file_(at.file()), path_(at.path()) {
+    : json_(at.json()), file_(at.file()), path_(at.path()), store_(images.store) {
   jsonToValue(at, &images, false);
 }
 
 Value DeferredValue::make() const {
-  return jsonToValue(JsonAt(json_, file_, path_));
+  // The PNG files were decoded at load: the store gives the same images, without reading.
+  ImageReads kept{store_, nullptr, false};
+  return jsonToValue(JsonAt(json_, file_, path_), &kept);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "core/value.h"
 #include "engine/assets.h"
+#include "engine/image_store.h"
 #include "engine/texture.h"
 #include "foundation/load_error.h"
 
@@ -70,23 +71,22 @@ class JsonAt {
 // {"$image": {"width", "height", "channels", "fill": [..]}} or {"$image": {"png": "path"}}, a PNG
 // file relative to the JSON file's folder that stays inside it (a regular file of at most
 // kMaxFileBytes).
-// What the images that JSON asks for add up to: their pixel bytes, which may not pass
-// kMaxImageBytes, and the PNG files read (into *files when set), which snapshots may then not
-// overwrite.
+// Where the images that JSON asks for go: PNG files are decoded in `store` (once per file,
+// shared after), every image's pixel bytes count there against kMaxImageBytes, and the PNG
+// files read are noted in *files (when set), which snapshots may then not overwrite. Without
+// a store nothing is counted and each PNG is decoded on its own.
 struct ImageReads {
-  std::size_t bytes = 0;
+  ImageStore* store = nullptr;
   FilesRead* files = nullptr;
+  bool countFills = true;  // false: fill images were counted already
 };
 
-// Images count into *images; without buildImages they are checked and counted but not built
-// (the value holds none).
+// PNG images are read and decoded whole when met; without buildImages the other images are
+// checked and counted but not built (the value holds none).
 Value jsonToValue(const JsonAt& at, ImageReads* images = nullptr, bool buildImages = true);
 
-// The pixel bytes that the images of one package and its scenario may ask for in all.
-inline constexpr std::size_t kMaxImageBytes = std::size_t{256} << 20;
-
-// Outside JSON checked (and its images counted) now, made into a value each time it is
-// needed, so that a large image exists only from the step that sends it.
+// Outside JSON checked (its images counted, its PNG files decoded) now, made into a value
+// each time it is needed, so that a large fill image exists only from the step that sends it.
 class DeferredValue {
  public:
   DeferredValue(const JsonAt& at, ImageReads& images);
@@ -95,6 +95,7 @@ class DeferredValue {
  private:
   Json json_;
   std::string file_, path_;
+  ImageStore* store_;
 };
 // The other way, for the trace: integral numbers print without a fraction.
 Json valueToJson(const Value& v);

@@ -17,10 +17,18 @@
 
 namespace fxkit {
 
+class EffectContext;
+class HostComponent;
+class JsonAt;
+
 struct ClassEntry {
   std::string name;  // the class name the package uses
   std::function<std::unique_ptr<Controller>()> make;  // fresh instance with field defaults
   const ClassInfo* info = nullptr;                    // declarations for the authoring tool
+  // Run for each host component of the class when its package has loaded (every entity
+  // exists): reads the files its controller will need at start, so that one that is not
+  // valid stops the load (a LoadError; `component` is the component's place).
+  std::function<void(EffectContext&, HostComponent&, const JsonAt& component)> atLoad = {};
 };
 
 struct ModuleDef {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
+#include <vector>
 
 #include "core/suggest.h"
 #include "engine/cpu_driver.h"
@@ -59,6 +61,8 @@ struct Loader {
     const HostComponent* host;
   };
   std::vector<StoredCheck> storedChecks = {};
+  // Host components whose class reads files at load, once every entity exists.
+  std::vector<std::tuple<HostComponent*, const ClassEntry*, JsonAt>> readAtLoad;
 
   void loadModules(const JsonAt& at) {
     for (const auto& [path, id] : at.object()) {
@@ -143,8 +147,13 @@ struct Loader {
       if (auto v = c.opt("clear")) cam->clear = v->boolean();
       if (auto v = c.opt("orthographicScale")) cam->orthographicScale = v->number();
       // A camera's render texture is sized to the input image until a controller says otherwise.
-      if (auto v = c.opt("target"))
-        cam->renderTarget = fx.scene().renderTextures().createRelative({.name = v->text()}, {1, 1});
+      if (auto v = c.opt("target")) {
+        RenderTextures& rts = fx.scene().renderTextures();
+        cam->renderTarget = rts.createRelative({.name = v->text()}, {1, 1});
+        if (!cam->renderTarget)
+          v->fail(RenderTextures::limitText(
+              rts.bytes() + rts.bytesOf(0, 0, RenderTextureKind::Screen)));
+      }
     } else if (type == "transform") {
       c.onlyKeys({"type", "position", "rotation", "scale"});
       auto* t = e.add(std::make_unique<Transform>());
@@ -182,6 +191,7 @@ struct Loader {
         hc->properties().set(name, std::move(value));
     if (cls->info && cls->info->checkStored) storedChecks.push_back({c, cls, hc});
     fx.addController(hc, cls);
+    if (cls->atLoad) readAtLoad.emplace_back(hc, cls, c);
   }
 
   void checkStoredValues() {
@@ -269,13 +279,14 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   fx->setModules(&modules);
   fx->scene().assets() = root;
   fx->images.files = &fx->scene().assets().filesRead();
+  fx->images.store = &fx->scene().images();
   fx->scene().setDriver(std::make_unique<CpuDriver>(extensions.shaders));
   fx->setInputSize(options.inputWidth, options.inputHeight);
   fx->scene().authoring = options.authoring;
   seedRandomSource(fx->scene(), options.seed);
   fx->name = top.opt("name") ? top["name"].text() : root.root().filename().string();
   fx->scene().effectName = fx->name;
-  Loader loader{modules, extensions, *fx, {}};
+  Loader loader{modules, extensions, *fx, {}, {}};
   if (auto m = top.opt("modules")) loader.loadModules(*m);
   auto includer = std::make_unique<PackageIncluder>(loader.modules, &fx->scene().assets());
   includer->buildAll();
@@ -286,6 +297,7 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   if (auto r = top.opt("registrations")) loader.loadRegistrations(*r);
   for (const auto& [k, section] : extensions.sections)
     if (auto s = top.opt(k.c_str())) section.load(*s, *fx);
+  for (auto& [hc, cls, at] : loader.readAtLoad) cls->atLoad(*fx, *hc, at);
   // Command buffers submitted during a frame run last in its render phase.
   fx->addFrameStage(EffectInstance::FramePhase::Render, [scene = &fx->scene()](double) { scene->runCommandBuffers(); });
   return fx;

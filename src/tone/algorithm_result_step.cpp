@@ -18,7 +18,7 @@ void addAlgorithmResultStep(StepRegistry& reg) {
     JsonAt nodeAt = at["node"];
     std::string node = nodeAt.text();
     if (node.empty()) nodeAt.fail("a node name that is not empty");
-    // Checked and counted now, built when the step runs: a large image exists only from then.
+    // Checked and counted now (PNG files decoded), fill images built when the step runs.
     std::vector<std::pair<std::string, DeferredValue>> deferred;
     JsonAt images = at["images"];
     for (const auto& [name, json] : images.object()) {
@@ -30,7 +30,7 @@ void addAlgorithmResultStep(StepRegistry& reg) {
     return [node, deferred = std::move(deferred)](StepContext& c) {
       AlgorithmResult result;
       for (const auto& [name, image] : deferred)
-        result.images.emplace(name, std::make_shared<const ImageBuffer>(*image.make().asImage()));
+        result.images.emplace(name, image.make().sharedImage());  // a PNG's: the one read at load
       Scene& scene = c.fx.scene();
       algorithmGraph(scene).setResult(scene.effectName, node, 0, result);
     };

@@ -67,6 +67,13 @@ void Clarity::onStart(HostComponent& hc) {
     l.main.camera = cameraOf(scene, "CameraPyr" + n);
     l.mid.camera = cameraOf(scene, i == 0 ? "CameraValue" : "CameraPyr" + n + "Mid");
     if (i > 0) l.midUp.camera = cameraOf(scene, "CameraPyr" + n + "MidUp");
+    for (ShrunkCamera* c : {&l.main, &l.mid, &l.midUp})
+      if (c->camera && c->camera->renderTarget) {
+        const Texture& t = *c->camera->renderTarget;
+        c->declaredScale = scene.renderTextures().relativeSize(t);
+        c->declaredWidth = t.width();
+        c->declaredHeight = t.height();
+      }
   }
   if ((final_ = meshMaterial(scene.find("PassFinal")))) {
     finalLevels_ = final_->param("nlevel");
@@ -85,6 +92,15 @@ void Clarity::shrink(Scene& scene, ShrunkCamera& c, Vec2 scale) {
     return;
   c.scale = scale;
   scene.renderTextures().setRelativeSize(*c.camera->renderTarget, scale);
+}
+
+void Clarity::restore(Scene& scene, ShrunkCamera& c) {
+  if (!c.camera || !c.camera->renderTarget || c.scale.x < 0) return;
+  c.scale = {-1, -1};
+  if (c.declaredScale)
+    scene.renderTextures().setRelativeSize(*c.camera->renderTarget, *c.declaredScale);
+  else
+    scene.renderTextures().resize(*c.camera->renderTarget, c.declaredWidth, c.declaredHeight);
 }
 
 void Clarity::onUpdate(HostComponent& hc, double) {
@@ -111,8 +127,13 @@ void Clarity::onUpdate(HostComponent& hc, double) {
   if (saturation_) saturation_->setFloat(satRatio_, sat_ratio);
   // The levels the photo does not need render a few pixels only.
   const Vec2 small{kShrunkSide / w, kShrunkSide / h}, smallUp{kShrunkUpSide / w, kShrunkUpSide / h};
-  for (int i = n; i < kClarityLevels; ++i) {
+  // The ones it needs again take back the size their package gave them.
+  for (int i = 0; i < kClarityLevels; ++i) {
     Level& l = levels_[i];
+    if (i < n) {
+      for (ShrunkCamera* c : {&l.main, &l.mid, &l.midUp}) restore(scene, *c);
+      continue;
+    }
     shrink(scene, l.main, small);
     shrink(scene, l.mid, small);
     shrink(scene, l.midUp, smallUp);

@@ -4,6 +4,7 @@
 // levels the photo's size allows, switches each level's passes, shrinks the render textures
 // of the levels the photo does not need and passes the tuning values and the slider on.
 #include <array>
+#include <optional>
 
 #include "core/linalg.h"
 #include "engine/component.h"
@@ -41,10 +42,13 @@ class Clarity : public Controller {
 
  private:
   // A camera whose render texture a level shrinks, with the scale it was last given (so an
-  // unchanged frame asks nothing of the engine).
+  // unchanged frame asks nothing of the engine; negative: not shrunk) and the size its package
+  // gave it, which it takes back when the level is needed again.
   struct ShrunkCamera {
     Camera* camera = nullptr;
     Vec2 scale{-1, -1};
+    std::optional<Vec2> declaredScale;  // relative to the input; nothing: a fixed size
+    int declaredWidth = 0, declaredHeight = 0;
   };
   struct Level {
     Material* pass = nullptr;  // "PassPyr<i>"
@@ -54,6 +58,7 @@ class Clarity : public Controller {
     ShrunkCamera main, mid, midUp;
   };
   void shrink(Scene& scene, ShrunkCamera& c, Vec2 scale);
+  void restore(Scene& scene, ShrunkCamera& c);
 
   std::array<Level, kClarityLevels> levels_;
   Material* final_ = nullptr;

@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/png_file.h"
+#include "engine/image_store.h"
 #include "foundation/description_file.h"
+#include "foundation/effect_context.h"
 #include "foundation/host_component.h"
 #include "tone/render_chain_reader.h"
 
@@ -31,6 +32,33 @@ std::string moduleId(const GraphBuildMember& m) {
   return m.id.empty() ? "tone/render-chain" : "tone/render-chain/" + std::string(m.id);
 }
 
+// The description beside the builder's module.
+std::string descriptionFile(const HostComponent& hc) {
+  const std::string module = hc.script() ? hc.script()->module : std::string();
+  return (std::filesystem::path(module).parent_path() / kDescriptionFile).generic_string();
+}
+
+// The PNG of the package that an inputTexture names, when it names one rather than a shared
+// texture ("#Name") or one of the package's render textures.
+const std::string* pngName(Scene& scene, const Value& ref) {
+  const TextureRef* t = ref.asTexture();
+  if (!t || t->name.starts_with('#') || scene.renderTextures().find(t->name)) return nullptr;
+  return &t->name;
+}
+
+// At load, the PNG `path` decoded in the store; refused at `file`/`place` when the file is read
+// but is not a whole PNG or passes the image limit. A path or file that cannot be read is left
+// to start, which logs it.
+void decodeAtLoad(Scene& scene, const std::string& path, const std::string& file,
+                  const std::string& place) {
+  using P = ImageStore::Png::Problem;
+  ImageStore::Png png = scene.images().png(scene.assets(), path, &scene.assets().filesRead());
+  if (png.problem == P::Limit)
+    throw LoadError(file, place, imageBytesLimitText() + " (" + png.error + ")");
+  if (png.problem == P::Decode)
+    throw LoadError(file, place, "a whole PNG file of the package (" + png.error + ")");
+}
+
 // The chain's input texture as the package names it: a shared texture ("#Name") of the
 // effect, one of its render textures, or a PNG of the package. A name that gives no texture
 // is a fault of the package.
@@ -46,7 +74,7 @@ TexturePtr resolveTexture(HostComponent& hc, const TextureRef& t) {
   }
   if (TexturePtr rt = scene.renderTextures().find(t.name)) return rt;
   std::string error;
-  TexturePtr png = loadPngAsset(scene.assets(), scene.driver(), t.name, &error);
+  TexturePtr png = loadPngAsset(scene.images(), scene.assets(), scene.driver(), t.name, &error);
   if (!png) scene.fault(LogLevel::Error, kChainTag, place + error);
   return png;
 }
@@ -94,14 +122,41 @@ void GraphBuild::bindFields(FieldBinder& b) {
   for (std::size_t i = 0; i < values_.size(); ++i) b(member_.values[i].name, values_[i]);
 }
 
+void GraphBuild::readAtLoad(EffectContext& fx, HostComponent& hc, const JsonAt& component) {
+  Scene& scene = fx.scene();
+  if (const std::string* png = pngName(scene, hc.properties().get("inputTexture")))
+    decodeAtLoad(scene, *png, component.file(), component.child("properties") + ".inputTexture");
+  std::string file;
+  ChainDescription d;
+  try {
+    Json j = readAssetJson(scene.assets(), descriptionFile(hc), &file);
+    ChainNotes notes;  // start reports them
+    d = readChainDescription(JsonAt(j, file), notes);
+  } catch (const std::exception&) {
+    return;  // start logs what is wrong with the description
+  }
+  auto texValues = [&](const ChainPass& p, const std::string& at) {
+    for (const ChainProp& prop : p.materialProp)
+      if (prop.kind == ChainProp::Kind::Tex)
+        decodeAtLoad(scene, std::get<std::string>(prop.value), file,
+                     at + ".materialProp.Tex." + prop.name);
+  };
+  for (std::size_t i = 0; i < d.link.size(); ++i) {
+    const std::string at = "link[" + std::to_string(i) + "]";
+    texValues(d.link[i], at);
+    if (d.link[i].subLink)
+      for (std::size_t k = 0; k < d.link[i].subLink->size(); ++k)
+        texValues((*d.link[i].subLink)[k], at + ".subLink[" + std::to_string(k) + "]");
+  }
+}
+
 void GraphBuild::onStart(HostComponent& hc) {
   Scene& scene = hc.scene();
   Utils = hc.include<RenderChainUtils>(kUtilsModule);
   const TextureRef* input = inputTexture.asTexture();
   if (input) chain_.inputTexture = resolveTexture(hc, *input);
   const std::string module = hc.script() ? hc.script()->module : std::string();
-  const std::string file =
-      (std::filesystem::path(module).parent_path() / kDescriptionFile).generic_string();
+  const std::string file = descriptionFile(hc);
   auto error = [&](const std::string& m) { scene.fault(LogLevel::Error, kChainTag, m); };
   ChainNotes notes;
   chain_.renderChain = readDescription(scene.assets(), file, error, [&](const JsonAt& at) {
@@ -155,7 +210,8 @@ void addGraphBuildModules(ModuleRegistry& reg) {
   for (const GraphBuildMember& m : kMembers) {
     ModuleDef def{moduleId(m), {}, {}};
     const ClassInfo& info = GraphBuild::infoOf(m);
-    def.classes.push_back({info.name, [&m] { return std::make_unique<GraphBuild>(m); }, &info});
+    def.classes.push_back(
+        {info.name, [&m] { return std::make_unique<GraphBuild>(m); }, &info, &GraphBuild::readAtLoad});
     reg.add(std::move(def));
   }
   ModuleDef utils{"tone/render-chain-utils", {}, {}};

@@ -41,6 +41,10 @@ class GraphBuild : public Controller {
   const RenderChainState& chain() const { return chain_; }
 
   static const ClassInfo& infoOf(const GraphBuildMember& member);
+  // At load: decodes the PNGs that start will use (a stored inputTexture naming one, the
+  // description's "Tex" values), so that one that is not a whole PNG, or past the image
+  // limit, stops the load. What start reports itself (a missing file or description) waits.
+  static void readAtLoad(EffectContext& fx, HostComponent& hc, const JsonAt& component);
 
  private:
   void bindPasses(HostComponent& hc);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/png_file.h"
+#include "engine/image_store.h"
 
 namespace fxkit {
 
@@ -31,7 +31,7 @@ std::optional<RenderTextureKind> kindOf(std::string_view type) {
 // description.
 TexturePtr loadTexture(Scene& scene, const std::string& path, const std::string& place) {
   std::string error;
-  TexturePtr t = loadPngAsset(scene.assets(), scene.driver(), path, &error);
+  TexturePtr t = loadPngAsset(scene.images(), scene.assets(), scene.driver(), path, &error);
   if (!t) scene.fault(LogLevel::Error, kChainTag, place + ": " + error);
   return t;
 }
@@ -111,6 +111,11 @@ TexturePtr RenderChainUtils::slotTexture(Scene& scene, int slot, const ChainPass
   if (!p.outputSize)
     return refuse("is off-screen, needs a texture of its own and has no outputSize");
   const ChainSize s = *p.outputSize;
+  RenderTextures& rts = scene.renderTextures();
+  const std::size_t more = rts.bytesOf(s.width, s.height, *kind);
+  if (rts.bytesAt(scene.inputWidth(), scene.inputHeight(), more) > RenderTextures::kMaxBytes)
+    return refuse("would take a texture of " + sizeText(s.width, s.height) + ", past the " +
+                  RenderTextures::limitText(rts.bytes() + more));
   scene.logger().info(kChainTag, "create " + slotLogName(slot) + " " + sizeText(s.width, s.height));
   return CreateRenderTexture(scene, slotName(slot), s.width, s.height, TextureFormat::RGBA8, *kind);
 }

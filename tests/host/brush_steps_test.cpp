@@ -178,6 +178,10 @@ TEST(BrushSteps, SnapshotLooksAPersonCanRead) {
       {{200, 100, 50, 255}, SnapshotLook::Black, {200, 100, 50, 255}},
       {{255, 0, 0, 255}, SnapshotLook::Grey, {54, 54, 54, 255}},
       {{0, 255, 0, 102}, SnapshotLook::Grey, {73, 73, 73, 255}},
+      // Rounded once: the composite rounded to bytes first gave one level less (36.6 -> 36,
+      // 61.7 -> 61).
+      {{0, 102, 0, 128}, SnapshotLook::Grey, {37, 37, 37, 255}},
+      {{34, 136, 255, 128}, SnapshotLook::Grey, {62, 62, 62, 255}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(lookedAs(std::vector<std::uint8_t>(c.in.begin(), c.in.end()), c.look),

@@ -91,6 +91,26 @@ TEST(Clarity, OneLevelForAOnePixelPhoto) {
   EXPECT_EQ(e.material("final").getFloat("nlevel"), 1);
 }
 
+TEST(Clarity, LevelsNeededAgainTakeBackTheSizeTheirPackageGave) {
+  struct Case {
+    int fromW, fromH, toW, toH;
+  };
+  for (Case c : {Case{2, 9, 640, 1000}, Case{1, 1, 1000, 1200}}) {
+    ClarityEffect e;
+    e.frameAt(c.fromW, c.fromH);
+    e.frameAt(c.toW, c.toH);
+    for (int i = 1; i < 8; ++i)
+      for (const std::string suffix : {"", "Mid", "MidUp"}) {
+        const std::string cam = "CameraPyr" + std::to_string(i) + suffix;
+        EXPECT_EQ(e.target(cam).width(), c.toW) << c.fromW << " x " << c.fromH << ": " << cam;
+        EXPECT_EQ(e.target(cam).height(), c.toH) << c.fromW << " x " << c.fromH << ": " << cam;
+      }
+    // Still the package's size when the input changes again: relative to it, as before.
+    e.frameAt(c.toW / 2, c.toH / 2);
+    EXPECT_EQ(e.target("CameraPyr3MidUp").width(), c.toW / 2);
+  }
+}
+
 TEST(Clarity, SliderScalesTheFinalIntensityFromTheNextFrame) {
   ClarityEffect e;
   e.fx->frame(0.033);

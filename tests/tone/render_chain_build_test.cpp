@@ -127,7 +127,7 @@ TEST(RenderChainBuild, AGroupIsReadByItsName) {
 TEST(RenderChainBuild, TexValuesLoadPngsOfThePackageOnly) {
   const std::string chain = R"({"link": [{"entityName": "A", "visible": true, "input": {},
     "materialProp": {"Tex": {"lut": "textures/lut.png", "outside": "../secret.png", "absolute": "/etc/passwd",
-                             "notPng": "scripts/renderChain.json", "missing": "textures/none.png"}}}]})";
+                             "missing": "textures/none.png"}}}]})";
   std::vector<std::uint8_t> red;
   for (int i = 0; i < 3 * 2; ++i) red.insert(red.end(), {255, 0, 0, 255});
   ChainEffect e({"A"}, &chain, {}, "tone/render-chain", true, [&](const test::TempDir& dir) {
@@ -137,14 +137,14 @@ TEST(RenderChainBuild, TexValuesLoadPngsOfThePackageOnly) {
   ASSERT_TRUE(t);
   EXPECT_EQ(t->name(), "textures/lut.png");
   EXPECT_EQ(e.scene().readPixels(*t), red);
-  for (const char* p : {"outside", "absolute", "notPng", "missing"})
+  for (const char* p : {"outside", "absolute", "missing"})
     EXPECT_FALSE(e.pass("A").find(p)) << p;
   const auto errors = e.errors();
-  ASSERT_EQ(errors.size(), 4u);  // in key order: absolute, missing, notPng, outside
+  ASSERT_EQ(errors.size(), 3u);  // in key order: absolute, missing, outside
   EXPECT_NE(errors[0].message.find("absolute paths are refused"), std::string::npos)
       << errors[0].message;
-  EXPECT_NE(errors[3].message.find("paths with \"..\" are refused"), std::string::npos)
-      << errors[3].message;
+  EXPECT_NE(errors[2].message.find("paths with \"..\" are refused"), std::string::npos)
+      << errors[2].message;
 }
 
 struct BadChain {
