@@ -62,7 +62,7 @@ struct Loader {
   };
   std::vector<StoredCheck> storedChecks = {};
   // Host components whose class reads files at load, once every entity exists.
-  std::vector<std::tuple<HostComponent*, const ClassEntry*, JsonAt>> readAtLoad;
+  std::vector<std::tuple<HostComponent*, const ClassEntry*, JsonAt>> readAtLoad = {};
 
   void loadModules(const JsonAt& at) {
     for (const auto& [path, id] : at.object()) {

@@ -107,10 +107,11 @@ TEST(RenderTextureLimit, AChainSlotPastItGetsNoTextureAndAnErrorNamingItsPass) {
   const auto errors = e.errors();
   ASSERT_EQ(errors.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i)
-    EXPECT_EQ(errors[i].message.find(std::string("pass \"") + "BC"[i] +
-                                     "\": a texture of 16384 * 16384 would pass the " + kLimit),
-              0u)
-        << errors[i].message;
+    EXPECT_EQ(errors[i].message,
+              "scripts/renderChain.json: at link[" + std::to_string(i + 1) + "]: pass \"" +
+                  "BC"[i] + "\" would take a texture of 16384 * 16384, past the " + kLimit +
+                  " (camera targets, chain slots, canvas layer and output at the input size; " +
+                  "2055 MiB asked); it gets no texture");
   EXPECT_FALSE(e.scene().renderTextures().find("__tmp_rt_2"));
   EXPECT_LE(e.scene().renderTextures().bytes(), RenderTextures::kMaxBytes);
 }
