@@ -140,9 +140,11 @@ void ToneTemperature::onEvent(HostComponent& hc, const Event& e) {
     // meaningless (a warm slider turns the photo blue): the temperature holds at that row.
     if (k.field == &ToneTemperature::ColorTemperature && wb_ && v < wb_->coldestTemperature()) {
       if (!warnedCold_)
-        hc.log().warning(kTag, "temperature " + numberForMessage(v) +
-                                   " K is below the isotemperature table's last row; held at " +
-                                   numberForMessage(wb_->coldestTemperature()) + " K");
+        // A warning of the run as well: the author's slider range is at fault.
+        hc.scene().fault(LogLevel::Warning, kTag,
+                         "temperature " + numberForMessage(v) +
+                             " K is below the isotemperature table's last row; held at " +
+                             numberForMessage(wb_->coldestTemperature()) + " K");
       warnedCold_ = true;
       v = wb_->coldestTemperature();
     }
