@@ -13,6 +13,7 @@
 #include "foundation/load_error.h"
 #include "host/package.h"
 #include "host/scenario.h"
+#include "support/load_error.h"
 #include "support/temp_dir.h"
 
 namespace fxkit {
@@ -39,16 +40,6 @@ std::string nested(std::size_t levels, const std::string& inner = "0") {
   return std::string(levels, '[') + inner + std::string(levels, ']');
 }
 
-// The message of the LoadError that `f` throws, or "" when it throws none.
-template <class F>
-std::string loadError(F f) {
-  try {
-    f();
-  } catch (const LoadError& e) {
-    return e.what();
-  }
-  return "";
-}
 
 TEST(JsonReader, RefusesWhatTheConvertersCannotTakeWithThePlace) {
   struct Case {
@@ -64,13 +55,13 @@ TEST(JsonReader, RefusesWhatTheConvertersCannotTakeWithThePlace) {
       {"{\"a\": ", "line 1", "valid JSON"},
   };
   for (const Case& c : cases) {
-    const std::string msg = loadError([&] { parseJsonText(c.text, "f.json"); });
+    const std::string msg = test::loadError([&] { parseJsonText(c.text, "f.json"); });
     EXPECT_NE(msg.find("f.json: at " + c.place), std::string::npos)
         << c.text.substr(0, 40) << ": " << msg;
     EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
   }
   EXPECT_EQ(parseJsonText(nested(kMaxJsonDepth), "f.json").dump(), nested(kMaxJsonDepth));
-  EXPECT_EQ(loadError([] { JsonAt(Json(std::string("a\0b", 3)), "f.json", "k").text(); }),
+  EXPECT_EQ(test::loadError([] { JsonAt(Json(std::string("a\0b", 3)), "f.json", "k").text(); }),
             "f.json: at k: a text without NUL characters");
 }
 
@@ -90,7 +81,7 @@ TEST(JsonReader, ReadsOnlyRegularFiles) {
       {dir.path() / "big.json", "larger than 16 MiB"},
   };
   for (const Case& c : cases) {
-    const std::string msg = loadError([&] { parseJsonFile(c.file); });
+    const std::string msg = test::loadError([&] { parseJsonFile(c.file); });
     EXPECT_NE(msg.find(c.file.string() + ": at top level: a readable JSON file"), std::string::npos)
         << msg;
     EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
@@ -112,7 +103,7 @@ TEST(PackageLoader, NumbersMustFitWhereTheyGo) {
     test::TempDir dir;
     dir.write("package.json", package(c.mask, c.time));
     const std::string msg =
-        loadError([&] { loadPackage(dir.path(), catalogModules(), catalogPackageExtensions()); });
+        test::loadError([&] { loadPackage(dir.path(), catalogModules(), catalogPackageExtensions()); });
     EXPECT_NE(msg.find(c.place), std::string::npos) << c.mask << " " << c.time << ": " << msg;
     EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
   }
@@ -142,7 +133,7 @@ TEST(ScenarioLoader, ImagesAreCountedAtLoadAndBuiltWhenTheirStepRuns) {
        }) {
     auto file = dir.write("s.json", R"({"package": "pkg", "steps": [{"event": ["k", )" + image +
                                         "]}, " + c.second + "]}");
-    const std::string msg = loadError([&] { loadScenario(file); });
+    const std::string msg = test::loadError([&] { loadScenario(file); });
     EXPECT_NE(msg.find(std::string(c.place) + ":"), std::string::npos) << msg;
     EXPECT_NE(msg.find("images of at most 256 MiB in all"), std::string::npos) << msg;
   }
@@ -182,7 +173,7 @@ TEST(ScenarioLoader, FramesAndTimerTicksOfARunAreBounded) {
     auto file = dir.write("s.json", R"({"package": ")" + std::string(FXKIT_SOURCE_DIR) +
                                         "/packages/" + c.package + R"(", "steps": [)" + c.steps +
                                         "]}");
-    const std::string msg = loadError([&] { loadScenario(file); });
+    const std::string msg = test::loadError([&] { loadScenario(file); });
     if (c.error.empty())
       EXPECT_EQ(msg, "") << c.package << ": " << c.steps.substr(0, 80);
     else
@@ -208,7 +199,7 @@ TEST(ScenarioRun, StrokesWithoutAFrameStopAtTheLimitAndWaitingRequestsAreReporte
     steps += std::string(i ? ", " : "") + R"({"strokeBegin": [0.5, 0.5]})";
   Scenario many = loadScenario(brushScenario(dir, steps));
   std::ostringstream out;
-  const std::string msg = loadError([&] { runScenario(many, out, true); });
+  const std::string msg = test::loadError([&] { runScenario(many, out, true); });
   EXPECT_NE(msg.find("s.json: at steps[64]: at most 64 strokes begun between two frames"),
             std::string::npos)
       << msg;

@@ -8,6 +8,7 @@
 #include "host/catalog.h"
 #include "host/package.h"
 #include "host/scenario.h"
+#include "support/load_error.h"
 #include "support/temp_dir.h"
 #include "tone/chain_fixture.h"
 
@@ -22,15 +23,6 @@ std::string cameras(int n) {
   return R"({"entities": [)" + e + "]}";
 }
 
-template <class F>
-std::string loadError(F f) {
-  try {
-    f();
-  } catch (const LoadError& e) {
-    return e.what();
-  }
-  return "";
-}
 
 constexpr const char* kLimit = "render textures of at most 2048 MiB in all";
 
@@ -52,7 +44,7 @@ TEST(RenderTextureLimit, CameraTargetsAndInputStepsPastItAreRefusedAtLoad) {
     dir.write("pkg/package.json", cameras(c.cameras));
     auto file = dir.write("s.json", R"({"package": "pkg", "input": )" + c.input +
                                         R"(, "steps": [)" + c.steps + "]}");
-    const std::string msg = loadError([&] { loadScenario(file); });
+    const std::string msg = test::loadError([&] { loadScenario(file); });
     if (c.place.empty()) {
       EXPECT_EQ(msg, "");
       continue;
@@ -70,7 +62,7 @@ TEST(RenderTextureLimit, ACanvasLayerPastItIsRefusedAtLoad) {
   dir.write("pkg/package.json", pkg.dump());
   LoadOptions big;
   big.inputWidth = big.inputHeight = 16384;
-  const std::string msg = loadError(
+  const std::string msg = test::loadError(
       [&] { loadPackage(dir.path() / "pkg", catalogModules(), catalogPackageExtensions(), big); });
   EXPECT_NE(msg.find("package.json: at canvas.layer: " + std::string(kLimit)), std::string::npos) << msg;
 }
@@ -89,7 +81,7 @@ TEST(RenderTextureLimit, AnInputStepPastItWithTheChainsSlotsStopsTheRunUnchanged
       {"input": {"width": 16384, "height": 12288}}, {"frame": 0.1}]})");
   Scenario s = loadScenario(file);
   std::ostringstream out;
-  const std::string msg = loadError([&] { runScenario(s, out, true); });
+  const std::string msg = test::loadError([&] { runScenario(s, out, true); });
   EXPECT_NE(msg.find("s.json: at steps[1].input: " + std::string(kLimit)), std::string::npos) << msg;
   EXPECT_EQ(s.fx->scene().inputWidth(), 720);
   EXPECT_EQ(s.fx->scene().renderTextures().find("rt/outputTex.rt")->width(), 720);
