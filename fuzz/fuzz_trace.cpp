@@ -10,6 +10,7 @@
 #include "fuzz_support.h"
 #include "host/trace_diff.h"
 #include "host/trace_expect.h"
+#include "host/trace_input.h"
 
 using namespace fxkit;
 
@@ -22,14 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto fileA = dir / "a.trace.jsonl", fileB = dir / "b.trace.jsonl";
   std::ofstream(fileA, std::ios::binary | std::ios::trunc) << a;
   std::ofstream(fileB, std::ios::binary | std::ios::trunc) << b;
-  {
-    std::ifstream expected;
-    if (!openTraceFile(fileA, expected)) {
-      std::istringstream actual(b);
-      (void)firstMismatch(expected, actual);
-    }
-  }
   try {
+    TraceFile expected;
+    if (!expected.open(fileA)) {
+      std::istringstream actual(b);
+      (void)firstMismatch(expected, fileA.string(), actual);
+    }
     const TraceLines ta = readTraceLines(fileA);
     const TraceLines tb = readTraceLines(fileB);
     std::ostringstream out;

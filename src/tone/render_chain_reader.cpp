@@ -86,7 +86,8 @@ class Reader {
   std::vector<ChainProp> props(const JsonAt& at) {
     ignoreOthers(at, {"Float", "Int", "Tex", "Vec2", "Vec3", "Vec4"});
     std::vector<ChainProp> out;
-    for (const auto& [kindName, values] : at.object()) {
+    for (const auto& entry : at.object()) {
+      const std::string& kindName = entry.first;
       auto kind = std::find_if(kPropKinds.begin(), kPropKinds.end(),
                                [&](const PropKind& k) { return kindName == k.name; });
       if (kind == kPropKinds.end()) continue;
