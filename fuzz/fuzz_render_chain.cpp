@@ -3,6 +3,7 @@
 // and rendered when its sizes are small; else only read and flattened.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/json_at.h"
@@ -38,15 +39,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } catch (const LoadError&) {
   }
-  // What the controller makes of it (errors are logged, never thrown) is the finding's place.
+  // What the controller makes of it at start (errors are logged, never thrown) is the finding's
+  // place.
   auto files = chainPackage().files;
   files[kChainFile] = text;
   for (const auto& [path, bytes] : fuzz::samplePngs()) files.emplace(path, bytes);
   LoadOptions opts;
   opts.inputWidth = 24;
   opts.inputHeight = 24;
-  auto fx = loadPackage(AssetRoot::inMemory("contrast-v1", std::move(files)), catalogModules(),
-                        catalogPackageExtensions(), opts);
+  std::unique_ptr<EffectInstance> fx;
+  try {
+    // The chain's PNGs are decoded at load: a damaged or oversized one is refused there.
+    fx = loadPackage(AssetRoot::inMemory("contrast-v1", std::move(files)), catalogModules(),
+                     catalogPackageExtensions(), opts);
+  } catch (const LoadError&) {
+    return 0;
+  }
   fuzz::CheckingSink sink;
   fx->scene().trace().setSink(&sink);
   fx->scene().logger().addSink(&sink);
