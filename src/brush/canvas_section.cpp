@@ -227,7 +227,7 @@ StrokeHooksFactory strokeHooksFactory(const ClassEntry& cls, std::string module,
 }
 
 void addCanvasSection(Catalog& catalog) {
-  catalog.sections["canvas"] = {loadCanvas, describeCanvas, printCanvas};
+  catalog.addSection("canvas", {loadCanvas, describeCanvas, printCanvas});
 }
 
 }  // namespace fxkit

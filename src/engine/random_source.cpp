@@ -10,7 +10,7 @@ RandomSource& randomSource(Scene& scene) {
 }
 
 void seedRandomSource(Scene& scene, std::uint64_t seed) {
-  scene.addService(std::make_unique<RandomSource>(seed));
+  scene.replaceService(std::make_unique<RandomSource>(seed));
 }
 
 }  // namespace fxkit

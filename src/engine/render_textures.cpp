@@ -26,6 +26,10 @@ TexturePtr RenderTextures::create(TextureDesc desc) {
   return make(std::move(desc), std::nullopt);
 }
 
+TexturePtr RenderTextures::replace(TextureDesc desc) {
+  return make(std::move(desc), std::nullopt, true);
+}
+
 TexturePtr RenderTextures::createRelative(TextureDesc desc, Vec2 scale) {
   if (!usableScale(scale)) scale = {1, 1};
   desc.width = scaled(inputWidth_, scale.x);
@@ -33,9 +37,22 @@ TexturePtr RenderTextures::createRelative(TextureDesc desc, Vec2 scale) {
   return make(std::move(desc), scale);
 }
 
-TexturePtr RenderTextures::make(TextureDesc desc, std::optional<Vec2> scale) {
+TexturePtr RenderTextures::make(TextureDesc desc, std::optional<Vec2> scale, bool replacing) {
+  auto old = entries_.find(desc.name);
+  if (old != entries_.end() && !replacing) {
+    // Two holders of one name would each draw into a texture the other cannot find.
+    if (Logger* log = hub_.logger())
+      log->error("engine", "render texture \"" + desc.name +
+                               "\" exists: a second one of that name is not made");
+    return nullptr;
+  }
+  // The old texture counts until the new one is made: the limit holds throughout.
   if (bytesAt(inputWidth_, inputHeight_, bytesOf(desc.width, desc.height, desc.kind)) > kMaxBytes)
     return nullptr;
+  if (old != entries_.end()) {
+    if (driver_) driver_->destroyTexture(*old->second.texture);
+    entries_.erase(old);
+  }
   desc.renderTarget = true;
   if (desc.kind == RenderTextureKind::Screen) {
     scale = Vec2{1, 1};
@@ -43,7 +60,7 @@ TexturePtr RenderTextures::make(TextureDesc desc, std::optional<Vec2> scale) {
     desc.height = inputHeight_;
   }
   auto t = std::make_shared<Texture>(std::move(desc));
-  entries_.insert_or_assign(t->name(), Entry{t, scale});
+  entries_.emplace(t->name(), Entry{t, scale});
   if (driver_) driver_->createTexture(*t);
   sizeTo(*t, t->width(), t->height(), true);
   return t;

@@ -28,12 +28,15 @@ class RenderTextures {
   // The driver told of every creation and change of size (the render context's).
   void setDriver(Driver* driver) { driver_ = driver; }
 
-  // A new render texture under its name (replacing an older one of that name). A screen
-  // texture is sized to the input image whatever `desc` says. Null, making nothing, when it
-  // would take the render textures past kMaxBytes at the input size.
+  // A new render texture under its name. A screen texture is sized to the input image
+  // whatever `desc` says. Null, making nothing, when it would take the render textures past
+  // kMaxBytes at the input size, or when the name is taken (logged as an error).
   TexturePtr create(TextureDesc desc);
-  // A new render texture of `scale` times the input image's size per axis.
+  // A new render texture of `scale` times the input image's size per axis; null as create.
   TexturePtr createRelative(TextureDesc desc, Vec2 scale);
+  // As create, but a texture of that name is replaced on purpose: the driver destroys the
+  // old one (a chain building its slots anew). Null, keeping the old one, past kMaxBytes.
+  TexturePtr replace(TextureDesc desc);
   // Null when none of that name exists.
   TexturePtr find(std::string_view name) const;
   // The scale to the input that a texture follows, or nothing for a fixed size (or a texture
@@ -67,7 +70,7 @@ class RenderTextures {
     std::optional<Vec2> scale;  // relative to the input; screen textures: 1 × 1
   };
   Entry* entryOf(const Texture& t);
-  TexturePtr make(TextureDesc desc, std::optional<Vec2> scale);
+  TexturePtr make(TextureDesc desc, std::optional<Vec2> scale, bool replacing = false);
   void sizeTo(Texture& t, int width, int height, bool always);
   int scaled(int side, double scale) const;
 

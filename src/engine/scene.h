@@ -125,9 +125,15 @@ class Scene {
   T* service() const {
     return services_.get<T>();
   }
+  // Throws std::logic_error when one of that type was added.
   template <class T>
   T& addService(std::unique_ptr<T> s) {
     return services_.set(std::shared_ptr<T>(std::move(s)));
+  }
+  // Drops any earlier service of that type.
+  template <class T>
+  T& replaceService(std::unique_ptr<T> s) {
+    return services_.replace(std::shared_ptr<T>(std::move(s)));
   }
 
  private:

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/add_once.h"
+
 namespace fxkit {
 
 TexturePtr ShaderInputs::texture(std::string_view name) const {
@@ -73,7 +75,7 @@ ShaderRegistry::ShaderRegistry() { add({"blit", {blitPass}}); }
 
 void ShaderRegistry::add(CpuShader shader) {
   std::string name = shader.name;
-  shaders_.insert_or_assign(std::move(name), std::move(shader));
+  addOnce(shaders_, "shader registry", std::move(name), std::move(shader));
 }
 
 const CpuShader* ShaderRegistry::find(std::string_view name) const {

@@ -51,6 +51,7 @@ class ShaderRegistry {
  public:
   // Starts with the engine's own shaders ("blit").
   ShaderRegistry();
+  // Throws std::logic_error when the name is taken.
   void add(CpuShader shader);
   const CpuShader* find(std::string_view name) const;
 

@@ -51,6 +51,7 @@ class TraceHub {
   void setActor(std::string_view actor) { actor_ = actor; }
   // Where the warnings about dropped writes go.
   void setLogger(Logger* logger) { logger_ = logger; }
+  Logger* logger() const { return logger_; }
   // A write of NaN or an infinity never reaches a material or a feature: the writer drops it
   // and reports it here; the first drop per actor, target and name is logged as a warning.
   void droppedNonFinite(std::string_view target, std::string_view name, std::string_view value);

@@ -67,6 +67,7 @@ class EffectContext {
   T* extension() const {
     return extensions_.get<T>();
   }
+  // Throws std::logic_error when one of that type was set.
   template <class T>
   T& setExtension(std::shared_ptr<T> ext) {
     return extensions_.set(std::move(ext));

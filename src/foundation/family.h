@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/add_once.h"
 #include "engine/shader_registry.h"
 #include "foundation/effect_context.h"
 #include "foundation/json_at.h"
@@ -33,9 +34,18 @@ struct Catalog {
   ModuleRegistry modules;
   // The CPU shaders that materials name; every loaded scene's driver runs with them.
   std::shared_ptr<ShaderRegistry> shaders = std::make_shared<ShaderRegistry>();
+  // Read here; added through addSection and addComponent, which refuse a taken name.
   std::map<std::string, PackageSection, std::less<>> sections;
   std::map<std::string, ComponentLoader, std::less<>> components;
   StepRegistry steps;
+
+  // Throw std::logic_error when the name is taken.
+  void addSection(std::string name, PackageSection section) {
+    addOnce(sections, "package sections", std::move(name), std::move(section));
+  }
+  void addComponent(std::string type, ComponentLoader load) {
+    addOnce(components, "component types", std::move(type), std::move(load));
+  }
 };
 
 using RegisterFamily = void (*)(Catalog&);

@@ -1,5 +1,7 @@
 #include "foundation/module.h"
 
+#include "core/add_once.h"
+
 namespace fxkit {
 
 const ClassEntry* ModuleDef::findClass(std::string_view name) const {
@@ -9,8 +11,13 @@ const ClassEntry* ModuleDef::findClass(std::string_view name) const {
 }
 
 void ModuleRegistry::add(ModuleDef def) {
+  // A class name exported twice would resolve to the first one only.
+  for (std::size_t i = 0; i < def.classes.size(); ++i)
+    if (def.findClass(def.classes[i].name) != &def.classes[i])
+      throw std::logic_error("module \"" + def.id + "\": a second class under \"" +
+                             def.classes[i].name + "\", a name already taken");
   std::string id = def.id;
-  modules_.insert_or_assign(std::move(id), std::move(def));
+  addOnce(modules_, "module registry", std::move(id), std::move(def));
 }
 
 const ModuleDef* ModuleRegistry::find(std::string_view id) const {

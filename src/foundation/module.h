@@ -47,6 +47,7 @@ struct ModuleDef {
 
 class ModuleRegistry {
  public:
+  // Throws std::logic_error when the id is taken or the module exports a class name twice.
   void add(ModuleDef def);
   const ModuleDef* find(std::string_view id) const;
   std::vector<std::string> ids() const;

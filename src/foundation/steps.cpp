@@ -1,6 +1,12 @@
 #include "foundation/steps.h"
 
+#include "core/add_once.h"
+
 namespace fxkit {
+
+void StepRegistry::add(std::string key, StepParser parser) {
+  addOnce(parsers_, "step registry", std::move(key), std::move(parser));
+}
 
 const StepParser* StepRegistry::find(const std::string& key) const {
   auto it = parsers_.find(key);

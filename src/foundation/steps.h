@@ -36,7 +36,8 @@ using StepParser = std::function<StepAction(const JsonAt& step, EffectContext& f
 
 class StepRegistry {
  public:
-  void add(std::string key, StepParser parser) { parsers_[std::move(key)] = std::move(parser); }
+  // Throws std::logic_error when the key is taken.
+  void add(std::string key, StepParser parser);
   const StepParser* find(const std::string& key) const;
   std::string keys() const;  // for messages
   std::vector<std::string> names() const;

@@ -114,7 +114,7 @@ void loadLegacy(const JsonAt& at, EffectContext& fx) {
 }  // namespace
 
 void addLegacyPackageSection(Catalog& catalog) {
-  catalog.sections["legacy"] = {loadLegacy, describeLegacy, printLegacy};
+  catalog.addSection("legacy", {loadLegacy, describeLegacy, printLegacy});
 }
 
 }  // namespace fxkit

@@ -149,6 +149,9 @@ struct Loader {
       // A camera's render texture is sized to the input image until a controller says otherwise.
       if (auto v = c.opt("target")) {
         RenderTextures& rts = fx.scene().renderTextures();
+        if (rts.find(v->text()))
+          v->fail("a render texture name of its own (another camera's target is \"" + v->text() +
+                  "\")");
         cam->renderTarget = rts.createRelative({.name = v->text()}, {1, 1});
         if (!cam->renderTarget)
           v->fail(RenderTextures::limitText(

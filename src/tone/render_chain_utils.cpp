@@ -41,7 +41,8 @@ TexturePtr loadTexture(Scene& scene, const std::string& path, const std::string&
 TexturePtr RenderChainUtils::CreateRenderTexture(Scene& scene, std::string name, int width,
                                                  int height, TextureFormat format,
                                                  RenderTextureKind kind) const {
-  return scene.renderTextures().create({.name = std::move(name),
+  // A chain built again takes its slots' names anew; the old slots go.
+  return scene.renderTextures().replace({.name = std::move(name),
                                         .width = width,
                                         .height = height,
                                         .format = format,

@@ -19,6 +19,7 @@ class RecordingDriver : public NullDriver {
   }
   void createTexture(Texture& t) override { log_.push_back("create " + t.name()); }
   void resizeTexture(Texture& t) override { log_.push_back("resize " + t.name()); }
+  void destroyTexture(Texture& t) override { log_.push_back("destroy " + t.name()); }
   void draw(const DrawCall& d) override {
     log_.push_back("draw " + d.material->name() + "/" + std::to_string(d.pass) +
                    (d.subMesh ? " sub " + std::to_string(d.subMesh) : ""));
@@ -118,6 +119,29 @@ TEST(Views, TheDriverIsToldOfRenderTexturesAndTheirSizes) {
   s.setInputSize(100, 100);
   EXPECT_EQ(log, (std::vector<std::string>{"create fixed", "create screen", "resize outputTex",
                                            "resize screen"}));
+}
+
+// A name taken is refused, and the first texture stays the one found; a replacement asked
+// for by name has the driver destroy the old one first.
+TEST(Views, ASecondRenderTextureOfANameIsRefusedUnlessReplaced) {
+  Scene s;
+  CapturingSink sink;
+  s.logger().addSink(&sink);
+  std::vector<std::string> log;
+  s.setDriver(std::make_unique<RecordingDriver>(log));
+  RenderTextures& rts = s.renderTextures();
+  TexturePtr first = rts.create({.name = "slot", .width = 8, .height = 8});
+  EXPECT_EQ(rts.create({.name = "slot", .width = 2, .height = 2}), nullptr);
+  EXPECT_EQ(rts.createRelative({.name = "slot"}, {1, 1}), nullptr);
+  EXPECT_EQ(rts.find("slot"), first);
+  EXPECT_TRUE(sink.contains("render texture \"slot\" exists: a second one of that name is not made"));
+
+  TexturePtr second = rts.replace({.name = "slot", .width = 4, .height = 4});
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(rts.find("slot"), second);
+  EXPECT_EQ(second->width(), 4);
+  EXPECT_EQ(log, (std::vector<std::string>{"create slot", "destroy slot", "create slot"}));
+  s.logger().removeSink(&sink);
 }
 
 TEST(Views, RenderTexturesThatNothingDrawsIntoCostNoPixels) {

@@ -76,6 +76,10 @@ TEST(PackageLoader, BadPackagesNameFilePlaceAndExpectation) {
       {replace(kGood, "\"name\": \"Pass0\"", "\"name\": 7"), "entities[0].name", "a text"},
       {replace(kGood, "\"meshRenderer\"", "\"laser\""), "entities[0].components[0].type",
        "component type"},
+      // Two cameras drawing into one name would each hold a texture the other never sees.
+      {replace(kGood, "{\"type\": \"meshRenderer\", \"materials\": [\"m\"]}",
+               "{\"type\": \"camera\", \"target\": \"rt\"}, {\"type\": \"camera\", \"target\": \"rt\"}"),
+       "entities[0].components[1].target", "a render texture name of its own"},
       // Typos name the nearest known name.
       {replace(kGood, "\"materials\": [{", "\"materails\": [{"), "materails",
        "did you mean \"materials\"?"},
