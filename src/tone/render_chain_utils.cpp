@@ -41,8 +41,7 @@ TexturePtr loadTexture(Scene& scene, const std::string& path, const std::string&
 TexturePtr RenderChainUtils::CreateRenderTexture(Scene& scene, std::string name, int width,
                                                  int height, TextureFormat format,
                                                  RenderTextureKind kind) const {
-  // A chain built again takes its slots' names anew; the old slots go.
-  return scene.renderTextures().replace({.name = std::move(name),
+  return scene.renderTextures().create({.name = std::move(name),
                                         .width = width,
                                         .height = height,
                                         .format = format,
@@ -113,6 +112,11 @@ TexturePtr RenderChainUtils::slotTexture(Scene& scene, int slot, const ChainPass
     return refuse("is off-screen, needs a texture of its own and has no outputSize");
   const ChainSize s = *p.outputSize;
   RenderTextures& rts = scene.renderTextures();
+  // The name is held already (another chain's slot, a camera's target): whoever holds it
+  // keeps its texture.
+  if (rts.find(slotName(slot)))
+    return refuse("would take the render texture \"" + slotName(slot) +
+                  "\", a name the package already gave");
   const std::size_t more = rts.bytesOf(s.width, s.height, *kind);
   if (rts.bytesAt(scene.inputWidth(), scene.inputHeight(), more) > RenderTextures::kMaxBytes)
     return refuse("would take a texture of " + sizeText(s.width, s.height) + ", past the " +

@@ -311,6 +311,43 @@ TEST(RenderChainBuild, AnUnknownTextureKindCreatesNoTexture) {
   EXPECT_FALSE(e.pass("B").getTexture("tex"));
 }
 
+// A slot whose name the package already gave (a camera's target here) is refused: the camera
+// keeps its texture and the pass gets none.
+TEST(RenderChainBuild, ASlotWhoseNameIsTakenCreatesNoTexture) {
+  const std::string chain = R"({"link": [
+    {"entityName": "A", "visible": true, "input": {"tex": "INPUT0"}, "renderTextureType": "RenderTexture",
+     "outputSize": {"width": 64, "height": 64}},
+    {"entityName": "B", "visible": true, "input": {"tex": "A"}}]})";
+  std::string package = test::chainPackageJson({"A", "B"}, "tone/render-chain", true);
+  const std::string camera = R"({"type": "camera", "target": "rt/outputTex.rt"})";
+  package.replace(package.find(camera), camera.size(),
+                  camera + R"(, {"type": "camera", "target": "__tmp_rt_1"})");
+  test::TempDir dir;
+  dir.write("package.json", package);
+  dir.write("scripts/renderChain.json", chain);
+  auto fx = loadPackage(dir.path(), catalogModules(), catalogPackageExtensions());
+  Scene& scene = fx->scene();
+  CapturingSink log;
+  scene.logger().addSink(&log);
+  scene.publishTexture("#photo", std::make_shared<Texture>("photo", 8, 8));
+  const TexturePtr cameraTarget = scene.renderTextures().find("__tmp_rt_1");
+  fx->start();
+  std::vector<std::string> errors;
+  for (const LogRecord& r : log.records)
+    if (r.level == LogLevel::Error) errors.push_back(r.message);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(
+                "pass \"A\" would take the render texture \"__tmp_rt_1\", a name the package "
+                "already gave; it gets no texture"),
+            std::string::npos)
+      << errors[0];
+  EXPECT_EQ(scene.renderTextures().find("__tmp_rt_1"), cameraTarget);
+  EXPECT_EQ(cameraTarget->width(), scene.inputWidth());
+  EXPECT_FALSE(fx->scene().findMaterial("m_A")->passTarget(0));
+  fx->destroy();
+  scene.logger().removeSink(&log);
+}
+
 // Passes of one entity, each reading the one before: every input is written once, however
 // many earlier passes share the name.
 TEST(RenderChainBuild, EveryInputIsWiredOnceWhenPassesShareAName) {
