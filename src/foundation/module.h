@@ -73,13 +73,6 @@ ModuleDef classModule(std::string id) {
   def.classes.push_back(classEntry<T>([] { return std::make_unique<T>(); }));
   return def;
 }
-// The older form naming the class twice; kept for branches in flight, prefer the one above.
-template <class T>
-ModuleDef classModule(std::string id, std::string className) {
-  ModuleDef def{std::move(id), {}, {}};
-  def.classes.push_back({std::move(className), [] { return std::make_unique<T>(); }, &T::classInfo()});
-  return def;
-}
 
 // A module holding one legacy controller, made by `make` for each effect instance.
 ModuleDef legacyModule(std::string id, std::function<std::unique_ptr<LegacyController>()> make);

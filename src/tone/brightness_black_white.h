@@ -14,7 +14,7 @@ namespace fxkit {
 
 class BrightnessV1 : public Controller {
  public:
-  BrightnessV1() : Controller(Hook::Start | Hook::Event) {}
+  BrightnessV1() : Controller(hooksOf<BrightnessV1>()) {}
 
   void onStart(HostComponent& hc) override;
   void onEvent(HostComponent& hc, const Event& e) override;
@@ -27,7 +27,7 @@ class BrightnessV1 : public Controller {
 
 class BlackWhiteLevels : public Controller {
  public:
-  BlackWhiteLevels() : Controller(Hook::Start | Hook::Update | Hook::Event | Hook::Constructor) {}
+  BlackWhiteLevels() : Controller(hooksOf<BlackWhiteLevels>()) {}
 
   double white = 0;
   double black = 0;

@@ -70,7 +70,7 @@ void Clarity::onStart(HostComponent& hc) {
     for (ShrunkCamera* c : {&l.main, &l.mid, &l.midUp})
       if (c->camera && c->camera->renderTarget) {
         const Texture& t = *c->camera->renderTarget;
-        c->declaredScale = scene.renderTextures().relativeSize(t);
+        c->declaredScale = scene.render().renderTextures().relativeSize(t);
         c->declaredWidth = t.width();
         c->declaredHeight = t.height();
       }
@@ -91,16 +91,16 @@ void Clarity::shrink(Scene& scene, ShrunkCamera& c, Vec2 scale) {
   if (!c.camera || !c.camera->renderTarget || (c.scale.x == scale.x && c.scale.y == scale.y))
     return;
   c.scale = scale;
-  scene.renderTextures().setRelativeSize(*c.camera->renderTarget, scale);
+  scene.render().renderTextures().setRelativeSize(*c.camera->renderTarget, scale);
 }
 
 void Clarity::restore(Scene& scene, ShrunkCamera& c) {
   if (!c.camera || !c.camera->renderTarget || c.scale.x < 0) return;
   c.scale = {-1, -1};
   if (c.declaredScale)
-    scene.renderTextures().setRelativeSize(*c.camera->renderTarget, *c.declaredScale);
+    scene.render().renderTextures().setRelativeSize(*c.camera->renderTarget, *c.declaredScale);
   else
-    scene.renderTextures().resize(*c.camera->renderTarget, c.declaredWidth, c.declaredHeight);
+    scene.render().renderTextures().resize(*c.camera->renderTarget, c.declaredWidth, c.declaredHeight);
 }
 
 void Clarity::onUpdate(HostComponent& hc, double) {

@@ -23,7 +23,7 @@ int clarityLevels(int width, int height);
 
 class Clarity : public Controller {
  public:
-  Clarity() : Controller(Hook::Start | Hook::Update | Hook::Event) {}
+  Clarity() : Controller(hooksOf<Clarity>()) {}
 
   double fact = 0.55;
   double sigma = 0.15;

@@ -42,7 +42,7 @@ std::string descriptionFile(const HostComponent& hc) {
 // texture ("#Name") or one of the package's render textures.
 const std::string* pngName(Scene& scene, const Value& ref) {
   const TextureRef* t = ref.asTexture();
-  if (!t || t->name.starts_with('#') || scene.renderTextures().find(t->name)) return nullptr;
+  if (!t || t->name.starts_with('#') || scene.render().renderTextures().find(t->name)) return nullptr;
   return &t->name;
 }
 
@@ -72,9 +72,9 @@ TexturePtr resolveTexture(HostComponent& hc, const TextureRef& t) {
                   place + "no shared texture \"" + t.name + "\" in the effect");
     return shared;
   }
-  if (TexturePtr rt = scene.renderTextures().find(t.name)) return rt;
+  if (TexturePtr rt = scene.render().renderTextures().find(t.name)) return rt;
   std::string error;
-  TexturePtr png = loadPngAsset(scene.images(), scene.assets(), scene.driver(), t.name, &error);
+  TexturePtr png = loadPngAsset(scene.images(), scene.assets(), scene.render().driver(), t.name, &error);
   if (!png) scene.fault(LogLevel::Error, kChainTag, place + error);
   return png;
 }

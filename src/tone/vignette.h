@@ -23,7 +23,7 @@ double easedVignette(double huagan, const Vec4& positiveCurve);
 
 class Vignette : public Controller {
  public:
-  Vignette() : Controller(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime) {}
+  Vignette() : Controller(hooksOf<Vignette>()) {}
 
   Vec2 radius{0, 0};
   Vec4 bezier_tmp{0.2, 0.45, 0.63, 0.81};
