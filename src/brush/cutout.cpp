@@ -7,8 +7,8 @@ namespace fxkit {
 
 namespace {
 constexpr CutoutMember kMembers[] = {
-    {"cutout-brush", "KX_EFFECT_TAG Cutout", true},
-    {"cutout-eraser", "KX_EFFECT_TAG", false},
+    {.id = "cutout-brush", .tag = "KX_EFFECT_TAG Cutout", .traceStart = true},
+    {.id = "cutout-eraser", .tag = "KX_EFFECT_TAG", .traceStart = false},
 };
 }  // namespace
 

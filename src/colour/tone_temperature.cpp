@@ -45,10 +45,18 @@ double directTones(double t) {
 }
 
 constexpr std::array kMembers{
-    ToneTemperatureMember{"tone-temperature-v2", powerCurveTemperature, powerCurveTones, false,
-                          true, true},
-    ToneTemperatureMember{"tone-temperature-v3", sliderTemperature, directTones, true, false,
-                          false},
+    ToneTemperatureMember{.id = "tone-temperature-v2",
+                          .temperature = powerCurveTemperature,
+                          .tones = powerCurveTones,
+                          .convertsText = false,
+                          .resetAnyKind = true,
+                          .companionData = true},
+    ToneTemperatureMember{.id = "tone-temperature-v3",
+                          .temperature = sliderTemperature,
+                          .tones = directTones,
+                          .convertsText = true,
+                          .resetAnyKind = false,
+                          .companionData = false},
 };
 
 constexpr Mat3 kIdentity = Mat3::identity();

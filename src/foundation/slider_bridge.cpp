@@ -22,19 +22,19 @@ constexpr std::array kBrightness{BridgeTarget{true, "intensity", 1, "Pass1", "li
 constexpr std::array kSaturation{BridgeTarget{true, "intensity", 1, "Sat", "sat", saturation}};
 
 const std::array kMembers{
-    BridgeMember{"filter-blend", kFilterBlend},
-    BridgeMember{"splendor", kSplendor},
-    BridgeMember{"brightness", kBrightness},
-    BridgeMember{"saturation", kSaturation},
+    BridgeMember{.id = "filter-blend", .targets = kFilterBlend},
+    BridgeMember{.id = "splendor", .targets = kSplendor},
+    BridgeMember{.id = "brightness", .targets = kBrightness},
+    BridgeMember{.id = "saturation", .targets = kSaturation},
     // Empty members: their packages drive the parameters with another controller.
-    BridgeMember{"darkening-mask", {}},
-    BridgeMember{"matting-blend-v1", {}},
-    BridgeMember{"matting-blend-v2", {}},
-    BridgeMember{"dilate-erode", {}},
-    BridgeMember{"area-locked-blur", {}},
-    BridgeMember{"clarity", {}},
-    BridgeMember{"locked-box-frames", {}},
-    BridgeMember{"vignette", {}},
+    BridgeMember{.id = "darkening-mask", .targets = {}},
+    BridgeMember{.id = "matting-blend-v1", .targets = {}},
+    BridgeMember{.id = "matting-blend-v2", .targets = {}},
+    BridgeMember{.id = "dilate-erode", .targets = {}},
+    BridgeMember{.id = "area-locked-blur", .targets = {}},
+    BridgeMember{.id = "clarity", .targets = {}},
+    BridgeMember{.id = "locked-box-frames", .targets = {}},
+    BridgeMember{.id = "vignette", .targets = {}},
 };
 
 }  // namespace

@@ -23,9 +23,11 @@ constexpr std::array kContrastValues{AuthoringValue{"saturation", 1.25, 0.0, 1.5
 constexpr std::array kSharpenValues{AuthoringValue{"sharpness", 0, 0.0, 1.0}};
 
 const std::array kMembers{
-    GraphBuildMember{"", "", {}},
-    GraphBuildMember{"contrast-v1", "FliterEntity-2FFE6ABD", kContrastValues},
-    GraphBuildMember{"sharpen", "sharp", kSharpenValues},
+    GraphBuildMember{.id = "", .filterPass = "", .values = {}},
+    GraphBuildMember{.id = "contrast-v1",
+                     .filterPass = "FliterEntity-2FFE6ABD",
+                     .values = kContrastValues},
+    GraphBuildMember{.id = "sharpen", .filterPass = "sharp", .values = kSharpenValues},
 };
 
 std::string moduleId(const GraphBuildMember& m) {

@@ -55,8 +55,12 @@ constexpr std::array kCurvesKeys{
 };
 
 constexpr std::array kBridgeMembers{
-    ShadowBridgeMember{"shadows-v1", "intensity", "", false},
-    ShadowBridgeMember{"shadows-highlights-v2", kShadowKey, kHighlightKey, true},
+    ShadowBridgeMember{
+        .id = "shadows-v1", .shadowKey = "intensity", .highlightKey = "", .resets = false},
+    ShadowBridgeMember{.id = "shadows-highlights-v2",
+                       .shadowKey = kShadowKey,
+                       .highlightKey = kHighlightKey,
+                       .resets = true},
 };
 
 }  // namespace
