@@ -234,10 +234,4 @@ HandlerResult FaceMakeupIntensity::handleGenderEvent(LegacyContext& ctx, const V
   return kNoResult;
 }
 
-void addFaceMakeupModules(ModuleRegistry& reg) {
-  for (const MakeupMember& m : kMembers)
-    reg.add(legacyModule("face/makeup-" + std::string(m.id),
-                         [&m] { return std::make_unique<FaceMakeupIntensity>(m); }));
-}
-
 }  // namespace fxkit

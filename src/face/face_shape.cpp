@@ -336,10 +336,4 @@ HandlerResult FaceShapePreset::handleFaceInfoEvent(LegacyContext& ctx, const Val
   return kNoResult;
 }
 
-void addFaceShapeModules(ModuleRegistry& reg) {
-  for (const ShapeMember& m : kMembers)
-    reg.add(legacyModule("face/face-shape-" + std::string(m.id),
-                         [&m] { return std::make_unique<FaceShapePreset>(m); }));
-}
-
 }  // namespace fxkit

@@ -75,14 +75,4 @@ void ImageBusinessSlider::onEvent(HostComponent&, const Event& e) {
   }
 }
 
-void addSliderBridgeModules(ModuleRegistry& reg) {
-  for (const BridgeMember& m : kMembers) {
-    ModuleDef def{"slider_bridge/" + std::string(m.id), {}, {}};
-    const ClassInfo& info = ImageBusinessSlider::infoOf(m);
-    def.classes.push_back(
-        {info.name, [&m] { return std::make_unique<ImageBusinessSlider>(m); }, &info});
-    reg.add(std::move(def));
-  }
-}
-
 }  // namespace fxkit

@@ -30,10 +30,6 @@ const std::array kMembers{
     GraphBuildMember{.id = "sharpen", .filterPass = "sharp", .values = kSharpenValues},
 };
 
-std::string moduleId(const GraphBuildMember& m) {
-  return m.id.empty() ? "tone/render-chain" : "tone/render-chain/" + std::string(m.id);
-}
-
 // The description beside the builder's module.
 std::string descriptionFile(const HostComponent& hc) {
   const std::string module = hc.script() ? hc.script()->module : std::string();
@@ -93,6 +89,10 @@ bool readsChainInput(const ChainDescription& chain) {
 
 std::span<const GraphBuildMember> graphBuildMembers() {
   return kMembers;
+}
+
+std::string graphBuildModuleId(const GraphBuildMember& m) {
+  return m.id.empty() ? "tone/render-chain" : "tone/render-chain/" + std::string(m.id);
 }
 
 GraphBuild::GraphBuild(const GraphBuildMember& member)
@@ -208,17 +208,5 @@ void GraphBuild::onUpdate(HostComponent& hc, double) {
   }
 }
 
-void addGraphBuildModules(ModuleRegistry& reg) {
-  for (const GraphBuildMember& m : kMembers) {
-    ModuleDef def{moduleId(m), {}, {}};
-    const ClassInfo& info = GraphBuild::infoOf(m);
-    def.classes.push_back(
-        {info.name, [&m] { return std::make_unique<GraphBuild>(m); }, &info, &GraphBuild::readAtLoad});
-    reg.add(std::move(def));
-  }
-  ModuleDef utils{"tone/render-chain-utils", {}, {}};
-  utils.object = [](const AssetRoot&, const std::string&) { return std::any(RenderChainUtils{}); };
-  reg.add(std::move(utils));
-}
 
 }  // namespace fxkit

@@ -272,15 +272,4 @@ void ShadowHighlightCurves::onUpdate(HostComponent&, double) {
   material_->setFloat(haId_, highlightExponent(highlight));
 }
 
-void addShadowsHighlightsModules(ModuleRegistry& reg) {
-  for (const ShadowBridgeMember& m : kBridgeMembers) {
-    ModuleDef def{"tone/" + std::string(m.id), {}, {}};
-    const ClassInfo& info = ShadowBridge::infoOf(m);
-    def.classes.push_back({info.name, [&m] { return std::make_unique<ShadowBridge>(m); }, &info});
-    reg.add(std::move(def));
-  }
-  reg.add(classModule<ShadowBlurPyramid>("tone/shadows-highlights-v2-blur"));
-  reg.add(classModule<ShadowHighlightCurves>("tone/shadows-highlights-v3"));
-}
-
 }  // namespace fxkit
