@@ -7,6 +7,7 @@
 
 #include "engine/material.h"
 #include "foundation/controller.h"
+#include "foundation/field_table.h"
 #include "foundation/host_component.h"
 #include "foundation/properties.h"
 
@@ -40,6 +41,7 @@ class BlackWhiteLevels : public Controller {
   void bindFields(FieldBinder& b) override;
 
   static const ClassInfo& classInfo();
+  static std::span<const FieldRow<BlackWhiteLevels>> fieldRows();
 
  private:
   Material* material_ = nullptr;

@@ -5,6 +5,7 @@
 #include "core/linalg.h"
 #include "engine/material.h"
 #include "foundation/controller.h"
+#include "foundation/field_table.h"
 #include "foundation/host_component.h"
 #include "foundation/properties.h"
 
@@ -38,6 +39,7 @@ class Vignette : public Controller {
   void bindFields(FieldBinder& b) override;
 
   static const ClassInfo& classInfo();
+  static std::span<const FieldRow<Vignette>> fieldRows();
 
  private:
   Material* material_ = nullptr;
