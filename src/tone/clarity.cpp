@@ -28,7 +28,7 @@ int clarityLevels(int width, int height) {
 }
 
 std::span<const FieldRow<Clarity>> Clarity::fieldRows() {
-  const FormBField number{.type = "number"};
+  static const FormBField number{.type = "number"};
   static const FieldRow<Clarity> rows[] = {
       {.name = "fact", .member = &Clarity::fact, .editor = number},
       {.name = "sigma", .member = &Clarity::sigma, .editor = number},
