@@ -27,12 +27,12 @@ struct CutoutCanvas {
   CutoutCanvas(int width, int height, double brushPx) {
     auto shaders = std::make_shared<ShaderRegistry>();
     registerBrushShaders(*shaders);
-    scene.setDriver(std::make_unique<CpuDriver>(shaders));
+    scene.render().setDriver(std::make_unique<CpuDriver>(shaders));
     CanvasSetup setup;
     setup.entity = scene.createEntity("Canvas");
     setup.layer = makeRenderTexture("layer", width, height);
-    setup.blitMaterial = scene.createMaterial("blit", "blit");
-    setup.brush.material = scene.createMaterial("cutoutBrush", "cutout_brush");
+    setup.blitMaterial = scene.render().createMaterial("blit", "blit");
+    setup.brush.material = scene.render().createMaterial("cutoutBrush", "cutout_brush");
     setup.brush.material->setPassCount(2);
     setup.brush.baseResolution = width;
     setup.brush.strokeSize.number = brushPx / width;

@@ -13,7 +13,7 @@ namespace {
 void namedColourHslFrame(benchmark::State& state) {
   fxkit::EffectInstance fx;
   fxkit::Entity* e = fx.scene().createEntity("HSL");
-  fx.scene().attach(e->add(std::make_unique<fxkit::MeshRenderer>()), fx.scene().createMaterial("hsl"));
+  fx.scene().attach(e->add(std::make_unique<fxkit::MeshRenderer>()), fx.scene().render().createMaterial("hsl"));
   fx.addController(e->add(std::make_unique<fxkit::HostComponent>()),
                    fxkit::catalogModules().find("colour/hsl-named")->findClass("SeekModeScript"));
   fx.start();

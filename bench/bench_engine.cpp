@@ -50,10 +50,10 @@ void build(Scene& s) {
     cam->renderOrder = kCameras - i;  // created in reverse order: the sort does some work
     cam->layerMask = 1ull << i;
     if (i + 1 < kCameras)
-      cam->renderTarget = s.renderTextures().createRelative({.name = "rt" + n}, {1, 1});
+      cam->renderTarget = s.render().renderTextures().createRelative({.name = "rt" + n}, {1, 1});
     Entity* pass = s.createEntity("Pass" + n, cam->entity());
     pass->layer = i;
-    s.attach(pass->add(std::make_unique<MeshRenderer>()), s.createMaterial("pass" + n, "fill"));
+    s.attach(pass->add(std::make_unique<MeshRenderer>()), s.render().createMaterial("pass" + n, "fill"));
   }
 }
 
@@ -62,7 +62,7 @@ void frame(benchmark::State& state, Scene& s) {
   const long before = allocations.load();
   for (auto _ : state) {
     s.renderViews();
-    s.runCommandBuffers();
+    s.render().runCommandBuffers();
     benchmark::ClobberMemory();
   }
   state.counters["allocs/frame"] = benchmark::Counter(
@@ -71,7 +71,7 @@ void frame(benchmark::State& state, Scene& s) {
 
 void BM_NullDriverFrame20Cameras(benchmark::State& state) {
   Scene s;
-  s.setDriver(std::make_unique<NullDriver>());
+  s.render().setDriver(std::make_unique<NullDriver>());
   build(s);
   frame(state, s);
 }
@@ -88,7 +88,7 @@ void BM_CpuDriverFrame20Cameras720x1280(benchmark::State& state) {
                     for (int k = 0; k < n; ++k) dst[k] = 200;
                   };
                 }}});
-  s.setDriver(std::make_unique<CpuDriver>(shaders));
+  s.render().setDriver(std::make_unique<CpuDriver>(shaders));
   s.setInputSize(720, 1280);
   build(s);
   frame(state, s);

@@ -41,7 +41,7 @@ void BM_Frame100Controllers(benchmark::State& state) {
   EffectInstance fx;
   static const ClassEntry clock{"SeekModeScript", [] { return std::make_unique<SeekClock>(); },
                                 &SeekClock::classInfo()};
-  Material* m = fx.scene().createMaterial("pass0");
+  Material* m = fx.scene().render().createMaterial("pass0");
   Entity* pass = fx.scene().createEntity("Pass0");
   fx.scene().attach(pass->add(std::make_unique<MeshRenderer>()), m);
   for (int i = 0; i < 100; ++i) {

@@ -30,7 +30,7 @@ struct Chain {
       if (!oneEntity || i == 0) {
         Entity* e = scene.createEntity(name);
         r = e->add(std::make_unique<MeshRenderer>());
-        scene.attach(r, scene.createMaterial("m_" + name));
+        scene.attach(r, scene.render().createMaterial("m_" + name));
       }
       ChainPass p;
       p.entityName = name;

@@ -81,7 +81,7 @@ double numberIn(const JsonAt& at, double lo, double hi, const char* what) {
 }
 
 Material* materialNamed(const JsonAt& at, EffectContext& fx) {
-  Material* m = fx.scene().findMaterial(at.text());
+  Material* m = fx.scene().render().findMaterial(at.text());
   if (!m) at.fail("the name of a material of the package (\"" + at.text() + "\" is not one)");
   return m;
 }
@@ -109,7 +109,7 @@ TexturePtr loadLayer(const JsonAt& canvas, EffectContext& fx) {
     canvas.fail(
         "a layer of at least 1 × 1 pixels (give \"layer\" a size, or run at a non-zero input "
         "size)");
-  RenderTextures& rts = fx.scene().renderTextures();
+  RenderTextures& rts = fx.scene().render().renderTextures();
   const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   if (std::size_t n = rts.bytes() + bytes; n > RenderTextures::kMaxBytes)
     (canvas.opt("layer") ? *canvas.opt("layer") : canvas).fail(RenderTextures::limitText(n));

@@ -35,8 +35,8 @@ void snapshot(StepContext& c, const std::string& file, std::optional<SnapshotLoo
               const std::string& place) {
   Scene& scene = c.fx.scene();
   auto* brush = scene.service<BrushSystem>();
-  const TexturePtr& tex = brush && brush->canvas() ? brush->canvas()->layer() : scene.output();
-  const std::vector<std::uint8_t> pixels = scene.readPixels(*tex);
+  const TexturePtr& tex = brush && brush->canvas() ? brush->canvas()->layer() : scene.render().output();
+  const std::vector<std::uint8_t> pixels = scene.render().readPixels(*tex);
   std::string error;
   if (!file.empty()) {
     const SnapshotLook look = as.value_or(c.snapshotsAs);

@@ -7,8 +7,8 @@ namespace fxkit {
 
 namespace {
 constexpr CutoutMember kMembers[] = {
-    {"cutout-brush", "KX_EFFECT_TAG Cutout", true},
-    {"cutout-eraser", "KX_EFFECT_TAG", false},
+    {.id = "cutout-brush", .tag = "KX_EFFECT_TAG Cutout", .traceStart = true},
+    {.id = "cutout-eraser", .tag = "KX_EFFECT_TAG", .traceStart = false},
 };
 }  // namespace
 
@@ -32,13 +32,8 @@ void CutoutStroke::startMember(HostComponent& comp, StrokeCanvas& canvas) {
   algorithmGraph(comp.scene()).setNodeInt(matting::kGraph, matting::kNode, matting::kReinit, 1);
 }
 
-void addCutoutModules(ModuleRegistry& reg) {
-  for (const CutoutMember& m : kMembers) {
-    ModuleDef def{"brush/" + std::string(m.id), {}, {}};
-    def.classes.push_back(
-        classEntry<CutoutStroke>([&m] { return std::make_unique<CutoutStroke>(m); }));
-    reg.add(std::move(def));
-  }
+std::span<const CutoutMember> cutoutMembers() {
+  return kMembers;
 }
 
 }  // namespace fxkit

@@ -30,6 +30,7 @@ class CutoutStroke : public GeneratedStroke {
   const CutoutMember& member_;
 };
 
-void addCutoutModules(ModuleRegistry& reg);
+// The cutout tools, by package role: modules "brush/<id>".
+std::span<const CutoutMember> cutoutMembers();
 
 }  // namespace fxkit

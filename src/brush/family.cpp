@@ -3,12 +3,12 @@
 #include "brush/canvas_section.h"
 #include "brush/canvas_steps.h"
 #include "brush/cutout.h"
-#include "brush/removal_pen_modules.h"
+#include "brush/removal_pen.h"
 
 namespace fxkit {
 void registerBrushFamily(Catalog& catalog) {
-  addCutoutModules(catalog.modules);
-  registerRemovalPenModules(catalog.modules);
+  addMemberModules<CutoutStroke>(catalog.modules, cutoutMembers(), "brush/");
+  catalog.modules.add(legacyModule<RemovalPen>("brush/removal-pen"));
   registerBrushShaders(*catalog.shaders);
   addCanvasSection(catalog);
   addBrushSteps(catalog.steps);

@@ -3,8 +3,6 @@
 #include <array>
 #include <string>
 
-#include "brush/removal_pen_modules.h"
-
 namespace fxkit {
 
 namespace {
@@ -58,10 +56,6 @@ HandlerResult RemovalPen::handleNodeUpdate(LegacyContext& ctx, const Value&, con
   for (const PenUniform& u : kUniforms)
     if (args->tag == u.tag) feature_->setUniform(u.pass, kFloatUniform, u.uniform, args->value);
   return kNoResult;
-}
-
-void registerRemovalPenModules(ModuleRegistry& reg) {
-  reg.add(legacyModule("brush/removal-pen", [] { return std::make_unique<RemovalPen>(); }));
 }
 
 }  // namespace fxkit

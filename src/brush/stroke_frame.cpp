@@ -135,7 +135,7 @@ void GeneratedStroke::recordSegment(Scene& scene, const TexturePtr& target) {
   segment.renderCmd->setGlobalTexture("strokeTexture", segment.outputTex);
   segment.renderCmd->setRenderTarget(target);
   segment.renderCmd->drawMesh(segment.rectMesh, segment.stModel, handover.renderMaterial, 0, 1);
-  scene.submit(*segment.renderCmd);
+  scene.render().submit(*segment.renderCmd);
 }
 
 void GeneratedStroke::fetchCrop(DirtyState state) {
@@ -175,7 +175,7 @@ void GeneratedStroke::makeCrops(Scene& scene, const TexturePtr& target) {
     crops.cacheCmd->setGlobalTexture("_MainTex", c.source);
     crops.cacheCmd->drawMesh(crops.cropMesh, segment.stModel, handover.blitMaterial, 0, 0, c.block);
   }
-  scene.submit(*crops.cacheCmd);
+  scene.render().submit(*crops.cacheCmd);
 }
 
 void GeneratedStroke::drawCropBack(Scene& scene, const TexturePtr& target) {
@@ -184,7 +184,7 @@ void GeneratedStroke::drawCropBack(Scene& scene, const TexturePtr& target) {
   segment.renderCmd->setRenderTarget(target);
   segment.renderCmd->drawMesh(crops.cacheMesh, segment.stModel, handover.blitMaterial, 0, 0,
                               &block);
-  scene.submit(*segment.renderCmd);
+  scene.render().submit(*segment.renderCmd);
 }
 
 void GeneratedStroke::onStrokeRender(HostComponent& comp, const TexturePtr& target) {

@@ -19,7 +19,7 @@ namespace fxkit {
 // A controller driven through stroke hooks rather than the frame hooks.
 class StrokeController : public Controller {
  public:
-  StrokeController() : Controller(HookSet{}) {}
+  StrokeController() : Controller(hooksOf<StrokeController>()) {}
   virtual void onStrokeStart(HostComponent& comp, Stroke& stroke, StrokeCanvas& canvas) = 0;
   virtual void onStrokeUpdate(HostComponent& comp, double deltaTime) = 0;
   virtual void onStrokeRender(HostComponent& comp, const TexturePtr& target) = 0;

@@ -45,10 +45,18 @@ double directTones(double t) {
 }
 
 constexpr std::array kMembers{
-    ToneTemperatureMember{"tone-temperature-v2", powerCurveTemperature, powerCurveTones, false,
-                          true, true},
-    ToneTemperatureMember{"tone-temperature-v3", sliderTemperature, directTones, true, false,
-                          false},
+    ToneTemperatureMember{.id = "tone-temperature-v2",
+                          .temperature = powerCurveTemperature,
+                          .tones = powerCurveTones,
+                          .convertsText = false,
+                          .resetAnyKind = true,
+                          .companionData = true},
+    ToneTemperatureMember{.id = "tone-temperature-v3",
+                          .temperature = sliderTemperature,
+                          .tones = directTones,
+                          .convertsText = true,
+                          .resetAnyKind = false,
+                          .companionData = false},
 };
 
 constexpr Mat3 kIdentity = Mat3::identity();
@@ -59,25 +67,30 @@ std::span<const ToneTemperatureMember> toneTemperatureMembers() {
   return kMembers;
 }
 
+std::span<const FieldRow<ToneTemperature>> ToneTemperature::fieldRows() {
+  static const FieldRow<ToneTemperature> rows[] = {
+      {.name = "ColorTemperature",
+       .member = &ToneTemperature::ColorTemperature,
+       .editor = FormBField{.type = "number", .range = std::pair{2500.0, 10500.0}, .slider = true}},
+      {.name = "ColorTones",
+       .member = &ToneTemperature::ColorTones,
+       .editor = FormBField{.type = "number", .range = std::pair{-100.0, 100.0}, .slider = true}},
+      {.name = "lastColorTemp", .member = &ToneTemperature::lastColorTemp},
+      {.name = "lastColorTones", .member = &ToneTemperature::lastColorTones},
+  };
+  return rows;
+}
+
 const ClassInfo& ToneTemperature::classInfo() {
-  static const ClassInfo info{
-      "Lscript",
-      {},
-      FormBClass{
-          kScriptComponentType,
-          {FormBField{
-               "ColorTemperature", "number", false, std::pair{2500.0, 10500.0}, true, {}, {}, {}},
-           FormBField{"ColorTones", "number", false, std::pair{-100.0, 100.0}, true, {}, {}, {}}},
-          {}},
-      eventKeysOf(kSliderKeys, {kResetKey})};
+  static const ClassInfo info{"Lscript",
+                              {},
+                              FormBClass{kScriptComponentType, editorFieldsOf(fieldRows()), {}},
+                              eventKeysOf(kSliderKeys, {kResetKey})};
   return info;
 }
 
 void ToneTemperature::bindFields(FieldBinder& b) {
-  b("ColorTemperature", ColorTemperature);
-  b("ColorTones", ColorTones);
-  b("lastColorTemp", lastColorTemp);
-  b("lastColorTones", lastColorTones);
+  bindFieldRows(b, *this, fieldRows());
 }
 
 void ToneTemperature::reset() {

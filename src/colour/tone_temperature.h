@@ -11,6 +11,7 @@
 #include "core/linalg.h"
 #include "engine/material.h"
 #include "foundation/controller.h"
+#include "foundation/field_table.h"
 #include "foundation/properties.h"
 #include "foundation/white_balance.h"
 
@@ -43,6 +44,7 @@ class ToneTemperature : public Controller {
   void bindFields(FieldBinder& b) override;
 
   static const ClassInfo& classInfo();
+  static std::span<const FieldRow<ToneTemperature>> fieldRows();
 
  private:
   void reset();

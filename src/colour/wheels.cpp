@@ -76,8 +76,8 @@ constexpr std::array kPrimaryWheel{
 };
 
 constexpr std::array kMembers{
-    WheelMember{"wheels-log", kLogWheel},
-    WheelMember{"wheels-primary", kPrimaryWheel},
+    WheelMember{.id = "wheels-log", .keys = kLogWheel},
+    WheelMember{.id = "wheels-primary", .keys = kPrimaryWheel},
 };
 
 }  // namespace

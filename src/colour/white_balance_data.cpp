@@ -46,16 +46,12 @@ WhiteBalanceData readData(const AssetRoot& root, const std::string& modulePath) 
 
 }  // namespace
 
-void addWhiteBalanceDataModule(ModuleRegistry& reg) {
-  ModuleDef def{kWhiteBalanceDataModule, {}, {}};
-  def.object = [](const AssetRoot& root, const std::string& modulePath) -> std::any {
-    WhiteBalance wb(readData(root, modulePath));
-    if (!wb.finite())
-      throw LoadError(root.fileName(modulePath + ".json"), "",
-                      "numbers small enough that the white-balance computation stays finite");
-    return wb;
-  };
-  reg.add(std::move(def));
+std::any readWhiteBalanceData(const AssetRoot& root, const std::string& modulePath) {
+  WhiteBalance wb(readData(root, modulePath));
+  if (!wb.finite())
+    throw LoadError(root.fileName(modulePath + ".json"), "",
+                    "numbers small enough that the white-balance computation stays finite");
+  return wb;
 }
 
 }  // namespace fxkit

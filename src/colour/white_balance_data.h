@@ -7,6 +7,7 @@
 namespace fxkit {
 
 inline constexpr const char* kWhiteBalanceDataModule = "colour/tone-temperature-data";
-void addWhiteBalanceDataModule(ModuleRegistry& reg);
+// The module's object: the data as a WhiteBalance; a LoadError when it is not valid.
+std::any readWhiteBalanceData(const AssetRoot& root, const std::string& modulePath);
 
 }  // namespace fxkit

@@ -5,7 +5,7 @@
 
 namespace fxkit {
 void registerDeformationFamily(Catalog& catalog) {
-  addManualReshapeModule(catalog.modules);
-  addLiquifyModule(catalog.modules);
+  catalog.modules.add(legacyModule<ManualReshape>("deformation/manual-reshape"));
+  catalog.modules.add(legacyModule<Liquify>("deformation/liquify"));
 }
 }  // namespace fxkit

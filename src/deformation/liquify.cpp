@@ -228,8 +228,4 @@ HandlerResult Liquify::handleNodeUpdate(LegacyContext& ctx, const Value&, const 
   return true;
 }
 
-void addLiquifyModule(ModuleRegistry& reg) {
-  reg.add(legacyModule("deformation/liquify", [] { return std::make_unique<Liquify>(); }));
-}
-
 }  // namespace fxkit

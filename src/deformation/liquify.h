@@ -62,6 +62,4 @@ class Liquify : public LegacyController {
   LiquefyFeature* gestureFeature_ = nullptr;  // owned by the engine, kept from the first move
 };
 
-void addLiquifyModule(ModuleRegistry& reg);
-
 }  // namespace fxkit

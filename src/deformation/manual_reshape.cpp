@@ -74,9 +74,4 @@ HandlerResult ManualReshape::handleNodeUpdate(LegacyContext& ctx, const Value&, 
   return true;
 }
 
-void addManualReshapeModule(ModuleRegistry& reg) {
-  reg.add(
-      legacyModule("deformation/manual-reshape", [] { return std::make_unique<ManualReshape>(); }));
-}
-
 }  // namespace fxkit

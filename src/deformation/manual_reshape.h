@@ -23,6 +23,4 @@ class ManualReshape : public LegacyController {
                                  const Value& percentage) override;
 };
 
-void addManualReshapeModule(ModuleRegistry& reg);
-
 }  // namespace fxkit

@@ -231,7 +231,7 @@ void BrushSystem::frame(double deltaTime) {
   for (auto& c : canvases_) c->updateStrokes(deltaTime);
   for (auto& c : canvases_) c->renderStrokes();
   // The finish hook drops what drawing needed; by then it has been drawn.
-  scene_.runCommandBuffers();
+  scene_.render().runCommandBuffers();
   for (auto& c : canvases_) c->finishStrokes();
 }
 

@@ -57,20 +57,10 @@ class Scene {
 
   // The render side: materials, textures, command queue, driver.
   RenderContext& render() { return render_; }
+  const RenderContext& render() const { return render_; }
 
-  // Materials are owned by the render context; renderers refer to them.
-  Material* createMaterial(std::string name, std::string shader = "") {
-    return render_.createMaterial(std::move(name), std::move(shader));
-  }
-  Material* findMaterial(std::string_view name) const { return render_.findMaterial(name); }
+  // Renderers refer to materials, which the render context owns.
   void attach(Renderer* renderer, Material* material);
-
-  // The output render texture, sized to the input image.
-  const TexturePtr& output() const { return render_.output(); }
-
-  // Render textures by name; they follow the input size as their kind and sizing say.
-  RenderTextures& renderTextures() { return render_.renderTextures(); }
-  const RenderTextures& renderTextures() const { return render_.renderTextures(); }
 
   // Shared named textures ("#Name") of this effect.
   void publishTexture(const std::string& name, TexturePtr t) { shared_[name] = std::move(t); }
@@ -111,15 +101,6 @@ class Scene {
   // order among equals), each after its callbacks.
   void renderViews();
 
-  // Command buffers: a submitted buffer's commands are taken as they stand and run, with
-  // every other submitted buffer in submission order, when the render phase runs them.
-  void submit(const CommandBuffer& buffer) { render_.submit(buffer); }
-  void runCommandBuffers() { render_.runCommandBuffers(); }
-  Driver& driver() { return render_.driver(); }
-  // Replaces the driver (the default is the CPU driver with the engine's own shaders).
-  void setDriver(std::unique_ptr<Driver> driver) { render_.setDriver(std::move(driver)); }
-  // A texture's pixels, read back through the driver.
-  std::vector<std::uint8_t> readPixels(const Texture& t) { return render_.readPixels(t); }
 
   template <class T>
   T* service() const {

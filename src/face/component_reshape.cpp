@@ -75,8 +75,4 @@ void ComponentFaceReshape::write(double scale) {
   reshapeComp_->setDegrees(std::move(degrees));
 }
 
-void addComponentReshapeModule(ModuleRegistry& reg) {
-  reg.add(classModule<ComponentFaceReshape>("face/face-reshape-component"));
-}
-
 }  // namespace fxkit

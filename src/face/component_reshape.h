@@ -34,6 +34,4 @@ class ComponentFaceReshape : public Controller {
   std::array<double, kPositions> preset_{};  // in the order of the position table
 };
 
-void addComponentReshapeModule(ModuleRegistry& reg);
-
 }  // namespace fxkit

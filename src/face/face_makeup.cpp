@@ -51,30 +51,89 @@ constexpr std::array<std::string_view, 3> kEyeGenderKeys{
     "eye_part_vomra+2991", "eye_part_vomra+2992", "jiemao_vomra+2990"};
 constexpr std::array<std::string_view, 1> kLipsGenderKeys{"lips_keypoint_vomra+2993"};
 
-// id, intensity tag, intensity keys, intensity value, uniform key (colour), gender keys, male
-// factor, per-face strength, missing feature logged.
-// clang-format off
 const std::array kMembers{
-    MakeupMember{"blusher",   "QKMakeupBlusher",   kBlusherKeys,  slider, "mask_vomrav22995",
-                 {},              0,   true,  false},
-    MakeupMember{"eye-line",  "QKMakeupEyeLine",   kEyeLineKeys,  slider, "eye_part_vomra2990",
-                 kEyeGenderKeys,  0.4, false, false},
-    MakeupMember{"eye-lying", "QKMakeupEyeMazing", kEyeLyingKeys, slider, "",
-                 kEyeGenderKeys,  0.4, false, false},
-    MakeupMember{"eye-part",  "QKMakeupEyePart",   kEyePartKeys,  slider, "",
-                 kEyeGenderKeys,  0.4, false, false},
-    MakeupMember{"eyebrow",   "QKMakeupEyeBrow",   kEyebrowKeys,  slider, "brow_vomra2996",
-                 {},              0,   false, false},
-    MakeupMember{"eyelash",   "QKMakeupEyeLash",   kEyelashKeys,  slider, "eye_part_vomra2985",
-                 {},              0,   false, false},
-    MakeupMember{"eyelid",    "QKMakeupEyeLid",    kEyelidKeys,   slider, "",
-                 kEyeGenderKeys,  0.4, false, false},
-    MakeupMember{"lips",      "QKMakeupLips",      kLipsKeys,     slider, "lips_keypoint_vomra2996",
-                 kLipsGenderKeys, 0.1, false, true},
-    MakeupMember{"pupil",     "QKMakeupPupil",     kPupilKeys,    pupil,  "",
-                 {},              0,   false, false},
+    MakeupMember{.id = "blusher",
+                 .intensityTag = "QKMakeupBlusher",
+                 .intensityKeys = kBlusherKeys,
+                 .intensity = slider,
+                 .uniformKey = "mask_vomrav22995",
+                 .genderKeys = {},
+                 .maleFactor = 0,
+                 .perFace = true,
+                 .missingLogged = false},
+    MakeupMember{.id = "eye-line",
+                 .intensityTag = "QKMakeupEyeLine",
+                 .intensityKeys = kEyeLineKeys,
+                 .intensity = slider,
+                 .uniformKey = "eye_part_vomra2990",
+                 .genderKeys = kEyeGenderKeys,
+                 .maleFactor = 0.4,
+                 .perFace = false,
+                 .missingLogged = false},
+    MakeupMember{.id = "eye-lying",
+                 .intensityTag = "QKMakeupEyeMazing",
+                 .intensityKeys = kEyeLyingKeys,
+                 .intensity = slider,
+                 .uniformKey = "",
+                 .genderKeys = kEyeGenderKeys,
+                 .maleFactor = 0.4,
+                 .perFace = false,
+                 .missingLogged = false},
+    MakeupMember{.id = "eye-part",
+                 .intensityTag = "QKMakeupEyePart",
+                 .intensityKeys = kEyePartKeys,
+                 .intensity = slider,
+                 .uniformKey = "",
+                 .genderKeys = kEyeGenderKeys,
+                 .maleFactor = 0.4,
+                 .perFace = false,
+                 .missingLogged = false},
+    MakeupMember{.id = "eyebrow",
+                 .intensityTag = "QKMakeupEyeBrow",
+                 .intensityKeys = kEyebrowKeys,
+                 .intensity = slider,
+                 .uniformKey = "brow_vomra2996",
+                 .genderKeys = {},
+                 .maleFactor = 0,
+                 .perFace = false,
+                 .missingLogged = false},
+    MakeupMember{.id = "eyelash",
+                 .intensityTag = "QKMakeupEyeLash",
+                 .intensityKeys = kEyelashKeys,
+                 .intensity = slider,
+                 .uniformKey = "eye_part_vomra2985",
+                 .genderKeys = {},
+                 .maleFactor = 0,
+                 .perFace = false,
+                 .missingLogged = false},
+    MakeupMember{.id = "eyelid",
+                 .intensityTag = "QKMakeupEyeLid",
+                 .intensityKeys = kEyelidKeys,
+                 .intensity = slider,
+                 .uniformKey = "",
+                 .genderKeys = kEyeGenderKeys,
+                 .maleFactor = 0.4,
+                 .perFace = false,
+                 .missingLogged = false},
+    MakeupMember{.id = "lips",
+                 .intensityTag = "QKMakeupLips",
+                 .intensityKeys = kLipsKeys,
+                 .intensity = slider,
+                 .uniformKey = "lips_keypoint_vomra2996",
+                 .genderKeys = kLipsGenderKeys,
+                 .maleFactor = 0.1,
+                 .perFace = false,
+                 .missingLogged = true},
+    MakeupMember{.id = "pupil",
+                 .intensityTag = "QKMakeupPupil",
+                 .intensityKeys = kPupilKeys,
+                 .intensity = pupil,
+                 .uniformKey = "",
+                 .genderKeys = {},
+                 .maleFactor = 0,
+                 .perFace = false,
+                 .missingLogged = false},
 };
-// clang-format on
 
 HandlerSet handlersOf(const MakeupMember& m) {
   HandlerSet h = Handler::NodeUpdate;
@@ -173,12 +232,6 @@ HandlerResult FaceMakeupIntensity::handleGenderEvent(LegacyContext& ctx, const V
   }
   for (std::string_view key : member_.genderKeys) f->setOpacity(key, perFace);
   return kNoResult;
-}
-
-void addFaceMakeupModules(ModuleRegistry& reg) {
-  for (const MakeupMember& m : kMembers)
-    reg.add(legacyModule("face/makeup-" + std::string(m.id),
-                         [&m] { return std::make_unique<FaceMakeupIntensity>(m); }));
 }
 
 }  // namespace fxkit

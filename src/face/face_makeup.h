@@ -50,6 +50,4 @@ class FaceMakeupIntensity : public LegacyController {
   std::array<double, kMaxFaces> opacity_{};
 };
 
-void addFaceMakeupModules(ModuleRegistry& reg);
-
 }  // namespace fxkit

@@ -103,11 +103,27 @@ constexpr std::array kBrowMouthTwoSided{9};
 constexpr std::array kFaceEyeTwoSided{9, 12, 14, 15};
 
 const std::array kMembers{
-    ShapeMember{"whole", ShapeRule::WholeFace, "v5/", "original_face", {}, {}, 22},
-    ShapeMember{"brow-mouth", ShapeRule::BrowMouth, "fd_brow_position/", "fd_intensity",
-                kBrowMouthTags, kBrowMouthTwoSided, 24},
-    ShapeMember{"face-eye", ShapeRule::FaceEye, "fd_v5/", "fd_face_thin", kFaceEyeTags,
-                kFaceEyeTwoSided, 22},
+    ShapeMember{.id = "whole",
+                .rule = ShapeRule::WholeFace,
+                .path = "v5/",
+                .basicTag = "original_face",
+                .smallTags = {},
+                .twoSided = {},
+                .itemCount = 22},
+    ShapeMember{.id = "brow-mouth",
+                .rule = ShapeRule::BrowMouth,
+                .path = "fd_brow_position/",
+                .basicTag = "fd_intensity",
+                .smallTags = kBrowMouthTags,
+                .twoSided = kBrowMouthTwoSided,
+                .itemCount = 24},
+    ShapeMember{.id = "face-eye",
+                .rule = ShapeRule::FaceEye,
+                .path = "fd_v5/",
+                .basicTag = "fd_face_thin",
+                .smallTags = kFaceEyeTags,
+                .twoSided = kFaceEyeTwoSided,
+                .itemCount = 22},
 };
 
 const ShapeItem& row(int item) {
@@ -318,12 +334,6 @@ HandlerResult FaceShapePreset::handleFaceInfoEvent(LegacyContext& ctx, const Val
   }
   faceDetIDArray_ = std::move(list);
   return kNoResult;
-}
-
-void addFaceShapeModules(ModuleRegistry& reg) {
-  for (const ShapeMember& m : kMembers)
-    reg.add(legacyModule("face/face-shape-" + std::string(m.id),
-                         [&m] { return std::make_unique<FaceShapePreset>(m); }));
 }
 
 }  // namespace fxkit

@@ -91,6 +91,4 @@ class FaceShapePreset : public LegacyController {
   FeatureKeys keys_;
 };
 
-void addFaceShapeModules(ModuleRegistry& reg);
-
 }  // namespace fxkit

@@ -96,8 +96,4 @@ HandlerResult FaceThinning::handleNodeUpdate(LegacyContext& ctx, const Value&, c
   return true;
 }
 
-void addFaceThinningModule(ModuleRegistry& reg) {
-  reg.add(legacyModule("face/beauty-thin", [] { return std::make_unique<FaceThinning>(); }));
-}
-
 }  // namespace fxkit

@@ -30,6 +30,4 @@ class FaceThinning : public LegacyController {
   Sliders sliders_;
 };
 
-void addFaceThinningModule(ModuleRegistry& reg);
-
 }  // namespace fxkit

@@ -9,11 +9,12 @@
 
 namespace fxkit {
 void registerFaceFamily(Catalog& catalog) {
-  addFaceMakeupModules(catalog.modules);
-  addFaceShapeModules(catalog.modules);
-  addSkinSmoothingModule(catalog.modules);
-  addFaceThinningModule(catalog.modules);
-  addComponentReshapeModule(catalog.modules);
+  ModuleRegistry& reg = catalog.modules;
+  addMemberModules<FaceMakeupIntensity>(reg, makeupMembers(), "face/makeup-");
+  addMemberModules<FaceShapePreset>(reg, shapeMembers(), "face/face-shape-");
+  reg.add(legacyModule<SkinSmoothing>("face/beauty-smooth"));
+  reg.add(legacyModule<FaceThinning>("face/beauty-thin"));
+  reg.add(classModule<ComponentFaceReshape>("face/face-reshape-component"));
   addFaceReshapeComponent(catalog);
 }
 }  // namespace fxkit

@@ -73,8 +73,4 @@ HandlerResult SkinSmoothing::handleNodeUpdate(LegacyContext&, const Value&, cons
   return true;
 }
 
-void addSkinSmoothingModule(ModuleRegistry& reg) {
-  reg.add(legacyModule("face/beauty-smooth", [] { return std::make_unique<SkinSmoothing>(); }));
-}
-
 }  // namespace fxkit

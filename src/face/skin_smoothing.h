@@ -39,6 +39,4 @@ class SkinSmoothing : public LegacyController {
   bool smoothingDisabled_ = false;
 };
 
-void addSkinSmoothingModule(ModuleRegistry& reg);
-
 }  // namespace fxkit

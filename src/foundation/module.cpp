@@ -44,4 +44,11 @@ ModuleDef legacyModule(std::string id, std::function<std::unique_ptr<LegacyContr
   return def;
 }
 
+ModuleDef objectModule(std::string id,
+                       std::function<std::any(const AssetRoot&, const std::string& modulePath)> make) {
+  ModuleDef def{std::move(id), {}, {}};
+  def.object = std::move(make);
+  return def;
+}
+
 }  // namespace fxkit

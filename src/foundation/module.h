@@ -6,8 +6,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/assets.h"
@@ -74,15 +76,44 @@ ModuleDef classModule(std::string id) {
   def.classes.push_back(classEntry<T>([] { return std::make_unique<T>(); }));
   return def;
 }
-// The older form naming the class twice; kept for branches in flight, prefer the one above.
-template <class T>
-ModuleDef classModule(std::string id, std::string className) {
-  ModuleDef def{std::move(id), {}, {}};
-  def.classes.push_back({std::move(className), [] { return std::make_unique<T>(); }, &T::classInfo()});
-  return def;
-}
 
 // A module holding one legacy controller, made by `make` for each effect instance.
 ModuleDef legacyModule(std::string id, std::function<std::unique_ptr<LegacyController>()> make);
+// The same for legacy controller T, default-constructed.
+template <class T>
+ModuleDef legacyModule(std::string id) {
+  return legacyModule(std::move(id), [] { return std::make_unique<T>(); });
+}
+
+// A utility or data module yielding the object `make` builds.
+ModuleDef objectModule(std::string id,
+                       std::function<std::any(const AssetRoot&, const std::string& modulePath)> make);
+
+// The module `id` of member `m` of a member table (which outlives the registry): it exports T
+// made from the member, or holds it as its legacy controller. T's class data is its own per
+// member where T declares infoOf(member); a T with readAtLoad reads its files at load.
+template <class T, class Member>
+ModuleDef memberModule(std::string id, const Member& m) {
+  ModuleDef def{std::move(id), {}, {}};
+  if constexpr (std::is_base_of_v<LegacyController, T>) {
+    def.legacy = [&m] { return std::make_unique<T>(m); };
+  } else {
+    const ClassInfo* info = nullptr;
+    if constexpr (requires { T::infoOf(m); })
+      info = &T::infoOf(m);
+    else
+      info = &T::classInfo();
+    ClassEntry cls{info->name, [&m] { return std::make_unique<T>(m); }, info};
+    if constexpr (requires { &T::readAtLoad; }) cls.atLoad = &T::readAtLoad;
+    def.classes.push_back(std::move(cls));
+  }
+  return def;
+}
+
+// One module per member of `members`, its id `prefix` followed by the member's id.
+template <class T, class Member>
+void addMemberModules(ModuleRegistry& reg, std::span<const Member> members, std::string_view prefix) {
+  for (const Member& m : members) reg.add(memberModule<T>(std::string(prefix).append(m.id), m));
+}
 
 }  // namespace fxkit

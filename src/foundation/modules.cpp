@@ -5,7 +5,10 @@
 
 namespace fxkit {
 void registerFoundationModules(ModuleRegistry& reg) {
-  addSliderBridgeModules(reg);
-  addSeekModeModules(reg);
+  addMemberModules<ImageBusinessSlider>(reg, bridgeMembers(), "slider_bridge/");
+  reg.add(classModule<SeekHolder>("seek_mode/filter-blend"));
+  reg.add(classModule<SeekKeyHolder>("seek_mode/darkening-mask"));
+  reg.add(classModule<SeekClock>("seek_mode/splendor"));
+  reg.add(classModule<SeekInert>("seek_mode/brightness"));
 }
 }  // namespace fxkit

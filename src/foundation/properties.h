@@ -32,14 +32,14 @@ struct FormAProperty {
 
 // Form B: one annotated field.
 struct FormBField {
-  std::string name;
-  std::string type;  // number, int, double, Double, boolean, string, Texture, Transform, Vector, ...
-  bool textureSlot = false;                         // Type="Texture"
-  std::optional<std::pair<double, double>> range;   // Range={a, b}
-  bool slider = false;                              // Slider
-  std::optional<int> drag;                          // Drag=1
-  std::optional<std::string> display;               // Display="label"
-  std::vector<std::string> options;                 // Option={"a", "b"}
+  std::string name = {};
+  std::string type = {};  // number, int, double, Double, boolean, string, Texture, Transform, ...
+  bool textureSlot = false;                             // Type="Texture"
+  std::optional<std::pair<double, double>> range = {};  // Range={a, b}
+  bool slider = false;                                  // Slider
+  std::optional<int> drag = {};                         // Drag=1
+  std::optional<std::string> display = {};             // Display="label"
+  std::vector<std::string> options = {};                // Option={"a", "b"}
 };
 
 // Form B: a method with Button="ReRender".

@@ -116,11 +116,4 @@ void SeekBroadcaster::seekToTime(HostComponent& hc, double time) {
   broadcasting_ = false;
 }
 
-void addSeekModeModules(ModuleRegistry& reg) {
-  reg.add(classModule<SeekHolder>("seek_mode/filter-blend"));
-  reg.add(classModule<SeekKeyHolder>("seek_mode/darkening-mask"));
-  reg.add(classModule<SeekClock>("seek_mode/splendor"));
-  reg.add(classModule<SeekInert>("seek_mode/brightness"));
-}
-
 }  // namespace fxkit

@@ -103,6 +103,4 @@ class SeekBroadcaster : public SeekModeBase {
   bool broadcasting_ = false;
 };
 
-void addSeekModeModules(ModuleRegistry& reg);
-
 }  // namespace fxkit

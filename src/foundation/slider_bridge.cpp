@@ -22,19 +22,19 @@ constexpr std::array kBrightness{BridgeTarget{true, "intensity", 1, "Pass1", "li
 constexpr std::array kSaturation{BridgeTarget{true, "intensity", 1, "Sat", "sat", saturation}};
 
 const std::array kMembers{
-    BridgeMember{"filter-blend", kFilterBlend},
-    BridgeMember{"splendor", kSplendor},
-    BridgeMember{"brightness", kBrightness},
-    BridgeMember{"saturation", kSaturation},
+    BridgeMember{.id = "filter-blend", .targets = kFilterBlend},
+    BridgeMember{.id = "splendor", .targets = kSplendor},
+    BridgeMember{.id = "brightness", .targets = kBrightness},
+    BridgeMember{.id = "saturation", .targets = kSaturation},
     // Empty members: their packages drive the parameters with another controller.
-    BridgeMember{"darkening-mask", {}},
-    BridgeMember{"matting-blend-v1", {}},
-    BridgeMember{"matting-blend-v2", {}},
-    BridgeMember{"dilate-erode", {}},
-    BridgeMember{"area-locked-blur", {}},
-    BridgeMember{"clarity", {}},
-    BridgeMember{"locked-box-frames", {}},
-    BridgeMember{"vignette", {}},
+    BridgeMember{.id = "darkening-mask", .targets = {}},
+    BridgeMember{.id = "matting-blend-v1", .targets = {}},
+    BridgeMember{.id = "matting-blend-v2", .targets = {}},
+    BridgeMember{.id = "dilate-erode", .targets = {}},
+    BridgeMember{.id = "area-locked-blur", .targets = {}},
+    BridgeMember{.id = "clarity", .targets = {}},
+    BridgeMember{.id = "locked-box-frames", .targets = {}},
+    BridgeMember{.id = "vignette", .targets = {}},
 };
 
 }  // namespace
@@ -72,16 +72,6 @@ void ImageBusinessSlider::onEvent(HostComponent&, const Event& e) {
     auto v = e.finite(t.arg);
     if (!v || !bound_[i].material) continue;
     bound_[i].material->setFloat(bound_[i].id, t.map(*v));
-  }
-}
-
-void addSliderBridgeModules(ModuleRegistry& reg) {
-  for (const BridgeMember& m : kMembers) {
-    ModuleDef def{"slider_bridge/" + std::string(m.id), {}, {}};
-    const ClassInfo& info = ImageBusinessSlider::infoOf(m);
-    def.classes.push_back(
-        {info.name, [&m] { return std::make_unique<ImageBusinessSlider>(m); }, &info});
-    reg.add(std::move(def));
   }
 }
 

@@ -49,6 +49,4 @@ class ImageBusinessSlider : public Controller {
   std::vector<Bound> bound_;
 };
 
-void addSliderBridgeModules(ModuleRegistry& reg);
-
 }  // namespace fxkit

@@ -71,7 +71,7 @@ const Catalog& catalog() {
 const ModuleRegistry& catalogModules() {
   return catalog().modules;
 }
-const PackageExtensions& catalogPackageExtensions() {
+const Catalog& catalogPackageExtensions() {
   return catalog();
 }
 const StepRegistry& catalogSteps() {

@@ -11,7 +11,7 @@
 namespace fxkit {
 
 const ModuleRegistry& catalogModules();
-const PackageExtensions& catalogPackageExtensions();
+const Catalog& catalogPackageExtensions();
 const StepRegistry& catalogSteps();
 
 // The module ids each family registers ("foundation" first, then the families in

@@ -51,7 +51,7 @@ class PackageIncluder : public ModuleIncluder {
 
 struct Loader {
   const ModuleRegistry& registry;
-  const PackageExtensions& ext;
+  const Catalog& ext;
   EffectInstance& fx;
   std::map<std::string, const ModuleDef*> modules;
   // Host components whose class checks its stored values against the package, once loaded.
@@ -81,8 +81,8 @@ struct Loader {
       JsonAt m = at.at(i);
       m.onlyKeys({"name", "shader", "passes", "params", "macros"});
       std::string name = m["name"].text();
-      if (fx.scene().findMaterial(name)) m["name"].fail("a material name not used before");
-      Material* mat = fx.scene().createMaterial(name, m.opt("shader") ? m["shader"].text() : "");
+      if (fx.scene().render().findMaterial(name)) m["name"].fail("a material name not used before");
+      Material* mat = fx.scene().render().createMaterial(name, m.opt("shader") ? m["shader"].text() : "");
       if (auto p = m.opt("passes")) {
         int passes = p->integer();
         if (passes < 1 || passes > 64) p->fail("a pass count from 1 to 64");
@@ -121,7 +121,7 @@ struct Loader {
   }
 
   Material* materialNamed(const JsonAt& at) {
-    Material* m = fx.scene().findMaterial(at.text());
+    Material* m = fx.scene().render().findMaterial(at.text());
     if (!m) at.fail("the name of a material of the package (\"" + at.text() + "\" is not one)");
     return m;
   }
@@ -148,7 +148,7 @@ struct Loader {
       if (auto v = c.opt("orthographicScale")) cam->orthographicScale = v->number();
       // A camera's render texture is sized to the input image until a controller says otherwise.
       if (auto v = c.opt("target")) {
-        RenderTextures& rts = fx.scene().renderTextures();
+        RenderTextures& rts = fx.scene().render().renderTextures();
         if (rts.find(v->text()))
           v->fail("a render texture name of its own (another camera's target is \"" + v->text() +
                   "\")");
@@ -242,13 +242,13 @@ struct Loader {
 
 }  // namespace
 
-std::vector<std::string> packageSections(const PackageExtensions& ext) {
+std::vector<std::string> packageSections(const Catalog& ext) {
   std::vector<std::string> names{"name", "modules", "registrations", "materials", "entities"};
   for (const auto& [k, load] : ext.sections) names.push_back(k);
   return names;
 }
 
-std::vector<std::string> componentTypes(const PackageExtensions& ext) {
+std::vector<std::string> componentTypes(const Catalog& ext) {
   std::vector<std::string> names{"meshRenderer", "spriteRenderer", "camera",
                                  "transform",    "keyValueTable",  "host"};
   for (const auto& [k, load] : ext.components) names.push_back(k);
@@ -256,13 +256,13 @@ std::vector<std::string> componentTypes(const PackageExtensions& ext) {
 }
 
 std::unique_ptr<EffectInstance> loadPackage(const fs::path& dir, const ModuleRegistry& modules,
-                                            const PackageExtensions& extensions,
+                                            const Catalog& extensions,
                                             const LoadOptions& options) {
   return loadPackage(AssetRoot(dir), modules, extensions, options);
 }
 
 std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleRegistry& modules,
-                                            const PackageExtensions& extensions,
+                                            const Catalog& extensions,
                                             const LoadOptions& options) {
   const std::string file = root.fileName("package.json");
   std::string error;
@@ -283,7 +283,7 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   fx->scene().assets() = root;
   fx->images.files = &fx->scene().assets().filesRead();
   fx->images.store = &fx->scene().images();
-  fx->scene().setDriver(std::make_unique<CpuDriver>(extensions.shaders));
+  fx->scene().render().setDriver(std::make_unique<CpuDriver>(extensions.shaders));
   fx->setInputSize(options.inputWidth, options.inputHeight);
   fx->scene().authoring = options.authoring;
   seedRandomSource(fx->scene(), options.seed);
@@ -302,7 +302,7 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
     if (auto s = top.opt(k.c_str())) section.load(*s, *fx);
   for (auto& [hc, cls, at] : loader.readAtLoad) cls->atLoad(*fx, *hc, at);
   // Command buffers submitted during a frame run last in its render phase.
-  fx->addFrameStage(EffectInstance::FramePhase::Render, [scene = &fx->scene()](double) { scene->runCommandBuffers(); });
+  fx->addFrameStage(EffectInstance::FramePhase::Render, [scene = &fx->scene()](double) { scene->render().runCommandBuffers(); });
   return fx;
 }
 

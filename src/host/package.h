@@ -14,14 +14,10 @@
 
 namespace fxkit {
 
-// What the families add to the package format (sections, component types, shaders): the
-// catalog they register into.
-using PackageExtensions = Catalog;
-
-// The top-level keys and the component types a package may use: the basic ones, then the
-// families'.
-std::vector<std::string> packageSections(const PackageExtensions& ext);
-std::vector<std::string> componentTypes(const PackageExtensions& ext);
+// The top-level keys and the component types a package may use: the basic ones, then what the
+// families registered in `ext` (sections, component types).
+std::vector<std::string> packageSections(const Catalog& ext);
+std::vector<std::string> componentTypes(const Catalog& ext);
 
 // Loads and validates the whole package; throws LoadError before anything runs. The returned
 // instance is not started.
@@ -33,11 +29,11 @@ struct LoadOptions {
 };
 std::unique_ptr<EffectInstance> loadPackage(const std::filesystem::path& dir,
                                             const ModuleRegistry& modules,
-                                            const PackageExtensions& extensions,
+                                            const Catalog& extensions,
                                             const LoadOptions& options = {});
 // The same from any asset root (one held in memory, say).
 std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleRegistry& modules,
-                                            const PackageExtensions& extensions,
+                                            const Catalog& extensions,
                                             const LoadOptions& options = {});
 
 }  // namespace fxkit

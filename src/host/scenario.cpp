@@ -175,10 +175,10 @@ void addCoreSteps(StepRegistry& reg) {
     const std::pair<int, int> size = inputSize(at);
     // Known now for the package's own render textures; at run time, with those its
     // controllers made since, and then refused before anything follows the new size.
-    const std::size_t n = fx.scene().renderTextures().bytesAt(size.first, size.second);
+    const std::size_t n = fx.scene().render().renderTextures().bytesAt(size.first, size.second);
     if (n > RenderTextures::kMaxBytes) at.fail(RenderTextures::limitText(n));
     return [size, file = at.file(), place = at.path()](StepContext& c) {
-      const std::size_t asked = c.fx.scene().renderTextures().bytesAt(size.first, size.second);
+      const std::size_t asked = c.fx.scene().render().renderTextures().bytesAt(size.first, size.second);
       if (asked > RenderTextures::kMaxBytes)
         throw LoadError(file, place, RenderTextures::limitText(asked));
       c.fx.setInputSize(size.first, size.second);

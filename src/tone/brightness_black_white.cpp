@@ -36,22 +36,26 @@ void BrightnessV1::onEvent(HostComponent&, const Event& e) {
   if (auto v = setIntensityValue(e, kIntensityKey)) material_->setFloat("intensity", *v);
 }
 
+std::span<const FieldRow<BlackWhiteLevels>> BlackWhiteLevels::fieldRows() {
+  static const FieldRow<BlackWhiteLevels> rows[] = {
+      {.name = "white", .member = &BlackWhiteLevels::white, .editor = FormBField{.type = "number"}},
+      {.name = "black", .member = &BlackWhiteLevels::black, .editor = FormBField{.type = "number"}},
+      {.name = "name", .member = &BlackWhiteLevels::name},
+  };
+  return rows;
+}
+
 const ClassInfo& BlackWhiteLevels::classInfo() {
   static const ClassInfo info{
       .name = "Lscript",
-      .formB = FormBClass{kScriptComponentType,
-                          {FormBField{"white", "number", false, {}, false, {}, {}, {}},
-                           FormBField{"black", "number", false, {}, false, {}, {}, {}}},
-                          {}},
+      .formB = FormBClass{kScriptComponentType, editorFieldsOf(fieldRows()), {}},
       .eventKeys = eventKeysOf(kLevelKeys, {kResetKey}),
       .keyKind = event_kind::SetIntensity};
   return info;
 }
 
 void BlackWhiteLevels::bindFields(FieldBinder& b) {
-  b("white", white);
-  b("black", black);
-  b("name", name);
+  bindFieldRows(b, *this, fieldRows());
 }
 
 void BlackWhiteLevels::constructor(const ValueList&) {

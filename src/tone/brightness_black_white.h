@@ -7,6 +7,7 @@
 
 #include "engine/material.h"
 #include "foundation/controller.h"
+#include "foundation/field_table.h"
 #include "foundation/host_component.h"
 #include "foundation/properties.h"
 
@@ -14,7 +15,7 @@ namespace fxkit {
 
 class BrightnessV1 : public Controller {
  public:
-  BrightnessV1() : Controller(Hook::Start | Hook::Event) {}
+  BrightnessV1() : Controller(hooksOf<BrightnessV1>()) {}
 
   void onStart(HostComponent& hc) override;
   void onEvent(HostComponent& hc, const Event& e) override;
@@ -27,7 +28,7 @@ class BrightnessV1 : public Controller {
 
 class BlackWhiteLevels : public Controller {
  public:
-  BlackWhiteLevels() : Controller(Hook::Start | Hook::Update | Hook::Event | Hook::Constructor) {}
+  BlackWhiteLevels() : Controller(hooksOf<BlackWhiteLevels>()) {}
 
   double white = 0;
   double black = 0;
@@ -40,6 +41,7 @@ class BlackWhiteLevels : public Controller {
   void bindFields(FieldBinder& b) override;
 
   static const ClassInfo& classInfo();
+  static std::span<const FieldRow<BlackWhiteLevels>> fieldRows();
 
  private:
   Material* material_ = nullptr;

@@ -27,28 +27,30 @@ int clarityLevels(int width, int height) {
   return std::min(kClarityLevels, static_cast<int>(std::ceil(log2)) + 1);
 }
 
+std::span<const FieldRow<Clarity>> Clarity::fieldRows() {
+  static const FormBField number{.type = "number"};
+  static const FieldRow<Clarity> rows[] = {
+      {.name = "fact", .member = &Clarity::fact, .editor = number},
+      {.name = "sigma", .member = &Clarity::sigma, .editor = number},
+      {.name = "sat_ratio", .member = &Clarity::sat_ratio, .editor = number},
+      {.name = "intensity", .member = &Clarity::intensity, .editor = number},
+      {.name = "resOffset", .member = &Clarity::resOffset, .editor = number},
+      {.name = "nlevel", .member = &Clarity::nlevel},
+      {.name = "sharpIntensity", .member = &Clarity::sharpIntensity},
+  };
+  return rows;
+}
+
 const ClassInfo& Clarity::classInfo() {
-  static const ClassInfo info{
-      "SeekModeScript",
-      {},
-      [] {
-        FormBClass c;
-        for (const char* n : {"fact", "sigma", "sat_ratio", "intensity", "resOffset"})
-          c.fields.push_back(FormBField{n, "number", false, {}, false, {}, {}, {}});
-        return c;
-      }(),
-      {std::string(kSliderKey)}};
+  static const ClassInfo info{"SeekModeScript",
+                              {},
+                              FormBClass{kScriptComponentType, editorFieldsOf(fieldRows()), {}},
+                              {std::string(kSliderKey)}};
   return info;
 }
 
 void Clarity::bindFields(FieldBinder& b) {
-  b("fact", fact);
-  b("sigma", sigma);
-  b("sat_ratio", sat_ratio);
-  b("intensity", intensity);
-  b("resOffset", resOffset);
-  b("nlevel", nlevel);
-  b("sharpIntensity", sharpIntensity);
+  bindFieldRows(b, *this, fieldRows());
 }
 
 void Clarity::onStart(HostComponent& hc) {
@@ -70,7 +72,7 @@ void Clarity::onStart(HostComponent& hc) {
     for (ShrunkCamera* c : {&l.main, &l.mid, &l.midUp})
       if (c->camera && c->camera->renderTarget) {
         const Texture& t = *c->camera->renderTarget;
-        c->declaredScale = scene.renderTextures().relativeSize(t);
+        c->declaredScale = scene.render().renderTextures().relativeSize(t);
         c->declaredWidth = t.width();
         c->declaredHeight = t.height();
       }
@@ -91,16 +93,16 @@ void Clarity::shrink(Scene& scene, ShrunkCamera& c, Vec2 scale) {
   if (!c.camera || !c.camera->renderTarget || (c.scale.x == scale.x && c.scale.y == scale.y))
     return;
   c.scale = scale;
-  scene.renderTextures().setRelativeSize(*c.camera->renderTarget, scale);
+  scene.render().renderTextures().setRelativeSize(*c.camera->renderTarget, scale);
 }
 
 void Clarity::restore(Scene& scene, ShrunkCamera& c) {
   if (!c.camera || !c.camera->renderTarget || c.scale.x < 0) return;
   c.scale = {-1, -1};
   if (c.declaredScale)
-    scene.renderTextures().setRelativeSize(*c.camera->renderTarget, *c.declaredScale);
+    scene.render().renderTextures().setRelativeSize(*c.camera->renderTarget, *c.declaredScale);
   else
-    scene.renderTextures().resize(*c.camera->renderTarget, c.declaredWidth, c.declaredHeight);
+    scene.render().renderTextures().resize(*c.camera->renderTarget, c.declaredWidth, c.declaredHeight);
 }
 
 void Clarity::onUpdate(HostComponent& hc, double) {

@@ -10,6 +10,7 @@
 #include "engine/component.h"
 #include "engine/material.h"
 #include "foundation/controller.h"
+#include "foundation/field_table.h"
 #include "foundation/host_component.h"
 #include "foundation/properties.h"
 
@@ -23,7 +24,7 @@ int clarityLevels(int width, int height);
 
 class Clarity : public Controller {
  public:
-  Clarity() : Controller(Hook::Start | Hook::Update | Hook::Event) {}
+  Clarity() : Controller(hooksOf<Clarity>()) {}
 
   double fact = 0.55;
   double sigma = 0.15;
@@ -39,6 +40,7 @@ class Clarity : public Controller {
   void bindFields(FieldBinder& b) override;
 
   static const ClassInfo& classInfo();
+  static std::span<const FieldRow<Clarity>> fieldRows();
 
  private:
   // A camera whose render texture a level shrinks, with the scale it was last given (so an

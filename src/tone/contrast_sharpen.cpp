@@ -97,10 +97,4 @@ void SharpenPass::onEvent(HostComponent&, const Event& e) {
   if (v && material_) material_->setFloat("sharpness", remap(*v, 0, kSharpenMax));
 }
 
-void addContrastSharpenModules(ModuleRegistry& reg) {
-  reg.add(classModule<ContrastCurve>("tone/contrast-v1"));
-  reg.add(classModule<ContrastSigmoidPass>("tone/contrast-v3"));
-  reg.add(classModule<SharpenPass>("tone/sharpen"));
-}
-
 }  // namespace fxkit

@@ -33,6 +33,4 @@ class SharpenPass : public SeekBroadcaster {
   static const ClassInfo& classInfo();
 };
 
-void addContrastSharpenModules(ModuleRegistry& reg);
-
 }  // namespace fxkit

@@ -13,7 +13,7 @@ namespace fxkit {
 
 class FilmGrain : public Controller {
  public:
-  FilmGrain() : Controller(Hook::Start | Hook::Event) {}
+  FilmGrain() : Controller(hooksOf<FilmGrain>()) {}
 
   void onStart(HostComponent& hc) override;
   void onEvent(HostComponent& hc, const Event& e) override;
@@ -26,7 +26,7 @@ class FilmGrain : public Controller {
 
 class NoiseV1 : public SeekModeBase {
  public:
-  NoiseV1() : SeekModeBase(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime, 3.0) {}
+  NoiseV1() : SeekModeBase(hooksOf<NoiseV1>(), 3.0) {}
 
   double width = 0;  // the input size last written
   double height = 0;
@@ -48,7 +48,7 @@ class NoiseV1 : public SeekModeBase {
 
 class NoiseV2 : public Controller {
  public:
-  NoiseV2() : Controller(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime) {}
+  NoiseV2() : Controller(hooksOf<NoiseV2>()) {}
 
   double intensity = 0.0;
   double ratio = 0.25;

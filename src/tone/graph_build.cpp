@@ -23,14 +23,12 @@ constexpr std::array kContrastValues{AuthoringValue{"saturation", 1.25, 0.0, 1.5
 constexpr std::array kSharpenValues{AuthoringValue{"sharpness", 0, 0.0, 1.0}};
 
 const std::array kMembers{
-    GraphBuildMember{"", "", {}},
-    GraphBuildMember{"contrast-v1", "FliterEntity-2FFE6ABD", kContrastValues},
-    GraphBuildMember{"sharpen", "sharp", kSharpenValues},
+    GraphBuildMember{.id = "", .filterPass = "", .values = {}},
+    GraphBuildMember{.id = "contrast-v1",
+                     .filterPass = "FliterEntity-2FFE6ABD",
+                     .values = kContrastValues},
+    GraphBuildMember{.id = "sharpen", .filterPass = "sharp", .values = kSharpenValues},
 };
-
-std::string moduleId(const GraphBuildMember& m) {
-  return m.id.empty() ? "tone/render-chain" : "tone/render-chain/" + std::string(m.id);
-}
 
 // The description beside the builder's module.
 std::string descriptionFile(const HostComponent& hc) {
@@ -42,7 +40,7 @@ std::string descriptionFile(const HostComponent& hc) {
 // texture ("#Name") or one of the package's render textures.
 const std::string* pngName(Scene& scene, const Value& ref) {
   const TextureRef* t = ref.asTexture();
-  if (!t || t->name.starts_with('#') || scene.renderTextures().find(t->name)) return nullptr;
+  if (!t || t->name.starts_with('#') || scene.render().renderTextures().find(t->name)) return nullptr;
   return &t->name;
 }
 
@@ -72,9 +70,9 @@ TexturePtr resolveTexture(HostComponent& hc, const TextureRef& t) {
                   place + "no shared texture \"" + t.name + "\" in the effect");
     return shared;
   }
-  if (TexturePtr rt = scene.renderTextures().find(t.name)) return rt;
+  if (TexturePtr rt = scene.render().renderTextures().find(t.name)) return rt;
   std::string error;
-  TexturePtr png = loadPngAsset(scene.images(), scene.assets(), scene.driver(), t.name, &error);
+  TexturePtr png = loadPngAsset(scene.images(), scene.assets(), scene.render().driver(), t.name, &error);
   if (!png) scene.fault(LogLevel::Error, kChainTag, place + error);
   return png;
 }
@@ -91,6 +89,10 @@ bool readsChainInput(const ChainDescription& chain) {
 
 std::span<const GraphBuildMember> graphBuildMembers() {
   return kMembers;
+}
+
+std::string graphBuildModuleId(const GraphBuildMember& m) {
+  return m.id.empty() ? "tone/render-chain" : "tone/render-chain/" + std::string(m.id);
 }
 
 GraphBuild::GraphBuild(const GraphBuildMember& member)
@@ -206,17 +208,5 @@ void GraphBuild::onUpdate(HostComponent& hc, double) {
   }
 }
 
-void addGraphBuildModules(ModuleRegistry& reg) {
-  for (const GraphBuildMember& m : kMembers) {
-    ModuleDef def{moduleId(m), {}, {}};
-    const ClassInfo& info = GraphBuild::infoOf(m);
-    def.classes.push_back(
-        {info.name, [&m] { return std::make_unique<GraphBuild>(m); }, &info, &GraphBuild::readAtLoad});
-    reg.add(std::move(def));
-  }
-  ModuleDef utils{"tone/render-chain-utils", {}, {}};
-  utils.object = [](const AssetRoot&, const std::string&) { return std::any(RenderChainUtils{}); };
-  reg.add(std::move(utils));
-}
 
 }  // namespace fxkit

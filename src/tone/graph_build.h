@@ -26,6 +26,8 @@ struct GraphBuildMember {
 };
 
 std::span<const GraphBuildMember> graphBuildMembers();
+// "tone/render-chain" for the plain builder, else "tone/render-chain/<id>".
+std::string graphBuildModuleId(const GraphBuildMember& m);
 
 class GraphBuild : public Controller {
  public:
@@ -54,7 +56,5 @@ class GraphBuild : public Controller {
   RenderChainState chain_;
   const RenderChainUtils* Utils = nullptr;
 };
-
-void addGraphBuildModules(ModuleRegistry& reg);
 
 }  // namespace fxkit

@@ -31,7 +31,7 @@ std::optional<RenderTextureKind> kindOf(std::string_view type) {
 // description.
 TexturePtr loadTexture(Scene& scene, const std::string& path, const std::string& place) {
   std::string error;
-  TexturePtr t = loadPngAsset(scene.images(), scene.assets(), scene.driver(), path, &error);
+  TexturePtr t = loadPngAsset(scene.images(), scene.assets(), scene.render().driver(), path, &error);
   if (!t) scene.fault(LogLevel::Error, kChainTag, place + ": " + error);
   return t;
 }
@@ -41,7 +41,7 @@ TexturePtr loadTexture(Scene& scene, const std::string& path, const std::string&
 TexturePtr RenderChainUtils::CreateRenderTexture(Scene& scene, std::string name, int width,
                                                  int height, TextureFormat format,
                                                  RenderTextureKind kind) const {
-  return scene.renderTextures().create({.name = std::move(name),
+  return scene.render().renderTextures().create({.name = std::move(name),
                                         .width = width,
                                         .height = height,
                                         .format = format,
@@ -111,7 +111,7 @@ TexturePtr RenderChainUtils::slotTexture(Scene& scene, int slot, const ChainPass
   if (!p.outputSize)
     return refuse("is off-screen, needs a texture of its own and has no outputSize");
   const ChainSize s = *p.outputSize;
-  RenderTextures& rts = scene.renderTextures();
+  RenderTextures& rts = scene.render().renderTextures();
   // The name is held already (another chain's slot, a camera's target): whoever holds it
   // keeps its texture.
   if (rts.find(slotName(slot)))
@@ -134,7 +134,7 @@ void RenderChainUtils::buildRenderChain(RenderChainState& chain, HostComponent& 
 
   chain.RTCounter.clear();
   // The package's output texture; it follows the input image's size.
-  TexturePtr output = scene.renderTextures().find(kOutputTextureAsset);
+  TexturePtr output = scene.render().renderTextures().find(kOutputTextureAsset);
   if (!output)
     scene.fault(LogLevel::Warning, kChainTag,
                 std::string("no render texture \"") + kOutputTextureAsset +

@@ -34,7 +34,7 @@ std::vector<TexturePtr> midTextures(const KeyValueTable& table, const Scene& sce
     if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') continue;
     const int i = std::stoi(digits);
     const TextureRef* ref = value.asTexture();
-    TexturePtr t = ref ? scene.renderTextures().find(ref->name) : nullptr;
+    TexturePtr t = ref ? scene.render().renderTextures().find(ref->name) : nullptr;
     if (i <= count && t) found.emplace_back(i, std::move(t));
   }
   std::sort(found.begin(), found.end(),
@@ -55,8 +55,12 @@ constexpr std::array kCurvesKeys{
 };
 
 constexpr std::array kBridgeMembers{
-    ShadowBridgeMember{"shadows-v1", "intensity", "", false},
-    ShadowBridgeMember{"shadows-highlights-v2", kShadowKey, kHighlightKey, true},
+    ShadowBridgeMember{
+        .id = "shadows-v1", .shadowKey = "intensity", .highlightKey = "", .resets = false},
+    ShadowBridgeMember{.id = "shadows-highlights-v2",
+                       .shadowKey = kShadowKey,
+                       .highlightKey = kHighlightKey,
+                       .resets = true},
 };
 
 }  // namespace
@@ -153,7 +157,7 @@ std::vector<std::string> checkPyramidTable(const ValueMap& stored, const Entity&
       break;
     }
     const TextureRef* ref = table->get(key).asTexture();
-    if (!ref || !entity.scene()->renderTextures().find(ref->name))
+    if (!ref || !entity.scene()->render().renderTextures().find(ref->name))
       faults.push_back("the table's \"" + key + "\" is not a render texture of the package");
   }
   return faults;
@@ -214,7 +218,7 @@ void ShadowBlurPyramid::seekToTime(HostComponent& hc, double) {
   width = w;
   height = h;
   for (const TexturePtr& t : textures_)
-    scene.renderTextures().resize(*t, static_cast<int>(w * kPyramidScale),
+    scene.render().renderTextures().resize(*t, static_cast<int>(w * kPyramidScale),
                                   static_cast<int>(h * kPyramidScale));
   for (Material* m : boxFilters_) {
     if (!m) continue;
@@ -266,17 +270,6 @@ void ShadowHighlightCurves::onUpdate(HostComponent&, double) {
   if (!material_) return;
   material_->setFloat(saId_, shadowExponent(shadow));
   material_->setFloat(haId_, highlightExponent(highlight));
-}
-
-void addShadowsHighlightsModules(ModuleRegistry& reg) {
-  for (const ShadowBridgeMember& m : kBridgeMembers) {
-    ModuleDef def{"tone/" + std::string(m.id), {}, {}};
-    const ClassInfo& info = ShadowBridge::infoOf(m);
-    def.classes.push_back({info.name, [&m] { return std::make_unique<ShadowBridge>(m); }, &info});
-    reg.add(std::move(def));
-  }
-  reg.add(classModule<ShadowBlurPyramid>("tone/shadows-highlights-v2-blur"));
-  reg.add(classModule<ShadowHighlightCurves>("tone/shadows-highlights-v3"));
 }
 
 }  // namespace fxkit

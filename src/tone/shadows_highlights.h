@@ -104,6 +104,5 @@ class ShadowHighlightCurves : public Controller {
   ParamId saId_ = 0, haId_ = 0;
 };
 
-void addShadowsHighlightsModules(ModuleRegistry& reg);
 
 }  // namespace fxkit

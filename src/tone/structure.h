@@ -18,8 +18,7 @@ class Structure : public Controller {
   static constexpr std::string_view kHImage = "StereoH_image";
   static constexpr std::string_view kSImage = "StereoS_image";
 
-  Structure()
-      : Controller(Hook::Start | Hook::Update | Hook::Event | Hook::Destroy | Hook::Constructor) {}
+  Structure() : Controller(hooksOf<Structure>()) {}
 
   std::string name;
 

@@ -37,28 +37,36 @@ double easedVignette(double huagan, const Vec4& positiveCurve) {
   return 2 * curve(0.5 * huagan + 0.5, 0, 1, 1) - 1;
 }
 
+std::span<const FieldRow<Vignette>> Vignette::fieldRows() {
+  static const FieldRow<Vignette> rows[] = {
+      {.name = "radius", .member = &Vignette::radius, .editor = FormBField{.type = "Vector2f"}},
+      {.name = "bezier_tmp",
+       .member = &Vignette::bezier_tmp,
+       .editor = FormBField{.type = "Vector4f"}},
+      {.name = "huagan",
+       .member = &Vignette::huagan,
+       .editor = FormBField{.type = "number", .range = std::pair{-1.0, 1.0}, .slider = true}},
+      {.name = "blendMode",
+       .member = &Vignette::blendMode,
+       .editor = FormBField{
+           .type = "number", .range = std::pair{0.0, 26.0}, .slider = true, .drag = 1}},
+      {.name = "alphaFactor",
+       .member = &Vignette::alphaFactor,
+       .editor = FormBField{.type = "number", .range = std::pair{0.0, 1.0}, .slider = true}},
+  };
+  return rows;
+}
+
 const ClassInfo& Vignette::classInfo() {
-  static const ClassInfo info{
-      "SeekModeScript",
-      {},
-      FormBClass{
-          kScriptComponentType,
-          {FormBField{"radius", "Vector2f", false, {}, false, {}, {}, {}},
-           FormBField{"bezier_tmp", "Vector4f", false, {}, false, {}, {}, {}},
-           FormBField{"huagan", "number", false, std::pair{-1.0, 1.0}, true, {}, {}, {}},
-           FormBField{"blendMode", "number", false, std::pair{0.0, 26.0}, true, 1, {}, {}},
-           FormBField{"alphaFactor", "number", false, std::pair{0.0, 1.0}, true, {}, {}, {}}},
-          {}},
-      {std::string(kIntensityKey)}};
+  static const ClassInfo info{"SeekModeScript",
+                              {},
+                              FormBClass{kScriptComponentType, editorFieldsOf(fieldRows()), {}},
+                              {std::string(kIntensityKey)}};
   return info;
 }
 
 void Vignette::bindFields(FieldBinder& b) {
-  b("radius", radius);
-  b("bezier_tmp", bezier_tmp);
-  b("huagan", huagan);
-  b("blendMode", blendMode);
-  b("alphaFactor", alphaFactor);
+  bindFieldRows(b, *this, fieldRows());
 }
 
 void Vignette::onStart(HostComponent& hc) {

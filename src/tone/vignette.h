@@ -5,6 +5,7 @@
 #include "core/linalg.h"
 #include "engine/material.h"
 #include "foundation/controller.h"
+#include "foundation/field_table.h"
 #include "foundation/host_component.h"
 #include "foundation/properties.h"
 
@@ -23,7 +24,7 @@ double easedVignette(double huagan, const Vec4& positiveCurve);
 
 class Vignette : public Controller {
  public:
-  Vignette() : Controller(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime) {}
+  Vignette() : Controller(hooksOf<Vignette>()) {}
 
   Vec2 radius{0, 0};
   Vec4 bezier_tmp{0.2, 0.45, 0.63, 0.81};
@@ -38,6 +39,7 @@ class Vignette : public Controller {
   void bindFields(FieldBinder& b) override;
 
   static const ClassInfo& classInfo();
+  static std::span<const FieldRow<Vignette>> fieldRows();
 
  private:
   Material* material_ = nullptr;

@@ -58,8 +58,8 @@ TEST(CutoutStroke, UndoAndRedoRestoreThePixelsAndNothingOutsideTheBoxChanges) {
     const Texture& redoCrop = *f.stroke(0).redoCache()->texture();
     EXPECT_EQ(undoCrop.width(), box[2] - box[0]);
     EXPECT_EQ(undoCrop.height(), box[3] - box[1]);
-    EXPECT_EQ(f.fx->scene().readPixels(undoCrop), region(before, w, box));
-    EXPECT_EQ(f.fx->scene().readPixels(redoCrop), region(after, w, box));
+    EXPECT_EQ(f.fx->scene().render().readPixels(undoCrop), region(before, w, box));
+    EXPECT_EQ(f.fx->scene().render().readPixels(redoCrop), region(after, w, box));
 
     // Each request: drawn back in one frame (cached), then one frame unchanged.
     for (auto [request, want] : {std::pair{&StrokeCanvas::undo, &before}, std::pair{&StrokeCanvas::redo, &after}}) {

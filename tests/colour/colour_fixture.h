@@ -39,7 +39,7 @@ class Effect {
   // An entity with a mesh renderer holding a fresh material of the entity's name.
   Material& meshEntity(std::string_view name) {
     Entity* e = fx_->scene().createEntity(std::string(name));
-    Material* m = fx_->scene().createMaterial(std::string(name));
+    Material* m = fx_->scene().render().createMaterial(std::string(name));
     fx_->scene().attach(e->add(std::make_unique<MeshRenderer>()), m);
     return *m;
   }
@@ -56,7 +56,7 @@ class Effect {
   }
 
   EffectInstance& fx() { return *fx_; }
-  Material& material(std::string_view name) { return *fx_->scene().findMaterial(name); }
+  Material& material(std::string_view name) { return *fx_->scene().render().findMaterial(name); }
 
   void event(std::string_view key, Value v) { fx_->sendEvent(setIntensity(key, std::move(v))); }
   void node(std::string_view key, double v) { fx_->sendEvent(nodeUpdate(key, v)); }

@@ -29,7 +29,7 @@ class RecordingHooks : public StrokeHooks {
   void strokeRender(const TexturePtr&) override {
     r_.calls.push_back(tag(std::string("render:") + dirtyStateName(stroke_->dirtyState())));
     CommandBuffer b("probe" + std::to_string(id_));
-    scene_.submit(b);
+    scene_.render().submit(b);
     stroke_->setDirtyState(DirtyState::Unchanged);
   }
   void strokeFinish() override {

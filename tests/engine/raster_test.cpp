@@ -34,11 +34,11 @@ struct RasterFixture {
     auto reg = std::make_shared<ShaderRegistry>();
     reg->add({"count", {countPass}});
     reg->add({"value", {valuePass, valuePass}});
-    scene.setDriver(std::make_unique<CpuDriver>(reg));
+    scene.render().setDriver(std::make_unique<CpuDriver>(reg));
   }
   void run(const CommandBuffer& b) {
-    scene.submit(b);
-    scene.runCommandBuffers();
+    scene.render().submit(b);
+    scene.render().runCommandBuffers();
   }
   // Draws sub-mesh 0 of `mesh` into `dst` with the engine's blit of `src`.
   void blit(const std::shared_ptr<Mesh>& mesh, const TexturePtr& src, const TexturePtr& dst) {
@@ -46,7 +46,7 @@ struct RasterFixture {
     block.setTexture("_MainTex", src);
     CommandBuffer b;
     b.setRenderTarget(dst);
-    b.drawMesh(mesh, Mat4::identity(), scene.createMaterial("blit", "blit"), 0, 0, &block);
+    b.drawMesh(mesh, Mat4::identity(), scene.render().createMaterial("blit", "blit"), 0, 0, &block);
     run(b);
   }
   Scene scene;
@@ -104,7 +104,7 @@ TEST(BoxUtility, BoxMeshSwitchesChoosePositionsAndTextureCoordinates) {
 
 TEST(Rasteriser, TrianglesSharingEdgesCoverEveryPixelOnce) {
   RasterFixture f;
-  Material* mat = f.scene.createMaterial("m", "count");
+  Material* mat = f.scene.render().createMaterial("m", "count");
   auto target = makeRenderTexture("t", 37, 23);
   auto fan = std::make_shared<Mesh>("fan");
   // A fan of six triangles around an off-grid centre, covering the whole target.
@@ -209,7 +209,7 @@ TEST(Rasteriser, BlitOntoItselfReadsPixelByPixel) {
 
 TEST(Rasteriser, TexturesComeFromTheBlockThenTheMaterialThenGlobals) {
   RasterFixture f;
-  Material* blit = f.scene.createMaterial("blit", "blit");
+  Material* blit = f.scene.render().createMaterial("blit", "blit");
   auto red = makeRenderTexture("red", 1, 1), green = makeRenderTexture("green", 1, 1),
        blue = makeRenderTexture("blue", 1, 1);
   red->fill({1, 0, 0, 1});
@@ -236,7 +236,7 @@ TEST(Rasteriser, TexturesComeFromTheBlockThenTheMaterialThenGlobals) {
 
 TEST(Rasteriser, BuffersRunInSubmissionOrderAndBindingsCarryOver) {
   RasterFixture f;
-  Material* mat = f.scene.createMaterial("m", "value");
+  Material* mat = f.scene.render().createMaterial("m", "value");
   auto a = makeRenderTexture("a", 4, 4), copy = makeRenderTexture("copy", 2, 2);
   auto quad = std::make_shared<Mesh>("quad");
   buildBoxMesh(*quad, {}, BoxCover::Whole, BoxCover::Whole);
@@ -249,14 +249,14 @@ TEST(Rasteriser, BuffersRunInSubmissionOrderAndBindingsCarryOver) {
   dropped.setRenderTarget(a);
   dropped.clearRenderTarget({1, 1, 1, 1});
   dropped.clear();
-  f.scene.submit(first);
-  f.scene.submit(second);
-  f.scene.submit(dropped);
-  f.scene.runCommandBuffers();
+  f.scene.render().submit(first);
+  f.scene.render().submit(second);
+  f.scene.render().submit(dropped);
+  f.scene.render().runCommandBuffers();
   EXPECT_EQ(copy->pixel(1, 1)[0], 10);
   EXPECT_EQ(a->pixel(0, 0)[1], 0);
   // Unknown shader, missing pass, missing sub-mesh: nothing is drawn.
-  Material* unknown = f.scene.createMaterial("u", "no_such_shader");
+  Material* unknown = f.scene.render().createMaterial("u", "no_such_shader");
   CommandBuffer none;
   none.setRenderTarget(a);
   none.drawMesh(quad, Mat4::identity(), unknown, 0, 0);

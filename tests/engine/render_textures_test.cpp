@@ -32,7 +32,7 @@ TEST(RenderTextures, CreatedFoundAndSizedByKind) {
   CapturingTrace trace;
   s.trace().setSink(&trace);
   s.setInputSize(100, 50);
-  RenderTextures& rts = s.renderTextures();
+  RenderTextures& rts = s.render().renderTextures();
   TexturePtr off = rts.create({.name = "__tmp_rt_1", .width = 30, .height = 20, .shared = true});
   TexturePtr screen =
       rts.create({.name = "screenRT", .width = 1, .height = 1, .kind = RenderTextureKind::Screen});
@@ -61,7 +61,7 @@ TEST(RenderTextures, CreatedFoundAndSizedByKind) {
 TEST(RenderTextures, RelativeSizeOfTenPixelsAndUnusableScales) {
   Scene s;
   s.setInputSize(4000, 3000);
-  RenderTextures& rts = s.renderTextures();
+  RenderTextures& rts = s.render().renderTextures();
   TexturePtr cam = rts.createRelative({.name = "CameraPyr7"}, {1, 1});
   rts.setRelativeSize(*cam, {10.0 / 4000, 10.0 / 3000});
   EXPECT_EQ(cam->width(), 10);
@@ -74,18 +74,18 @@ TEST(RenderTextures, RelativeSizeOfTenPixelsAndUnusableScales) {
   rts.setRelativeSize(*cam, {1e9, 1e9});  // clamped to the largest texture side
   EXPECT_EQ(cam->width(), kMaxImageSide);
   rts.resize(*cam, 2, 1);
-  EXPECT_EQ(s.readPixels(*cam).size(), 8u);
+  EXPECT_EQ(s.render().readPixels(*cam).size(), 8u);
 }
 
 TEST(RenderTextures, VisibilityAndPassTargetsAreTraced) {
   Scene s;
   CapturingTrace trace;
   Entity* e = s.createEntity("Pass1");
-  Material* m = s.createMaterial("pass1");
+  Material* m = s.render().createMaterial("pass1");
   s.attach(e->add(std::make_unique<MeshRenderer>()), m);
   s.trace().setSink(&trace);
   e->setVisible(false);
-  TexturePtr rt = s.renderTextures().create({.name = "__tmp_rt_1", .width = 4, .height = 4});
+  TexturePtr rt = s.render().renderTextures().create({.name = "__tmp_rt_1", .width = 4, .height = 4});
   m->setPassTarget(0, rt);
   m->setPassTarget(0, nullptr);  // the screen
   EXPECT_FALSE(e->visible());

@@ -32,7 +32,7 @@ TEST(Scene, MaterialWritesAreCountedAndTraced) {
   CapturingTrace trace;
   Entity* e = s.createEntity("Pass0");
   auto* r = e->add(std::make_unique<MeshRenderer>());
-  Material* m = s.createMaterial("pass0");
+  Material* m = s.render().createMaterial("pass0");
   s.attach(r, m);
   m->setFloat("quiet", 1.0);  // no sink yet: counted, not traced
   s.trace().setSink(&trace);
@@ -63,7 +63,7 @@ TEST(Scene, NonFiniteWritesNeverReachMaterialsOrFeatures) {
   s.logger().addSink(&log);
   CapturingTrace trace;
   s.trace().setSink(&trace);
-  Material* m = s.createMaterial("m");
+  Material* m = s.render().createMaterial("m");
   auto feature = makeFeature(FeatureKind::GeneralEffect, "fx", "/fx", "", &s.trace());
   const double nan = std::numeric_limits<double>::quiet_NaN(),
                inf = std::numeric_limits<double>::infinity();
@@ -103,10 +103,10 @@ TEST(Scene, NonFiniteWritesNeverReachMaterialsOrFeatures) {
 
 TEST(Scene, InputSizeResizesTheOutput) {
   Scene s;
-  EXPECT_EQ(s.output()->width(), 720);
+  EXPECT_EQ(s.render().output()->width(), 720);
   s.setInputSize(1080, 1920);
-  EXPECT_EQ(s.output()->width(), 1080);
-  EXPECT_EQ(s.output()->height(), 1920);
+  EXPECT_EQ(s.render().output()->width(), 1080);
+  EXPECT_EQ(s.render().output()->height(), 1920);
 }
 
 TEST(AssetRoot, PathsStayInsideTheRoot) {

@@ -32,7 +32,7 @@ class RecordingDriver : public NullDriver {
 Entity* renderer(Scene& s, const char* name, int layer, Entity* parent = nullptr) {
   Entity* e = s.createEntity(name, parent);
   e->layer = layer;
-  s.attach(e->add(std::make_unique<MeshRenderer>()), s.createMaterial(name));
+  s.attach(e->add(std::make_unique<MeshRenderer>()), s.render().createMaterial(name));
   return e;
 }
 
@@ -46,10 +46,10 @@ Camera* camera(Scene& s, const char* name, int order, std::uint64_t mask) {
 TEST(Views, CamerasInRenderOrderDrawTheirLayersIntoTheirTargets) {
   Scene s;
   std::vector<std::string> log;
-  s.setDriver(std::make_unique<RecordingDriver>(log));
+  s.render().setDriver(std::make_unique<RecordingDriver>(log));
   Camera* late = camera(s, "Late", 2, 0b01);
   Camera* early = camera(s, "Early", 1, 0b10);
-  early->renderTarget = s.renderTextures().create({.name = "rtEarly", .width = 8, .height = 8});
+  early->renderTarget = s.render().renderTextures().create({.name = "rtEarly", .width = 8, .height = 8});
   early->clear = false;
   Entity* group = s.createEntity("Group");
   renderer(s, "a", 0, group);
@@ -59,7 +59,7 @@ TEST(Views, CamerasInRenderOrderDrawTheirLayersIntoTheirTargets) {
   // b's second pass renders into a texture of its own, then the camera's target again.
   Material* mb = b->renderer()->material();
   mb->setPassCount(3);
-  mb->setPassTarget(1, s.renderTextures().create({.name = "rtPass", .width = 4, .height = 4}));
+  mb->setPassTarget(1, s.render().renderTextures().create({.name = "rtPass", .width = 4, .height = 4}));
   renderer(s, "outOfRange", 64);
   for (Camera* c : {late, early})
     s.registerCameraCallback(c, [&log](Camera& cam, int kind) {
@@ -85,7 +85,7 @@ TEST(Views, CamerasInRenderOrderDrawTheirLayersIntoTheirTargets) {
 TEST(Views, EachMaterialDrawsItsSubMeshAndCallbacksMayRegisterCallbacks) {
   Scene s;
   std::vector<std::string> log;
-  s.setDriver(std::make_unique<RecordingDriver>(log));
+  s.render().setDriver(std::make_unique<RecordingDriver>(log));
   Camera* cam = camera(s, "Cam", 0, 1);
   Entity* e = renderer(s, "m0", 0);
   auto mesh = std::make_shared<Mesh>("twoParts");
@@ -93,7 +93,7 @@ TEST(Views, EachMaterialDrawsItsSubMeshAndCallbacksMayRegisterCallbacks) {
   mesh->addSubMesh({0, 2, 3});
   e->renderer()->mesh = mesh;
   // A third material past the last sub-mesh draws that one again.
-  for (const char* name : {"m1", "m2"}) s.attach(e->renderer(), s.createMaterial(name));
+  for (const char* name : {"m1", "m2"}) s.attach(e->renderer(), s.render().createMaterial(name));
   // The first callback registers more while the list is being walked: they run from the
   // next frame on.
   int later = 0;
@@ -113,9 +113,9 @@ TEST(Views, EachMaterialDrawsItsSubMeshAndCallbacksMayRegisterCallbacks) {
 TEST(Views, TheDriverIsToldOfRenderTexturesAndTheirSizes) {
   Scene s;
   std::vector<std::string> log;
-  s.setDriver(std::make_unique<RecordingDriver>(log));
-  s.renderTextures().create({.name = "fixed", .width = 8, .height = 8});
-  s.renderTextures().create({.name = "screen", .kind = RenderTextureKind::Screen});
+  s.render().setDriver(std::make_unique<RecordingDriver>(log));
+  s.render().renderTextures().create({.name = "fixed", .width = 8, .height = 8});
+  s.render().renderTextures().create({.name = "screen", .kind = RenderTextureKind::Screen});
   s.setInputSize(100, 100);
   EXPECT_EQ(log, (std::vector<std::string>{"create fixed", "create screen", "resize outputTex",
                                            "resize screen"}));
@@ -149,14 +149,14 @@ TEST(Views, RenderTexturesThatNothingDrawsIntoCostNoPixels) {
   s.setInputSize(4000, 3000);
   std::vector<TexturePtr> chain;
   for (int i = 0; i < 20; ++i)
-    chain.push_back(s.renderTextures().create({.name = "__tmp_rt_" + std::to_string(i),
+    chain.push_back(s.render().renderTextures().create({.name = "__tmp_rt_" + std::to_string(i),
                                                .width = 4000,
                                                .height = 3000,
                                                .kind = RenderTextureKind::Screen}));
   camera(s, "Camera", 0, ~0ull)->renderTarget =
       chain.back();  // clears to transparent: still nothing
   s.renderViews();
-  s.runCommandBuffers();
+  s.render().runCommandBuffers();
   for (const TexturePtr& t : chain) EXPECT_FALSE(t->hasStorage()) << t->name();
 }
 
@@ -168,15 +168,15 @@ TEST(Views, TheCpuDriverDrawsAFullScreenPassIntoTheCameraTarget) {
                     for (int k = 0; k < f.count * 4; ++k) f.dst[k] = 128;
                   };
                 }}});
-  s.setDriver(std::make_unique<CpuDriver>(shaders));
+  s.render().setDriver(std::make_unique<CpuDriver>(shaders));
   Entity* e = s.createEntity("Pass");
-  s.attach(e->add(std::make_unique<MeshRenderer>()), s.createMaterial("pass", "grey"));
+  s.attach(e->add(std::make_unique<MeshRenderer>()), s.render().createMaterial("pass", "grey"));
   camera(s, "Camera", 0, ~0ull)->renderTarget =
-      s.renderTextures().create({.name = "rt", .width = 3, .height = 2});
+      s.render().renderTextures().create({.name = "rt", .width = 3, .height = 2});
   s.renderViews();
-  const TexturePtr rt = s.renderTextures().find("rt");
-  EXPECT_EQ(s.readPixels(*rt), std::vector<std::uint8_t>(3 * 2 * 4, 128));
-  EXPECT_FALSE(s.output()->hasStorage());
+  const TexturePtr rt = s.render().renderTextures().find("rt");
+  EXPECT_EQ(s.render().readPixels(*rt), std::vector<std::uint8_t>(3 * 2 * 4, 128));
+  EXPECT_FALSE(s.render().output()->hasStorage());
 }
 
 }  // namespace

@@ -17,9 +17,7 @@ std::vector<std::string>* gCalls = nullptr;
 // Records every hook call; "gain" is a stored-property field.
 class Recorder : public Controller {
  public:
-  Recorder()
-      : Controller(Hook::Start | Hook::Update | Hook::Event | Hook::SeekToTime | Hook::Destroy |
-                   Hook::ComponentAdded | Hook::Constructor) {}
+  Recorder() : Controller(hooksOf<Recorder>()) {}
   double gain = 1.0;
   std::string name = "unset";
   std::vector<double> seeks;
@@ -51,7 +49,7 @@ class Recorder : public Controller {
 // Defines no seekToTime: a broadcaster must skip it.
 class NoSeek : public Controller {
  public:
-  NoSeek() : Controller(Hook::Start) {}
+  NoSeek() : Controller(hooksOf<NoSeek>()) {}
   static const ClassInfo& classInfo() {
     static const ClassInfo info{"NoSeek", {}, {}};
     return info;

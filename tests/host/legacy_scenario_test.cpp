@@ -175,7 +175,7 @@ TEST(LegacyScenario, FramesFireTimersAfterTheUpdateHooks) {
   TempDir dir;
   ModuleRegistry reg;
   reg.add(legacyModule("test/ticking", [] { return std::make_unique<Ticking>(); }));
-  PackageExtensions ext;
+  Catalog ext;
   addLegacyPackageSection(ext);
   dir.write("pkg/package.json", legacyPackage(R"({"module": "scripts/main.lua"})", "test/ticking"));
   auto fx = loadPackage(dir.path() / "pkg", reg, ext);

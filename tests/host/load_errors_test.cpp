@@ -55,7 +55,7 @@ TEST(PackageLoader, LoadsTheGoodPackageAndStoredValues) {
   fx->start();
   fx->frame(0.5);
   // The stored curTime replaced the default before the first update.
-  EXPECT_DOUBLE_EQ(*fx->scene().findMaterial("m")->getFloat("iTime"), 2.0);
+  EXPECT_DOUBLE_EQ(*fx->scene().render().findMaterial("m")->getFloat("iTime"), 2.0);
 }
 
 TEST(PackageLoader, BadPackagesNameFilePlaceAndExpectation) {

@@ -16,7 +16,7 @@ constexpr int kOtherKind = 77;
 
 class Probe : public Controller {
  public:
-  Probe() : Controller(Hook::Start | Hook::Event) {}
+  Probe() : Controller(hooksOf<Probe>()) {}
   std::string included;
   bool missingIncludeIsNull = false;
   std::vector<int> kinds;
@@ -41,7 +41,7 @@ class Probe : public Controller {
 
 ModuleRegistry testModules() {
   ModuleRegistry reg;
-  reg.add(classModule<Probe>("test/probe", "Probe"));
+  reg.add(classModule<Probe>("test/probe"));
   ModuleDef data{"test/data", {}, [](const AssetRoot& root, const std::string&) -> std::any {
                    auto text = root.readText("data/values.txt");
                    return text ? std::any(*text) : std::any();
@@ -114,7 +114,7 @@ namespace {
 // A class with both declaration forms and an event key table, as the authoring tool lists them.
 class Declared : public Controller {
  public:
-  Declared() : Controller(Hook::Start) {}
+  Declared() : Controller(hooksOf<Declared>()) {}
   static const ClassInfo& classInfo() {
     static const ClassInfo info{
         "GaussianBlurLayerScript",
@@ -140,7 +140,7 @@ TEST(Describe, ListsBothDeclarationFormsAndRegistrations) {
                        "__scriptname": "", "__scriptpath": ""}]
   })");
   ModuleRegistry reg;
-  reg.add(classModule<Declared>("test/declared", "GaussianBlurLayerScript"));
+  reg.add(classModule<Declared>("test/declared"));
   std::ostringstream out;
   describePackage(dir.path(), out, false, &reg);
   const std::string text = out.str();
@@ -175,7 +175,7 @@ TEST(Describe, RegistrationsThatStrayAreAcceptedWithAWarning) {
       {"__typename": "GaussianBlurLayerScript", "__supername": "Component", "__scriptname": "", "__scriptpath": "x/y"}]
   })");
   ModuleRegistry reg;
-  reg.add(classModule<Declared>("test/declared", "GaussianBlurLayerScript"));
+  reg.add(classModule<Declared>("test/declared"));
   auto fx = loadPackage(dir.path(), reg, {});
   const std::string at = file.string() + ": at registrations[";
   EXPECT_EQ(fx->warnings,

@@ -122,7 +122,7 @@ TEST(PngAtLoad, StepsUseTheImagesReadAtLoadAndOneFileGivesOneTexture) {
   std::ostringstream out;
   runScenario(sc, out, true);
   EXPECT_EQ(out.str().find("error"), std::string::npos) << out.str();
-  Material& a = *sc.fx->scene().findMaterial("m_A");
+  Material& a = *sc.fx->scene().render().findMaterial("m_A");
   ASSERT_TRUE(a.getTexture("lut"));
   EXPECT_EQ(a.getTexture("lut"), a.getTexture("lut2"));
   EXPECT_EQ(a.getTexture("lut"), a.getTexture("src"));  // the inputTexture: the same file

@@ -84,7 +84,7 @@ TEST(RenderTextureLimit, AnInputStepPastItWithTheChainsSlotsStopsTheRunUnchanged
   const std::string msg = test::loadError([&] { runScenario(s, out, true); });
   EXPECT_NE(msg.find("s.json: at steps[1].input: " + std::string(kLimit)), std::string::npos) << msg;
   EXPECT_EQ(s.fx->scene().inputWidth(), 720);
-  EXPECT_EQ(s.fx->scene().renderTextures().find("rt/outputTex.rt")->width(), 720);
+  EXPECT_EQ(s.fx->scene().render().renderTextures().find("rt/outputTex.rt")->width(), 720);
   EXPECT_EQ(out.str().find(R"("step":2)"), std::string::npos);
 }
 
@@ -104,8 +104,8 @@ TEST(RenderTextureLimit, AChainSlotPastItGetsNoTextureAndAnErrorNamingItsPass) {
                   "BC"[i] + "\" would take a texture of 16384 * 16384, past the " + kLimit +
                   " (camera targets, chain slots, canvas layer and output at the input size; " +
                   "2055 MiB asked); it gets no texture");
-  EXPECT_FALSE(e.scene().renderTextures().find("__tmp_rt_2"));
-  EXPECT_LE(e.scene().renderTextures().bytes(), RenderTextures::kMaxBytes);
+  EXPECT_FALSE(e.scene().render().renderTextures().find("__tmp_rt_2"));
+  EXPECT_LE(e.scene().render().renderTextures().bytes(), RenderTextures::kMaxBytes);
 }
 
 }  // namespace

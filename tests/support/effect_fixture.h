@@ -32,7 +32,7 @@ struct Effect {
     fx->scene().logger().removeSink(&log);
   }
   Scene& scene() { return fx->scene(); }
-  Material& material(const std::string& name) { return *scene().findMaterial(name); }
+  Material& material(const std::string& name) { return *scene().render().findMaterial(name); }
 };
 
 }  // namespace fxkit::test

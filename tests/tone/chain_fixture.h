@@ -61,7 +61,7 @@ struct ChainEffect {
     scene().logger().removeSink(&log);
   }
   Scene& scene() { return fx->scene(); }
-  Material& pass(const std::string& name) { return *scene().findMaterial("m_" + name); }
+  Material& pass(const std::string& name) { return *scene().render().findMaterial("m_" + name); }
   std::vector<std::string> logs(const std::string& tag) const {
     std::vector<std::string> out;
     for (const LogRecord& r : log.records)

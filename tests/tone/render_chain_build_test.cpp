@@ -136,7 +136,7 @@ TEST(RenderChainBuild, TexValuesLoadPngsOfThePackageOnly) {
   TexturePtr t = e.pass("A").getTexture("lut");
   ASSERT_TRUE(t);
   EXPECT_EQ(t->name(), "textures/lut.png");
-  EXPECT_EQ(e.scene().readPixels(*t), red);
+  EXPECT_EQ(e.scene().render().readPixels(*t), red);
   for (const char* p : {"outside", "absolute", "missing"})
     EXPECT_FALSE(e.pass("A").find(p)) << p;
   const auto errors = e.errors();
