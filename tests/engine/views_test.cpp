@@ -128,8 +128,8 @@ TEST(Views, ASecondRenderTextureOfANameIsRefusedUnlessReplaced) {
   CapturingSink sink;
   s.logger().addSink(&sink);
   std::vector<std::string> log;
-  s.setDriver(std::make_unique<RecordingDriver>(log));
-  RenderTextures& rts = s.renderTextures();
+  s.render().setDriver(std::make_unique<RecordingDriver>(log));
+  RenderTextures& rts = s.render().renderTextures();
   TexturePtr first = rts.create({.name = "slot", .width = 8, .height = 8});
   EXPECT_EQ(rts.create({.name = "slot", .width = 2, .height = 2}), nullptr);
   EXPECT_EQ(rts.createRelative({.name = "slot"}, {1, 1}), nullptr);

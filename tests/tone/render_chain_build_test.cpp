@@ -330,7 +330,7 @@ TEST(RenderChainBuild, ASlotWhoseNameIsTakenCreatesNoTexture) {
   CapturingSink log;
   scene.logger().addSink(&log);
   scene.publishTexture("#photo", std::make_shared<Texture>("photo", 8, 8));
-  const TexturePtr cameraTarget = scene.renderTextures().find("__tmp_rt_1");
+  const TexturePtr cameraTarget = scene.render().renderTextures().find("__tmp_rt_1");
   fx->start();
   std::vector<std::string> errors;
   for (const LogRecord& r : log.records)
@@ -341,9 +341,9 @@ TEST(RenderChainBuild, ASlotWhoseNameIsTakenCreatesNoTexture) {
                 "already gave; it gets no texture"),
             std::string::npos)
       << errors[0];
-  EXPECT_EQ(scene.renderTextures().find("__tmp_rt_1"), cameraTarget);
+  EXPECT_EQ(scene.render().renderTextures().find("__tmp_rt_1"), cameraTarget);
   EXPECT_EQ(cameraTarget->width(), scene.inputWidth());
-  EXPECT_FALSE(fx->scene().findMaterial("m_A")->passTarget(0));
+  EXPECT_FALSE(fx->scene().render().findMaterial("m_A")->passTarget(0));
   fx->destroy();
   scene.logger().removeSink(&log);
 }
