@@ -9,6 +9,7 @@
 #include "host/describe.h"
 #include "host/legacy_host.h"
 #include "host/scenario.h"
+#include "support/examples.h"
 #include "support/temp_dir.h"
 
 namespace fxkit {
@@ -46,14 +47,11 @@ std::string errorPlace(const TempDir& dir, const std::string& package, const std
 }
 
 TEST(LegacyScenario, ExamplesRun) {
-  for (const char* name :
-       {"makeup-blusher", "makeup-eye-line", "makeup-eye-lying", "makeup-eye-part",
-        "makeup-eyebrow", "makeup-eyelash", "makeup-eyelid", "makeup-lips", "makeup-pupil",
-        "face-shape-whole", "face-shape-brow-mouth", "face-shape-face-eye", "removal-pen"}) {
-    const std::string out =
-        runText(fs::path(FXKIT_SOURCE_DIR) / "examples" / (std::string(name) + ".json"));
-    EXPECT_NE(out.find("\"op\":\"feature\""), std::string::npos) << name;
-  }
+  const auto legacy =
+      test::examplesWhere([](const test::Example& e) { return e.package.contains("legacy"); });
+  EXPECT_FALSE(legacy.empty());
+  for (const test::Example& e : legacy)
+    EXPECT_NE(runText(e.scenario).find("\"op\":\"feature\""), std::string::npos) << e.name;
   const std::string blusher = runText(fs::path(FXKIT_SOURCE_DIR) / "examples/makeup-blusher.json");
   EXPECT_EQ(
       blusher.substr(0, blusher.find('\n')),
