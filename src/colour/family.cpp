@@ -20,7 +20,7 @@ void registerColourFamily(Catalog& catalog) {
   for (const WheelMember& m : wheelMembers()) {
     ModuleDef def{"colour/" + std::string(m.id), {}, {}};
     const ClassInfo& info = ColourWheels::infoOf(m);
-    def.classes.push_back({info.name, [&m] { return std::make_unique<ColourWheels>(m); }, &info});
+    def.classes.push_back(classEntry<ColourWheels>(info, [&m] { return std::make_unique<ColourWheels>(m); }));
     reg.add(std::move(def));
   }
   reg.add(classModule<ChromaKey>("colour/chroma"));

@@ -80,7 +80,7 @@ void addSliderBridgeModules(ModuleRegistry& reg) {
     ModuleDef def{"slider_bridge/" + std::string(m.id), {}, {}};
     const ClassInfo& info = ImageBusinessSlider::infoOf(m);
     def.classes.push_back(
-        {info.name, [&m] { return std::make_unique<ImageBusinessSlider>(m); }, &info});
+        classEntry<ImageBusinessSlider>(info, [&m] { return std::make_unique<ImageBusinessSlider>(m); }));
     reg.add(std::move(def));
   }
 }

@@ -210,8 +210,8 @@ void addGraphBuildModules(ModuleRegistry& reg) {
   for (const GraphBuildMember& m : kMembers) {
     ModuleDef def{moduleId(m), {}, {}};
     const ClassInfo& info = GraphBuild::infoOf(m);
-    def.classes.push_back(
-        {info.name, [&m] { return std::make_unique<GraphBuild>(m); }, &info, &GraphBuild::readAtLoad});
+    def.classes.push_back(classEntry<GraphBuild>(info, [&m] { return std::make_unique<GraphBuild>(m); }));
+    def.classes.back().atLoad = &GraphBuild::readAtLoad;
     reg.add(std::move(def));
   }
   ModuleDef utils{"tone/render-chain-utils", {}, {}};

@@ -272,7 +272,7 @@ void addShadowsHighlightsModules(ModuleRegistry& reg) {
   for (const ShadowBridgeMember& m : kBridgeMembers) {
     ModuleDef def{"tone/" + std::string(m.id), {}, {}};
     const ClassInfo& info = ShadowBridge::infoOf(m);
-    def.classes.push_back({info.name, [&m] { return std::make_unique<ShadowBridge>(m); }, &info});
+    def.classes.push_back(classEntry<ShadowBridge>(info, [&m] { return std::make_unique<ShadowBridge>(m); }));
     reg.add(std::move(def));
   }
   reg.add(classModule<ShadowBlurPyramid>("tone/shadows-highlights-v2-blur"));
