@@ -24,7 +24,7 @@ class JsonAt;
 
 // Makes the instances of one registered class, known by its type (of<T>), so that each
 // defines the hooks class T overrides, hooksOf<T>(), whatever set a concrete base of T passed
-// up: the only way to a ClassEntry's `make`.
+// up. A ClassEntry's `make` can be built no other way.
 class ControllerFactory {
  public:
   ControllerFactory() = default;  // makes nothing
@@ -49,8 +49,8 @@ class ControllerFactory {
 
 struct ClassEntry {
   std::string name;  // the class name the package uses
-  ControllerFactory make;  // fresh instance with field defaults
-  const ClassInfo* info = nullptr;                    // declarations for the authoring tool
+  ControllerFactory make;           // fresh instance with field defaults
+  const ClassInfo* info = nullptr;  // declarations for the authoring tool
   // Run for each host component of the class when its package has loaded (every entity
   // exists): reads the files its controller will need at start, so that one that is not
   // valid stops the load (a LoadError; `component` is the component's place).

@@ -60,6 +60,23 @@ TEST(LegacyScenario, ExamplesRun) {
   EXPECT_EQ(pen.find(R"({"step":0,"op":"log","level":"console")"), 0u);
 }
 
+// The message lists the kinds from the runtime's table, as the package format names them.
+TEST(LegacyScenario, AnUnknownFeatureKindListsEveryKind) {
+  TempDir dir;
+  dir.write("pkg/package.json",
+            legacyPackage(R"({"module": "scripts/main.lua", "features": [{"path": "a", "kind": "sticker"}]})"));
+  dir.write("s.json", R"({"package": "pkg", "steps": []})");
+  try {
+    runText(dir.path() / "s.json");
+    ADD_FAILURE() << "loaded";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find(
+                  R"(a feature kind: "generalEffect", "faceMakeup", "reshape" or "liquefy")"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 TEST(LegacyScenario, PackageErrorsNameThePlace) {
   TempDir dir;
   struct Case {
