@@ -7,7 +7,12 @@ namespace fxkit {
 
 namespace {
 
-constexpr std::array kKindNames{"generalEffect", "faceMakeup", "reshape", "liquefy"};
+constexpr bool inEnumOrder() {
+  for (std::size_t i = 0; i < kFeatureKinds.size(); ++i)
+    if (kFeatureKinds[i].kind != static_cast<FeatureKind>(i)) return false;
+  return true;
+}
+static_assert(inEnumOrder() && kFeatureKinds.size() == 1 + static_cast<std::size_t>(FeatureKind::Liquefy));
 
 template <class Map, class V>
 void keep(Map& m, std::string_view key, V&& value) {
@@ -32,12 +37,12 @@ Value pointValue(FeaturePoint p) {
 }  // namespace
 
 const char* featureKindName(FeatureKind k) {
-  return kKindNames[static_cast<std::size_t>(k)];
+  return kFeatureKinds[static_cast<std::size_t>(k)].name;
 }
 
 std::optional<FeatureKind> featureKindNamed(std::string_view name) {
-  for (std::size_t i = 0; i < kKindNames.size(); ++i)
-    if (name == kKindNames[i]) return static_cast<FeatureKind>(i);
+  for (const FeatureKindName& k : kFeatureKinds)
+    if (name == k.name) return k.kind;
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 // (op "feature") and kept as state, so that tests and integrators can read what a feature
 // was last told.
 #include <cmath>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
@@ -21,7 +22,18 @@
 namespace fxkit {
 
 enum class FeatureKind { GeneralEffect, FaceMakeup, Reshape, Liquefy };
-// The names packages declare kinds with: "generalEffect", "faceMakeup", "reshape", "liquefy".
+// Every kind with the name packages declare it by, in enum order: the loader's message and
+// `fxkit describe` read it, and a test holds docs/schema to it.
+struct FeatureKindName {
+  FeatureKind kind;
+  const char* name;
+};
+inline constexpr std::array kFeatureKinds{
+    FeatureKindName{FeatureKind::GeneralEffect, "generalEffect"},
+    FeatureKindName{FeatureKind::FaceMakeup, "faceMakeup"},
+    FeatureKindName{FeatureKind::Reshape, "reshape"},
+    FeatureKindName{FeatureKind::Liquefy, "liquefy"},
+};
 const char* featureKindName(FeatureKind k);
 std::optional<FeatureKind> featureKindNamed(std::string_view name);
 

@@ -34,9 +34,13 @@ enum class Hook : std::uint32_t {
 using HookSet = FlagSet<Hook>;
 constexpr HookSet operator|(Hook a, Hook b) { return HookSet(a) | HookSet(b); }
 
+class ControllerFactory;
+
 class Controller {
  public:
-  // `defined`: normally hooksOf<Self>(), the hooks the class overrides.
+  // `defined`: normally hooksOf<Self>(), the hooks the class overrides. An instance made
+  // through its module (ControllerFactory) defines the hooks of the class registered instead,
+  // so that a class derived from a concrete controller keeps the hooks it overrides.
   explicit Controller(HookSet defined) : defined_(defined) {}
   virtual ~Controller() = default;
   Controller(const Controller&) = delete;
@@ -63,6 +67,7 @@ class Controller {
   std::vector<std::string> fieldNames();  // in table order
 
  private:
+  friend class ControllerFactory;
   HookSet defined_;
 };
 

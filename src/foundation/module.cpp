@@ -31,6 +31,13 @@ std::vector<std::string> ModuleRegistry::ids() const {
   return out;
 }
 
+std::unique_ptr<Controller> ControllerFactory::operator()() const {
+  if (!make_) return nullptr;
+  auto instance = make_();
+  if (instance) instance->defined_ = hooks_;
+  return instance;
+}
+
 std::unique_ptr<Controller> newInstance(const ClassEntry& cls, bool construct, const ValueList& args) {
   if (!cls.make) return nullptr;
   auto instance = cls.make();

@@ -23,10 +23,35 @@ class EffectContext;
 class HostComponent;
 class JsonAt;
 
+// Makes the instances of one registered class, known by its type (of<T>), so that each
+// defines the hooks class T overrides, hooksOf<T>(), whatever set a concrete base of T passed
+// up. A ClassEntry's `make` can be built no other way.
+class ControllerFactory {
+ public:
+  ControllerFactory() = default;  // makes nothing
+
+  template <class T, class Make>
+  static ControllerFactory of(Make make) {
+    static_assert(std::is_same_v<std::invoke_result_t<const Make&>, std::unique_ptr<T>>,
+                  "a factory of class T makes a T");
+    ControllerFactory f;
+    f.make_ = [make = std::move(make)]() -> std::unique_ptr<Controller> { return make(); };
+    f.hooks_ = hooksOf<T>();
+    return f;
+  }
+
+  std::unique_ptr<Controller> operator()() const;
+  explicit operator bool() const { return static_cast<bool>(make_); }
+
+ private:
+  std::function<std::unique_ptr<Controller>()> make_;
+  HookSet hooks_;
+};
+
 struct ClassEntry {
   std::string name;  // the class name the package uses
-  std::function<std::unique_ptr<Controller>()> make;  // fresh instance with field defaults
-  const ClassInfo* info = nullptr;                    // declarations for the authoring tool
+  ControllerFactory make;           // fresh instance with field defaults
+  const ClassInfo* info = nullptr;  // declarations for the authoring tool
   // Run for each host component of the class when its package has loaded (every entity
   // exists): reads the files its controller will need at start, so that one that is not
   // valid stops the load (a LoadError; `component` is the component's place).
@@ -66,7 +91,12 @@ std::unique_ptr<Controller> newInstance(const ClassEntry& cls, bool construct, c
 // made by `make`.
 template <class T, class Make>
 ClassEntry classEntry(Make make) {
-  return {T::classInfo().name, std::move(make), &T::classInfo()};
+  return {T::classInfo().name, ControllerFactory::of<T>(std::move(make)), &T::classInfo()};
+}
+// The same with class data of its own (one of several members a class is exported as).
+template <class T, class Make>
+ClassEntry classEntry(const ClassInfo& info, Make make) {
+  return {info.name, ControllerFactory::of<T>(std::move(make)), &info};
 }
 
 // A module exporting one controller class T, default-constructed, under its class-data name.

@@ -1,5 +1,8 @@
 #include <array>
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "foundation/class_description.h"
 #include "host/legacy_host.h"
@@ -25,6 +28,16 @@ LegacyRuntime::ManagerForm managerForm(const JsonAt& at) {
   at.fail("\"full\", \"basic\" or \"none\"");
 }
 
+// "\"a\", \"b\" or \"c\"".
+std::string choiceText(const std::vector<std::string_view>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+    out.append("\"").append(names[i]).append("\"");
+  }
+  return out;
+}
+
 void declareFeature(const JsonAt& at, LegacyRuntime& rt) {
   at.onlyKeys({"path", "kind", "requirement"});
   JsonAt pathAt = at["path"];
@@ -32,8 +45,11 @@ void declareFeature(const JsonAt& at, LegacyRuntime& rt) {
   if (path.empty()) pathAt.fail("a feature path that is not empty");
   JsonAt kindAt = at["kind"];
   auto kind = featureKindNamed(kindAt.text());
-  if (!kind)
-    kindAt.fail("a feature kind: \"generalEffect\", \"faceMakeup\", \"reshape\" or \"liquefy\"");
+  if (!kind) {
+    std::vector<std::string_view> names;
+    for (const FeatureKindName& k : kFeatureKinds) names.push_back(k.name);
+    kindAt.fail("a feature kind: " + choiceText(names));
+  }
   std::string requirement = at.opt("requirement") ? at["requirement"].text() : "";
   if (!rt.declare(*kind, std::move(path), std::move(requirement)))
     pathAt.fail("a path no other feature has");

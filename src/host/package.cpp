@@ -131,54 +131,50 @@ struct Loader {
     return {at.at(0).number(), at.at(1).number(), at.at(2).number()};
   }
 
-  void loadComponent(const JsonAt& c, Entity& e) {
-    std::string type = c["type"].text();
-    if (type == "meshRenderer" || type == "spriteRenderer") {
-      c.onlyKeys({"type", "materials"});
-      Renderer* r = type == "meshRenderer" ? static_cast<Renderer*>(e.add(std::make_unique<MeshRenderer>()))
-                                           : e.add(std::make_unique<SpriteRenderer>());
-      if (auto ms = c.opt("materials"))
-        for (std::size_t i = 0, n = ms->arraySize(); i < n; ++i) fx.scene().attach(r, materialNamed(ms->at(i)));
-    } else if (type == "camera") {
-      c.onlyKeys({"type", "renderOrder", "layerMask", "clear", "orthographicScale", "target"});
-      auto* cam = e.add(std::make_unique<Camera>());
-      if (auto v = c.opt("renderOrder")) cam->renderOrder = v->integer();
-      if (auto v = c.opt("layerMask")) cam->layerMask = v->unsigned64();
-      if (auto v = c.opt("clear")) cam->clear = v->boolean();
-      if (auto v = c.opt("orthographicScale")) cam->orthographicScale = v->number();
-      // A camera's render texture is sized to the input image until a controller says otherwise.
-      if (auto v = c.opt("target")) {
-        RenderTextures& rts = fx.scene().render().renderTextures();
-        if (rts.find(v->text()))
-          v->fail("a render texture name of its own (another camera's target is \"" + v->text() +
-                  "\")");
-        cam->renderTarget = rts.createRelative({.name = v->text()}, {1, 1});
-        if (!cam->renderTarget)
-          v->fail(RenderTextures::limitText(
-              rts.bytes() + rts.bytesOf(0, 0, RenderTextureKind::Screen)));
-      }
-    } else if (type == "transform") {
-      c.onlyKeys({"type", "position", "rotation", "scale"});
-      auto* t = e.add(std::make_unique<Transform>());
-      if (auto v = c.opt("position")) t->position = vec3(*v);
-      if (auto v = c.opt("rotation")) t->rotation = vec3(*v);
-      if (auto v = c.opt("scale")) t->scale = vec3(*v);
-    } else if (type == "keyValueTable") {
-      c.onlyKeys({"type", "entries"});
-      auto* t = e.add(std::make_unique<KeyValueTable>());
-      if (auto v = c.opt("entries"))
-        for (const auto& [k, val] : v->object())
-          t->set(k, jsonToValue((*v)[k.c_str()], &fx.images));
-    } else if (type == "host") {
-      loadHost(c, e);
-    } else if (auto it = ext.components.find(type); it != ext.components.end()) {
-      it->second(c, e, fx);
-    } else {
-      const std::vector<std::string> names = componentTypes(ext);
-      std::string known;
-      for (const auto& k : names) known += (known.empty() ? "\"" : ", \"") + k + "\"";
-      c["type"].fail("a component type: one of " + known + didYouMean(type, names));
+  void loadComponent(const JsonAt& c, Entity& e);
+
+  template <class R>
+  void loadRenderer(const JsonAt& c, Entity& e) {
+    c.onlyKeys({"type", "materials"});
+    Renderer* r = e.add(std::make_unique<R>());
+    if (auto ms = c.opt("materials"))
+      for (std::size_t i = 0, n = ms->arraySize(); i < n; ++i) fx.scene().attach(r, materialNamed(ms->at(i)));
+  }
+
+  void loadCamera(const JsonAt& c, Entity& e) {
+    c.onlyKeys({"type", "renderOrder", "layerMask", "clear", "orthographicScale", "target"});
+    auto* cam = e.add(std::make_unique<Camera>());
+    if (auto v = c.opt("renderOrder")) cam->renderOrder = v->integer();
+    if (auto v = c.opt("layerMask")) cam->layerMask = v->unsigned64();
+    if (auto v = c.opt("clear")) cam->clear = v->boolean();
+    if (auto v = c.opt("orthographicScale")) cam->orthographicScale = v->number();
+    // A camera's render texture is sized to the input image until a controller says otherwise.
+    if (auto v = c.opt("target")) {
+      RenderTextures& rts = fx.scene().render().renderTextures();
+      if (rts.find(v->text()))
+        v->fail("a render texture name of its own (another camera's target is \"" + v->text() +
+                "\")");
+      cam->renderTarget = rts.createRelative({.name = v->text()}, {1, 1});
+      if (!cam->renderTarget)
+        v->fail(RenderTextures::limitText(
+            rts.bytes() + rts.bytesOf(0, 0, RenderTextureKind::Screen)));
     }
+  }
+
+  void loadTransform(const JsonAt& c, Entity& e) {
+    c.onlyKeys({"type", "position", "rotation", "scale"});
+    auto* t = e.add(std::make_unique<Transform>());
+    if (auto v = c.opt("position")) t->position = vec3(*v);
+    if (auto v = c.opt("rotation")) t->rotation = vec3(*v);
+    if (auto v = c.opt("scale")) t->scale = vec3(*v);
+  }
+
+  void loadKeyValueTable(const JsonAt& c, Entity& e) {
+    c.onlyKeys({"type", "entries"});
+    auto* t = e.add(std::make_unique<KeyValueTable>());
+    if (auto v = c.opt("entries"))
+      for (const auto& [k, val] : v->object())
+        t->set(k, jsonToValue((*v)[k.c_str()], &fx.images));
   }
 
   void loadHost(const JsonAt& c, Entity& e) {
@@ -240,6 +236,31 @@ struct Loader {
   static std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 };
 
+// The component types every package knows, with their loaders; the families' follow.
+struct BasicComponent {
+  const char* type;
+  void (Loader::*load)(const JsonAt&, Entity&);
+};
+constexpr std::array kBasicComponents{
+    BasicComponent{"meshRenderer", &Loader::loadRenderer<MeshRenderer>},
+    BasicComponent{"spriteRenderer", &Loader::loadRenderer<SpriteRenderer>},
+    BasicComponent{"camera", &Loader::loadCamera},
+    BasicComponent{"transform", &Loader::loadTransform},
+    BasicComponent{"keyValueTable", &Loader::loadKeyValueTable},
+    BasicComponent{"host", &Loader::loadHost},
+};
+
+void Loader::loadComponent(const JsonAt& c, Entity& e) {
+  std::string type = c["type"].text();
+  for (const BasicComponent& b : kBasicComponents)
+    if (type == b.type) return (this->*b.load)(c, e);
+  if (auto it = ext.components.find(type); it != ext.components.end()) return it->second(c, e, fx);
+  const std::vector<std::string> names = componentTypes(ext);
+  std::string known;
+  for (const auto& k : names) known += (known.empty() ? "\"" : ", \"") + k + "\"";
+  c["type"].fail("a component type: one of " + known + didYouMean(type, names));
+}
+
 }  // namespace
 
 std::vector<std::string> packageSections(const Catalog& ext) {
@@ -249,8 +270,8 @@ std::vector<std::string> packageSections(const Catalog& ext) {
 }
 
 std::vector<std::string> componentTypes(const Catalog& ext) {
-  std::vector<std::string> names{"meshRenderer", "spriteRenderer", "camera",
-                                 "transform",    "keyValueTable",  "host"};
+  std::vector<std::string> names;
+  for (const BasicComponent& b : kBasicComponents) names.emplace_back(b.type);
   for (const auto& [k, load] : ext.components) names.push_back(k);
   return names;
 }

@@ -61,10 +61,10 @@ class TestBroadcaster : public SeekBroadcaster {
   TestBroadcaster() : SeekBroadcaster("sharp") {}
 };
 
-const ClassEntry kRecorder{"Recorder", [] { return std::make_unique<Recorder>(); }, &Recorder::classInfo()};
-const ClassEntry kNoSeek{"NoSeek", [] { return std::make_unique<NoSeek>(); }, &NoSeek::classInfo()};
-const ClassEntry kBroadcaster{"SeekModeScript", [] { return std::make_unique<TestBroadcaster>(); },
-                              &SeekBroadcaster::classInfo()};
+const ClassEntry kRecorder = classEntry<Recorder>([] { return std::make_unique<Recorder>(); });
+const ClassEntry kNoSeek = classEntry<NoSeek>([] { return std::make_unique<NoSeek>(); });
+const ClassEntry kBroadcaster =
+    classEntry<TestBroadcaster>([] { return std::make_unique<TestBroadcaster>(); });
 
 HostComponent* addHost(EffectInstance& fx, Entity* e, const ClassEntry& cls) {
   auto* hc = e->add(std::make_unique<HostComponent>());
@@ -103,6 +103,49 @@ TEST(ControllerModel, NewRunsTheConstructorOnlyWhenAsked) {
   auto built = newInstance(kRecorder, true);
   EXPECT_EQ(plain->getField("name"), Value("unset"));
   EXPECT_EQ(built->getField("name"), Value("scriptComp"));
+}
+
+// A concrete controller, and a class derived from it that adds an update hook: the base
+// passes its own hooks up, yet the derived class, registered, runs both.
+class StartsOnly : public Controller {
+ public:
+  StartsOnly() : Controller(hooksOf<StartsOnly>()) {}
+  void onStart(HostComponent&) override {
+    if (gCalls) gCalls->push_back("start");
+  }
+  static const ClassInfo& classInfo() {
+    static const ClassInfo info{"StartsOnly", {}, {}};
+    return info;
+  }
+};
+
+class StartsAndUpdates : public StartsOnly {
+ public:
+  void onUpdate(HostComponent&, double) override {
+    if (gCalls) gCalls->push_back("update");
+  }
+};
+
+TEST(ControllerModel, AClassDerivedFromAConcreteControllerKeepsTheHooksItOverrides) {
+  const ClassEntry base = classEntry<StartsOnly>([] { return std::make_unique<StartsOnly>(); });
+  const ClassEntry derived =
+      classEntry<StartsAndUpdates>([] { return std::make_unique<StartsAndUpdates>(); });
+  EXPECT_FALSE(newInstance(base, false)->defines(Hook::Update));
+  auto made = newInstance(derived, false);
+  EXPECT_TRUE(made->defines(Hook::Start));
+  EXPECT_TRUE(made->defines(Hook::Update));
+
+  std::vector<std::string> calls;
+  gCalls = &calls;
+  {
+    EffectInstance fx;
+    addHost(fx, fx.scene().createEntity("A"), derived);
+    fx.start();
+    fx.frame(0.1);
+    fx.destroy();
+  }
+  gCalls = nullptr;
+  EXPECT_EQ(calls, (std::vector<std::string>{"start", "update"}));
 }
 
 TEST(ControllerModel, FieldTableTypedAccess) {
@@ -193,8 +236,7 @@ TEST(SeekBroadcaster, AuthoringWithoutACameraClockSeeksNothing) {
 TEST(SeekBroadcaster, AuthoringWithACameraClock) {
   BroadcastScene s(true);
   Entity* cam = s.fx.scene().createEntity("Camera_entity");
-  static const ClassEntry clockEntry{"SeekModeScript", [] { return std::make_unique<SeekInert>(); },
-                                     &SeekInert::classInfo()};
+  static const ClassEntry clockEntry = classEntry<SeekInert>([] { return std::make_unique<SeekInert>(); });
   addHost(s.fx, cam, clockEntry)->properties().set("curTime", 2.5);
   s.fx.start();
   instanceOn<SeekBroadcaster>(s.fx, "SeekModeScript")->startTime = 0.5;

@@ -9,6 +9,7 @@
 #include "host/describe.h"
 #include "host/legacy_host.h"
 #include "host/scenario.h"
+#include "support/examples.h"
 #include "support/temp_dir.h"
 
 namespace fxkit {
@@ -46,20 +47,34 @@ std::string errorPlace(const TempDir& dir, const std::string& package, const std
 }
 
 TEST(LegacyScenario, ExamplesRun) {
-  for (const char* name :
-       {"makeup-blusher", "makeup-eye-line", "makeup-eye-lying", "makeup-eye-part",
-        "makeup-eyebrow", "makeup-eyelash", "makeup-eyelid", "makeup-lips", "makeup-pupil",
-        "face-shape-whole", "face-shape-brow-mouth", "face-shape-face-eye", "removal-pen"}) {
-    const std::string out =
-        runText(fs::path(FXKIT_SOURCE_DIR) / "examples" / (std::string(name) + ".json"));
-    EXPECT_NE(out.find("\"op\":\"feature\""), std::string::npos) << name;
-  }
+  const auto legacy =
+      test::examplesWhere([](const test::Example& e) { return e.package.contains("legacy"); });
+  EXPECT_FALSE(legacy.empty());
+  for (const test::Example& e : legacy)
+    EXPECT_NE(runText(e.scenario).find("\"op\":\"feature\""), std::string::npos) << e.name;
   const std::string blusher = runText(fs::path(FXKIT_SOURCE_DIR) / "examples/makeup-blusher.json");
   EXPECT_EQ(
       blusher.substr(0, blusher.find('\n')),
       R"({"step":1,"op":"feature","path":"FaceMakeupV2_byTool","call":"setIntensity","key":"mask_vomrav2+2995","value":0.6})");
   const std::string pen = runText(fs::path(FXKIT_SOURCE_DIR) / "examples/removal-pen.json");
   EXPECT_EQ(pen.find(R"({"step":0,"op":"log","level":"console")"), 0u);
+}
+
+// The message lists the kinds from the runtime's table, as the package format names them.
+TEST(LegacyScenario, AnUnknownFeatureKindListsEveryKind) {
+  TempDir dir;
+  dir.write("pkg/package.json",
+            legacyPackage(R"({"module": "scripts/main.lua", "features": [{"path": "a", "kind": "sticker"}]})"));
+  dir.write("s.json", R"({"package": "pkg", "steps": []})");
+  try {
+    runText(dir.path() / "s.json");
+    ADD_FAILURE() << "loaded";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find(
+                  R"(a feature kind: "generalEffect", "faceMakeup", "reshape" or "liquefy")"),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 TEST(LegacyScenario, PackageErrorsNameThePlace) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/legacy_feature.h"
 #include "foundation/json_at.h"
 #include "host/catalog.h"
 
@@ -32,6 +33,12 @@ TEST(Schemas, NameEveryStepSectionAndComponentTypeTheLoadersKnow) {
   EXPECT_EQ(sorted(sections), sorted(packageSections(catalogPackageExtensions())));
   std::vector<std::string> types = package["$defs"]["component"]["properties"]["type"]["enum"];
   EXPECT_EQ(sorted(types), sorted(componentTypes(catalogPackageExtensions())));
+
+  std::vector<std::string> kinds;
+  for (const FeatureKindName& k : kFeatureKinds) kinds.emplace_back(k.name);
+  std::vector<std::string> schemaKinds =
+      package["$defs"]["legacy"]["properties"]["features"]["items"]["properties"]["kind"]["enum"];
+  EXPECT_EQ(sorted(schemaKinds), sorted(kinds));
 }
 
 }  // namespace
