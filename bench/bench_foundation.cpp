@@ -39,8 +39,7 @@ BENCHMARK(BM_BridgeEventThroughInstance);
 
 void BM_Frame100Controllers(benchmark::State& state) {
   EffectInstance fx;
-  static const ClassEntry clock{"SeekModeScript", [] { return std::make_unique<SeekClock>(); },
-                                &SeekClock::classInfo()};
+  static const ClassEntry clock = classEntry<SeekClock>([] { return std::make_unique<SeekClock>(); });
   Material* m = fx.scene().render().createMaterial("pass0");
   Entity* pass = fx.scene().createEntity("Pass0");
   fx.scene().attach(pass->add(std::make_unique<MeshRenderer>()), m);

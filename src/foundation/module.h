@@ -133,7 +133,7 @@ ModuleDef memberModule(std::string id, const Member& m) {
       info = &T::infoOf(m);
     else
       info = &T::classInfo();
-    ClassEntry cls{info->name, [&m] { return std::make_unique<T>(m); }, info};
+    ClassEntry cls = classEntry<T>(*info, [&m] { return std::make_unique<T>(m); });
     if constexpr (requires { &T::readAtLoad; }) cls.atLoad = &T::readAtLoad;
     def.classes.push_back(std::move(cls));
   }

@@ -36,7 +36,7 @@ TEST(Registries, RefuseASecondEntryUnderATakenName) {
       {"classes of a module",
        [] {
          ModuleDef def{"fx/b", {}, {}};
-         def.classes = {{"SeekModeScript", nullptr}, {"SeekModeScript", nullptr}};
+         def.classes = {ClassEntry{.name = "SeekModeScript", .make = {}}, ClassEntry{.name = "SeekModeScript", .make = {}}};
          ModuleRegistry().add(std::move(def));
        },
        "module \"fx/b\": a second class under \"SeekModeScript\", a name already taken"},
