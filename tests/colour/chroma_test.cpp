@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "colour_fixture.h"
+#include "support/trace_fields.h"
 
 namespace fxkit::colour_test {
 namespace {
@@ -38,9 +39,9 @@ TEST(ChromaKey, AnyEventAfterASizeChangeResizesBothTextures) {
   std::vector<TraceRecord> records = fx.take();
   ASSERT_EQ(records.size(), 6u);
   EXPECT_EQ(records[2].op, "textureSize");
-  EXPECT_EQ(records[2].fields[0].second, Value("smoothMap"));
-  EXPECT_EQ(records[2].fields[1].second, Value(1080));
-  EXPECT_EQ(records[2].fields[2].second, Value(1920));
+  EXPECT_EQ(records[2]["texture"], Value("smoothMap"));
+  EXPECT_EQ(records[2]["width"], Value(1080));
+  EXPECT_EQ(records[2]["height"], Value(1920));
   EXPECT_EQ(m.getFloat("widthOffset"), 1.0 / 1080);
   EXPECT_EQ(m.getFloat("heightOffset"), 1.0 / 1920);
   EXPECT_EQ(m.getTexture("smoothMapTexturex"), smooth);  // the same texture, resized
@@ -135,10 +136,10 @@ TEST(ChromaKeyLegacy, DerivesItAndShFromIntensityAndShadow) {
     fx.event(c.key, c.value);
     std::vector<TraceRecord> records = fx.take();
     ASSERT_EQ(records.size(), 2u) << c.key;
-    EXPECT_EQ(records[0].fields[2].second, Value(std::string(c.key) == "shadow" ? "inputShadow" : "inputIntensity"));
-    EXPECT_EQ(records[0].fields[4].second, Value(c.value));
-    EXPECT_EQ(records[1].fields[2].second, Value(c.derived));
-    EXPECT_NEAR(*records[1].fields[4].second.asNumber(), c.sent, 5e-5) << c.key << " " << c.value;
+    EXPECT_EQ(records[0]["param"], Value(std::string(c.key) == "shadow" ? "inputShadow" : "inputIntensity"));
+    EXPECT_EQ(records[0]["value"], Value(c.value));
+    EXPECT_EQ(records[1]["param"], Value(c.derived));
+    EXPECT_NEAR(test::numberField(records[1], "value"), c.sent, 5e-5) << c.key << " " << c.value;
   }
 }
 

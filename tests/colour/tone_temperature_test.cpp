@@ -16,6 +16,7 @@
 #include "host/package.h"
 #include "support/effect_fixture.h"
 #include "support/temp_dir.h"
+#include "support/trace_fields.h"
 
 namespace fxkit {
 namespace {
@@ -51,8 +52,9 @@ struct ToneTemp : Effect {
     std::vector<Vec3> rows;
     for (const TraceRecord& r : trace.records) {
       if (r.op != "material") continue;
-      const ValueList& l = *r.fields[4].second.asList();
-      rows.push_back({*l[0].asNumber(), *l[1].asNumber(), *l[2].asNumber()});
+      const Value& v = r["value"];
+      rows.push_back({v[0].asNumber().value_or(-1), v[1].asNumber().value_or(-1),
+                      v[2].asNumber().value_or(-1)});
     }
     return rows;
   }
@@ -70,7 +72,7 @@ TEST(ToneTemperature, NeutralSendsTheExactIdentityEveryFrame) {
     e.send("tone_intensity", 0.0);
     EXPECT_TRUE(e.identity(e.frame())) << member;
     std::vector<std::string> names;
-    for (const TraceRecord& r : e.trace.records) names.push_back(*r.fields[2].second.asText());
+    for (const TraceRecord& r : e.trace.records) names.push_back(test::textField(r, "param"));
     EXPECT_EQ(names, (std::vector<std::string>{"u_RVec3", "u_GVec3", "u_BVec3"}));
   }
 }
