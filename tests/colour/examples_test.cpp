@@ -3,54 +3,19 @@
 // brings every parameter back to what the effect sent at start.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "host/scenario.h"
+#include "support/example_run.h"
 
 namespace fxkit {
 namespace {
 
-// The trace records of example `name` run with `more` steps after its own (or in their
-// place), and the number of its own steps.
-struct ExampleRun {
-  std::vector<Json> records;
-  int ownSteps = 0;
-};
-ExampleRun runWith(const std::string& name, const Json& more, bool ownSteps = true) {
-  const std::string file = std::string(FXKIT_SOURCE_DIR) + "/examples/" + name + ".json";
-  std::ifstream in(file);
-  Json scenario = Json::parse(in);
-  ExampleRun run;
-  if (!ownSteps) scenario["steps"] = Json::array();
-  run.ownSteps = static_cast<int>(scenario["steps"].size());
-  for (const Json& step : more) scenario["steps"].push_back(step);
-  Scenario s = loadScenario(scenario, file);
-  std::ostringstream out;
-  runScenario(s, out, true);
-  std::istringstream lines(out.str());
-  for (std::string l; std::getline(lines, l);) run.records.push_back(Json::parse(l));
-  return run;
-}
-
-std::vector<std::string> linesFromStep(const ExampleRun& run, int step) {
-  std::vector<std::string> out;
-  for (const Json& r : run.records)
-    if (r.value("step", -1) >= step) out.push_back(r.dump());
-  return out;
-}
-
-// The last value each material parameter was sent, by "material.param".
-std::map<std::string, Json> lastValues(const ExampleRun& run) {
-  std::map<std::string, Json> out;
-  for (const Json& r : run.records)
-    if (r["op"] == "material")
-      out[r["material"].get<std::string>() + "." + r["param"].get<std::string>()] = r["value"];
-  return out;
-}
+using test::ExampleRun;
+using test::lastValues;
+using test::linesFromStep;
+using test::runWith;
 
 const Json kFrame = {{"frame", 0.033}};
 
@@ -66,17 +31,29 @@ TEST(ColourExamples, AFrameWithNothingNewSendsNothing) {
 
 TEST(ColourExamples, AResetRestoresWhatTheEffectSentAtStart) {
   const Json reset = {{"event", Json::array({"reset_params", 1})}};
+  const Json warm = {{"event", Json::array({"temperature_intensity", 0.7})}};
   struct Case {
     const char* example;
     std::vector<std::string> kept;  // what a reset leaves as the example set it
+    Json before = Json::array();    // steps between the example and the reset
   };
   for (const Case& c : {
            Case{"hsl-named", {"hsl.u_userColorHueRange"}},  // picked colours stay
            // The selected colour stays; the texel offsets follow the input's new size.
            Case{"chroma", {"chroma.selectedColour", "chroma.widthOffset", "chroma.heightOffset"}},
+           // Both examples end neutral: a warmer setting first.
+           Case{"tone-temperature-v2", {}, Json::array({warm, kFrame})},
+           Case{"tone-temperature-v3", {}, Json::array({warm, kFrame})},
        }) {
     auto want = lastValues(runWith(c.example, Json::array({kFrame}), false));
-    const auto got = lastValues(runWith(c.example, Json::array({reset, kFrame})));
+    Json more = c.before;
+    more.push_back(reset);
+    more.push_back(kFrame);
+    const ExampleRun run = runWith(c.example, more);
+    EXPECT_NE(linesFromStep(run, run.ownSteps + static_cast<int>(c.before.size())),
+              std::vector<std::string>{})
+        << c.example << ": the reset sends nothing";
+    const auto got = lastValues(run);
     for (const std::string& k : c.kept) {
       ASSERT_TRUE(got.contains(k)) << c.example << " " << k;
       EXPECT_NE(got.at(k), want[k]) << c.example << ": the example does not change " << k;

@@ -15,6 +15,7 @@
 #include "host/catalog.h"
 #include "host/package.h"
 #include "support/effect_fixture.h"
+#include "support/example_run.h"
 #include "support/temp_dir.h"
 #include "support/trace_fields.h"
 
@@ -351,6 +352,18 @@ TEST(ToneTemperatureData, WithoutTheModuleOnlyTheNeutralSettingIsSent) {
   EXPECT_TRUE(e.frame().empty());
   e.fx->sendEvent(setIntensity("reset_params", 1.0));
   EXPECT_TRUE(e.identity(e.sent()));
+}
+
+// After each example (which ends neutral), a setting away from neutral is computed and sent
+// once: the frames after it, with nothing new, send nothing.
+TEST(ToneTemperature, AfterItsExampleASettingIsSentOnce) {
+  const Json frame = {{"frame", 0.033}};
+  for (const char* name : {"tone-temperature-v2", "tone-temperature-v3"}) {
+    const test::ExampleRun run = test::runWith(
+        name, Json::array({{{"event", Json::array({"tone_intensity", 0.8})}}, frame, frame, frame}));
+    EXPECT_EQ(test::linesFromStep(run, run.ownSteps).size(), 3u) << name;  // the three rows
+    EXPECT_EQ(test::linesFromStep(run, run.ownSteps + 2), std::vector<std::string>{}) << name;
+  }
 }
 
 }  // namespace
