@@ -3,12 +3,23 @@
 #include <limits>
 
 #include "colour_fixture.h"
+#include "engine/null_driver.h"
 #include "support/trace_fields.h"
 
 namespace fxkit::colour_test {
 namespace {
 
 LoadOptions sized(int w, int h) { return {w, h, false}; }
+
+// The null driver, writing down the textures it is told changed size.
+class ResizeLog : public NullDriver {
+ public:
+  explicit ResizeLog(std::vector<std::string>& log) : log_(log) {}
+  void resizeTexture(Texture& t) override { log_.push_back(t.name()); }
+
+ private:
+  std::vector<std::string>& log_;
+};
 
 TEST(ChromaKey, StartSendsOffsetsSlidersAndMatchesTextures) {
   Effect fx{"chroma", sized(1920, 1080)};
@@ -34,8 +45,12 @@ TEST(ChromaKey, AnyEventAfterASizeChangeResizesBothTextures) {
   fx.node("nothing", 0);  // unchanged size: offsets again, textures left alone
   EXPECT_EQ(fx.takeNames(), (std::vector<std::string>{"chroma.widthOffset", "chroma.heightOffset"}));
 
+  std::vector<std::string> resized;
+  fx.fx().scene().setDriver(std::make_unique<ResizeLog>(resized));
   fx.fx().setInputSize(1080, 1920);
+  resized.clear();  // the engine's own textures
   fx.node("anything", 0);
+  EXPECT_EQ(resized, (std::vector<std::string>{"smoothMap", "alphaMap"}));  // the driver is told
   std::vector<TraceRecord> records = fx.take();
   ASSERT_EQ(records.size(), 6u);
   EXPECT_EQ(records[2].op, "textureSize");
