@@ -33,6 +33,7 @@ inline ExampleRun runWith(const std::string& name, const Json& more, bool ownSte
   return run;
 }
 
+// The records of `step` and of every step after it, as lines.
 inline std::vector<std::string> linesFromStep(const ExampleRun& run, int step) {
   std::vector<std::string> out;
   for (const Json& r : run.records)
