@@ -79,7 +79,8 @@ class GeneratedStroke : public StrokeController {
     BrushMeshGenerator* generator = nullptr;
     Material* renderMaterial = nullptr;
   } handover;
-  // The segment being drawn and the resources that draw it into the layer.
+  // The segment being drawn and the resources that draw it into the layer. `outputTex` is the
+  // stroke's scratch texture (the coverage a segment draws), not the effect's output.
   struct Segment {
     int subMeshIndex = -1;
     TexturePtr targetCache, outputTex;

@@ -32,7 +32,7 @@ bool visibleInTree(const Entity& e) {
 
 RenderContext::RenderContext(TraceHub& trace, int width, int height)
     : trace_(trace),
-      output_(makeRenderTexture("outputTex", width, height)),
+      output_(makeRenderTexture(kOutputName, width, height)),
       renderTextures_(trace),
       driver_(std::make_unique<CpuDriver>(std::make_shared<const ShaderRegistry>())),
       quad_(fullScreenQuad()) {

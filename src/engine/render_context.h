@@ -28,7 +28,9 @@ class RenderContext {
   Material* createMaterial(std::string name, std::string shader = "");
   Material* findMaterial(std::string_view name) const;
 
-  // The output render texture, sized to the input image.
+  // The effect's output render texture, sized to the input image. Its name is its own: a
+  // stroke's scratch texture is "outputTex".
+  static constexpr const char* kOutputName = "effectOutput";
   const TexturePtr& output() const { return output_; }
   RenderTextures& renderTextures() { return renderTextures_; }
   const RenderTextures& renderTextures() const { return renderTextures_; }

@@ -5,8 +5,9 @@
 
 namespace fxkit {
 
-void resizeTexture(TraceHub& hub, Texture& texture, int width, int height) {
+void resizeAndReport(Driver& driver, TraceHub& hub, Texture& texture, int width, int height) {
   texture.resize(width, height);
+  driver.resizeTexture(texture);
   if (!hub.active()) return;
   TraceRecord r{"textureSize", {}};
   r.add("texture", texture.name()).add("width", texture.width()).add("height", texture.height());
@@ -15,10 +16,8 @@ void resizeTexture(TraceHub& hub, Texture& texture, int width, int height) {
 
 void storeImage(Driver& driver, TraceHub& hub, Texture& texture, const ImageBuffer& image,
                 std::string_view source) {
-  if (texture.width() != image.width || texture.height() != image.height) {
-    resizeTexture(hub, texture, image.width, image.height);
-    driver.resizeTexture(texture);
-  }
+  if (texture.width() != image.width || texture.height() != image.height)
+    resizeAndReport(driver, hub, texture, image.width, image.height);
   const int c = std::clamp(image.channels, 1, 4);
   std::vector<std::uint8_t> rgba(texture.byteSize(), 0);
   // An image short of pixels (built by hand, not read) leaves the rest transparent black.

@@ -9,12 +9,12 @@
 
 namespace fxkit {
 
-// Resizes the texture (its content is cleared) and, when the trace is on, records
-// {"op": "textureSize", "texture", "width", "height"}.
-void resizeTexture(TraceHub& hub, Texture& texture, int width, int height);
+// Resizes the texture (its content is cleared), tells the driver and, when the trace is on,
+// records {"op": "textureSize", "texture", "width", "height"}.
+void resizeAndReport(Driver& driver, TraceHub& hub, Texture& texture, int width, int height);
 
 // Uploads an image to the texture through the driver, the texture first sized to the image
-// when their sizes differ (as resizeTexture). Images of 1 or 2 channels are grey (with alpha),
+// when their sizes differ (as resizeAndReport). Images of 1 or 2 channels are grey (with alpha),
 // 3 channels opaque. When the trace is on, records {"op": "textureCopy", "texture", "source",
 // "width", "height", "digest"}; `source` names where the image came from.
 void storeImage(Driver& driver, TraceHub& hub, Texture& texture, const ImageBuffer& image,

@@ -21,6 +21,20 @@ struct TraceRecord {
     fields.emplace_back(std::move(key), std::move(v));
     return *this;
   }
+  // The field of that key, or null when the record has none.
+  const Value* find(std::string_view key) const {
+    for (const auto& [k, v] : fields)
+      if (k == key) return &v;
+    return nullptr;
+  }
+  Value* find(std::string_view key) {
+    return const_cast<Value*>(std::as_const(*this).find(key));
+  }
+  // The same, absent when the record has none.
+  const Value& operator[](std::string_view key) const {
+    const Value* v = find(key);
+    return v ? *v : Value::absent();
+  }
 };
 
 // Every op a trace line may carry (docs/trace.md describes each): what `--op` accepts.

@@ -1,10 +1,10 @@
 #include "face/family.h"
 
-#include "face/component_reshape.h"
 #include "face/face_makeup.h"
 #include "face/face_shape.h"
 #include "face/face_thinning.h"
-#include "face/reshape_component.h"
+#include "face/reshape_controller.h"
+#include "face/reshape_package_loader.h"
 #include "face/skin_smoothing.h"
 
 namespace fxkit {

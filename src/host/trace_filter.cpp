@@ -21,12 +21,6 @@ const ParamShape kParamShapes[] = {
     {"algorithm", {"graph", "node", "param"}, {"value"}},
 };
 
-const Value* fieldOf(const TraceRecord& r, std::string_view key) {
-  for (const auto& [k, v] : r.fields)
-    if (k == key) return &v;
-  return nullptr;
-}
-
 // Texts anywhere in the value: a command's texture in a commandBuffer's list, a table's
 // values, a texture's name. Not map keys, which are field names, as the top level's are.
 bool containsText(const Value& v, std::string_view needle) {
@@ -118,11 +112,11 @@ const Value* paramWriteOf(const TraceRecord& r, std::string& id) {
   if (!shape) return nullptr;
   const Value* value = nullptr;
   for (const char* key : shape->value)
-    if (!value) value = fieldOf(r, key);
+    if (!value) value = r.find(key);
   if (!value) return nullptr;
   id.assign(r.op);
   for (const char* key : shape->id)
-    if (const Value* v = fieldOf(r, key)) {
+    if (const Value* v = r.find(key)) {
       id += '\x1f';  // a separator no name contains
       if (const std::string* t = v->asText())
         id += *t;
@@ -136,7 +130,7 @@ std::vector<std::pair<std::string, Value>> paramIdFields(const TraceRecord& r) {
   std::vector<std::pair<std::string, Value>> out;
   if (const ParamShape* shape = shapeOf(r))
     for (const char* key : shape->id)
-      if (const Value* v = fieldOf(r, key)) out.emplace_back(key, *v);
+      if (const Value* v = r.find(key)) out.emplace_back(key, *v);
   return out;
 }
 

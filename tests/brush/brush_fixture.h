@@ -66,7 +66,7 @@ class BrushFixture {
   int commandBuffersWith(const std::string& mesh) const {
     int n = 0;
     for (const auto& r : trace.records)
-      if (r.op == "commandBuffer" && valueToJson(r.fields[1].second).dump().find("\"" + mesh + "\"") != std::string::npos)
+      if (r.op == "commandBuffer" && valueToJson(r["commands"]).dump().find("\"" + mesh + "\"") != std::string::npos)
         ++n;
     return n;
   }

@@ -255,6 +255,17 @@ TEST(CutoutStroke, WhatOnlyDrawingNeededIsReleasedAtFinish) {
   EXPECT_FALSE(watch->meshes.at("cacheMesh").expired());
 }
 
+// A stroke's command buffers never name the effect's output: its scratch texture has a name
+// of its own, so a trace tells the two apart.
+TEST(CutoutStroke, TheScratchTextureIsNotNamedAsTheEffectsOutput) {
+  BrushFixture f("cutout-brush");
+  auto watch = std::make_shared<CommandWatch>();
+  f.fx->scene().render().setCommandObserver([watch](const CommandList& c) { (*watch)(c); });
+  paint(f);
+  ASSERT_TRUE(watch->textures.contains("outputTex"));
+  EXPECT_FALSE(watch->textures.contains(f.fx->scene().output()->name()));
+}
+
 TEST(CutoutStroke, AnEraserStrokeOnAFullMaskTakesTheCoverageAway) {
   BrushFixture f("cutout-eraser");
   f.canvas->layer()->fill({1, 1, 1, 1});

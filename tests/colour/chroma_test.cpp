@@ -3,11 +3,23 @@
 #include <limits>
 
 #include "colour_fixture.h"
+#include "engine/null_driver.h"
+#include "support/trace_fields.h"
 
 namespace fxkit::colour_test {
 namespace {
 
 LoadOptions sized(int w, int h) { return {w, h, false}; }
+
+// The null driver, writing down the textures it is told changed size.
+class ResizeLog : public NullDriver {
+ public:
+  explicit ResizeLog(std::vector<std::string>& log) : log_(log) {}
+  void resizeTexture(Texture& t) override { log_.push_back(t.name()); }
+
+ private:
+  std::vector<std::string>& log_;
+};
 
 TEST(ChromaKey, StartSendsOffsetsSlidersAndMatchesTextures) {
   Effect fx{"chroma", sized(1920, 1080)};
@@ -33,14 +45,18 @@ TEST(ChromaKey, AnyEventAfterASizeChangeResizesBothTextures) {
   fx.node("nothing", 0);  // unchanged size: offsets again, textures left alone
   EXPECT_EQ(fx.takeNames(), (std::vector<std::string>{"chroma.widthOffset", "chroma.heightOffset"}));
 
+  std::vector<std::string> resized;
+  fx.fx().scene().setDriver(std::make_unique<ResizeLog>(resized));
   fx.fx().setInputSize(1080, 1920);
+  resized.clear();  // the engine's own textures
   fx.node("anything", 0);
+  EXPECT_EQ(resized, (std::vector<std::string>{"smoothMap", "alphaMap"}));  // the driver is told
   std::vector<TraceRecord> records = fx.take();
   ASSERT_EQ(records.size(), 6u);
   EXPECT_EQ(records[2].op, "textureSize");
-  EXPECT_EQ(records[2].fields[0].second, Value("smoothMap"));
-  EXPECT_EQ(records[2].fields[1].second, Value(1080));
-  EXPECT_EQ(records[2].fields[2].second, Value(1920));
+  EXPECT_EQ(records[2]["texture"], Value("smoothMap"));
+  EXPECT_EQ(records[2]["width"], Value(1080));
+  EXPECT_EQ(records[2]["height"], Value(1920));
   EXPECT_EQ(m.getFloat("widthOffset"), 1.0 / 1080);
   EXPECT_EQ(m.getFloat("heightOffset"), 1.0 / 1920);
   EXPECT_EQ(m.getTexture("smoothMapTexturex"), smooth);  // the same texture, resized
@@ -135,10 +151,10 @@ TEST(ChromaKeyLegacy, DerivesItAndShFromIntensityAndShadow) {
     fx.event(c.key, c.value);
     std::vector<TraceRecord> records = fx.take();
     ASSERT_EQ(records.size(), 2u) << c.key;
-    EXPECT_EQ(records[0].fields[2].second, Value(std::string(c.key) == "shadow" ? "inputShadow" : "inputIntensity"));
-    EXPECT_EQ(records[0].fields[4].second, Value(c.value));
-    EXPECT_EQ(records[1].fields[2].second, Value(c.derived));
-    EXPECT_NEAR(*records[1].fields[4].second.asNumber(), c.sent, 5e-5) << c.key << " " << c.value;
+    EXPECT_EQ(records[0]["param"], Value(std::string(c.key) == "shadow" ? "inputShadow" : "inputIntensity"));
+    EXPECT_EQ(records[0]["value"], Value(c.value));
+    EXPECT_EQ(records[1]["param"], Value(c.derived));
+    EXPECT_NEAR(test::numberField(records[1], "value"), c.sent, 5e-5) << c.key << " " << c.value;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/event.h"
 #include "host/catalog.h"
 #include "host/package.h"
+#include "support/trace_fields.h"
 
 namespace fxkit {
 // Readable failure messages for the engine's vectors.
@@ -69,7 +70,7 @@ class Effect {
   std::vector<std::string> takeNames() {
     std::vector<std::string> out;
     for (const TraceRecord& r : take())
-      out.push_back(r.op == "material" ? *r.fields[1].second.asText() + "." + *r.fields[2].second.asText()
+      out.push_back(r.op == "material" ? test::textField(r, "material") + "." + test::textField(r, "param")
                                        : r.op);
     return out;
   }

@@ -15,7 +15,9 @@
 #include "host/catalog.h"
 #include "host/package.h"
 #include "support/effect_fixture.h"
+#include "support/example_run.h"
 #include "support/temp_dir.h"
+#include "support/trace_fields.h"
 
 namespace fxkit {
 namespace {
@@ -51,8 +53,9 @@ struct ToneTemp : Effect {
     std::vector<Vec3> rows;
     for (const TraceRecord& r : trace.records) {
       if (r.op != "material") continue;
-      const ValueList& l = *r.fields[4].second.asList();
-      rows.push_back({*l[0].asNumber(), *l[1].asNumber(), *l[2].asNumber()});
+      const Value& v = r["value"];
+      rows.push_back({v[0].asNumber().value_or(-1), v[1].asNumber().value_or(-1),
+                      v[2].asNumber().value_or(-1)});
     }
     return rows;
   }
@@ -70,7 +73,7 @@ TEST(ToneTemperature, NeutralSendsTheExactIdentityEveryFrame) {
     e.send("tone_intensity", 0.0);
     EXPECT_TRUE(e.identity(e.frame())) << member;
     std::vector<std::string> names;
-    for (const TraceRecord& r : e.trace.records) names.push_back(*r.fields[2].second.asText());
+    for (const TraceRecord& r : e.trace.records) names.push_back(test::textField(r, "param"));
     EXPECT_EQ(names, (std::vector<std::string>{"u_RVec3", "u_GVec3", "u_BVec3"}));
   }
 }
@@ -349,6 +352,18 @@ TEST(ToneTemperatureData, WithoutTheModuleOnlyTheNeutralSettingIsSent) {
   EXPECT_TRUE(e.frame().empty());
   e.fx->sendEvent(setIntensity("reset_params", 1.0));
   EXPECT_TRUE(e.identity(e.sent()));
+}
+
+// After each example (which ends neutral), a setting away from neutral is computed and sent
+// once: the frames after it, with nothing new, send nothing.
+TEST(ToneTemperature, AfterItsExampleASettingIsSentOnce) {
+  const Json frame = {{"frame", 0.033}};
+  for (const char* name : {"tone-temperature-v2", "tone-temperature-v3"}) {
+    const test::ExampleRun run = test::runWith(
+        name, Json::array({{{"event", Json::array({"tone_intensity", 0.8})}}, frame, frame, frame}));
+    EXPECT_EQ(test::linesFromStep(run, run.ownSteps).size(), 3u) << name;  // the three rows
+    EXPECT_EQ(test::linesFromStep(run, run.ownSteps + 2), std::vector<std::string>{}) << name;
+  }
 }
 
 }  // namespace

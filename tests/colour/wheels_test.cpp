@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "colour_fixture.h"
+#include "support/trace_fields.h"
 
 namespace fxkit::colour_test {
 namespace {
@@ -63,7 +64,7 @@ TEST(ColourWheels, StartValuesInTableOrderBeforeTheFirstEvent) {
   std::vector<TraceRecord> records = fx.take();
   ASSERT_EQ(records.size(), 22u);
   std::vector<std::pair<std::string, double>> sent;
-  for (const TraceRecord& r : records) sent.emplace_back(*r.fields[2].second.asText(), *r.fields[4].second.asNumber());
+  for (const TraceRecord& r : records) sent.emplace_back(test::textField(r, "param"), test::numberField(r, "value"));
   EXPECT_EQ(sent.front(), (std::pair<std::string, double>{"Intensity", 0}));
   EXPECT_EQ(sent[6], (std::pair<std::string, double>{"GammaY", 1}));
   EXPECT_EQ(sent[15], (std::pair<std::string, double>{"GainS", 1}));

@@ -42,16 +42,17 @@ TEST(Scene, MaterialWritesAreCountedAndTraced) {
   m->setMacro("USE_X", 1);
   EXPECT_EQ(m->writeCount(), 4u);
   ASSERT_EQ(trace.records.size(), 3u);
-  const auto& f = trace.records[0].fields;
-  EXPECT_EQ(trace.records[0].op, "material");
-  EXPECT_EQ(f[0].second, Value("Pass0"));
-  EXPECT_EQ(f[1].second, Value("pass0"));
-  EXPECT_EQ(f[2].second, Value("iTime"));
-  EXPECT_EQ(f[3].second, Value("float"));
-  EXPECT_EQ(f[4].second, Value(0.5));
-  EXPECT_EQ(trace.records[1].fields[3].second, Value("vec3[]"));
-  EXPECT_EQ(trace.records[1].fields[4].second, Value(ValueList{ValueList{1.0, 2.0, 3.0}}));
-  EXPECT_EQ(trace.records[2].fields[3].second, Value("macro"));
+  const TraceRecord& first = trace.records[0];
+  EXPECT_EQ(first.op, "material");
+  EXPECT_EQ(first["entity"], Value("Pass0"));
+  EXPECT_EQ(first["material"], Value("pass0"));
+  EXPECT_EQ(first["param"], Value("iTime"));
+  EXPECT_EQ(first["type"], Value("float"));
+  EXPECT_EQ(first["value"], Value(0.5));
+  EXPECT_TRUE(first["nothing"].isAbsent());
+  EXPECT_EQ(trace.records[1]["type"], Value("vec3[]"));
+  EXPECT_EQ(trace.records[1]["value"], Value(ValueList{ValueList{1.0, 2.0, 3.0}}));
+  EXPECT_EQ(trace.records[2]["type"], Value("macro"));
   EXPECT_EQ(m->getFloat("iTime"), 0.5);
   EXPECT_FALSE(m->getInt("iTime"));  // another type
   EXPECT_EQ(m->getMacro("USE_X"), 1);

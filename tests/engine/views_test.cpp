@@ -77,7 +77,7 @@ TEST(Views, CamerasInRenderOrderDrawTheirLayersIntoTheirTargets) {
                      "view rtEarly",
                      "draw b/2",  //
                      "callback Late 0",
-                     "view outputTex clear",
+                     "view effectOutput clear",
                      "draw a/0",
                  }));
 }
@@ -103,7 +103,7 @@ TEST(Views, EachMaterialDrawsItsSubMeshAndCallbacksMayRegisterCallbacks) {
   });
   log.clear();
   s.renderViews();
-  EXPECT_EQ(log, (std::vector<std::string>{"callback", "view outputTex clear", "draw m0/0",
+  EXPECT_EQ(log, (std::vector<std::string>{"callback", "view effectOutput clear", "draw m0/0",
                                            "draw m1/0 sub 1", "draw m2/0 sub 1"}));
   EXPECT_EQ(later, 0);
   s.renderViews();
@@ -117,7 +117,7 @@ TEST(Views, TheDriverIsToldOfRenderTexturesAndTheirSizes) {
   s.render().renderTextures().create({.name = "fixed", .width = 8, .height = 8});
   s.render().renderTextures().create({.name = "screen", .kind = RenderTextureKind::Screen});
   s.setInputSize(100, 100);
-  EXPECT_EQ(log, (std::vector<std::string>{"create fixed", "create screen", "resize outputTex",
+  EXPECT_EQ(log, (std::vector<std::string>{"create fixed", "create screen", "resize effectOutput",
                                            "resize screen"}));
 }
 

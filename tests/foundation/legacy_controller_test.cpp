@@ -155,7 +155,7 @@ TEST(LegacyEnabling, StatusAlwaysAndBindingOnlyWithTheFullManager) {
     ASSERT_EQ(binds.size(), 1u);
     EXPECT_EQ(LegacyFixture::text(binds[0], "path"), "fx/v6");
     EXPECT_EQ(LegacyFixture::text(binds[0], "requirement"), c.bound);
-    EXPECT_EQ(fx.calls()[0].fields[1].second, Value("setStatus"))
+    EXPECT_EQ(fx.calls()[0]["call"], Value("setStatus"))
         << "status first, then the binding";
   }
 }

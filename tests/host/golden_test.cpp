@@ -27,44 +27,97 @@ std::vector<std::string> linesOf(std::istream& in) {
   return lines;
 }
 
-// Runs every example of `examples` against its golden trace.
-void expectGoldensHold(const fs::path& examples) {
+// Every example of `examples` whose trace differs from its golden, each named with its first
+// differing line (or the line counts), so that one run shows all that a change broke.
+std::vector<std::string> goldenDifferences(const fs::path& examples) {
   std::vector<fs::path> scenarios;
   for (const auto& e : fs::directory_iterator(examples))
     if (e.path().extension() == ".json") scenarios.push_back(e.path());
-  ASSERT_FALSE(scenarios.empty());
+  std::sort(scenarios.begin(), scenarios.end());
+  if (scenarios.empty()) return {"no example in " + examples.string()};
+  std::vector<std::string> differing;
   test::TempDir snapshots;
   for (const auto& ex : scenarios) {
-    SCOPED_TRACE(ex.filename().string());
+    const std::string name = ex.filename().string();
     fs::path golden = ex;
     golden.replace_extension(".trace.jsonl");
     std::ifstream g(golden);
-    ASSERT_TRUE(g) << "no golden trace " << golden;
+    if (!g) {
+      differing.push_back(name + ": no golden trace");
+      continue;
+    }
     Scenario s = loadScenario(ex);
     s.settings.outDir = snapshots.path();  // never into the checkout
     std::ostringstream out;
     runScenario(s, out, true);
     std::istringstream got(out.str());
     const auto want = linesOf(g), have = linesOf(got);
-    for (std::size_t i = 0; i < std::min(want.size(), have.size()); ++i)
-      ASSERT_EQ(have[i], want[i]) << "line " << i + 1;
-    EXPECT_EQ(have.size(), want.size());
+    const auto [h, w] = std::mismatch(have.begin(), have.end(), want.begin(), want.end());
+    if (h != have.end() && w != want.end())
+      differing.push_back(name + " line " + std::to_string(h - have.begin() + 1) + ":\n  got  " +
+                          *h + "\n  want " + *w);
+    else if (have.size() != want.size())
+      differing.push_back(name + ": " + std::to_string(have.size()) + " lines, the golden " +
+                          std::to_string(want.size()));
   }
+  return differing;
+}
+
+// Copies the examples and the packages they run under `root`.
+fs::path copyExamples(const fs::path& root) {
+  fs::create_directories(root);
+  for (const char* folder : {"examples", "packages"})
+    fs::copy(fs::path(FXKIT_SOURCE_DIR) / folder, root / folder, fs::copy_options::recursive);
+  return root / "examples";
 }
 
 TEST(GoldenTraces, EveryExampleMatchesItsGoldenTrace) {
-  expectGoldensHold(fs::path(FXKIT_SOURCE_DIR) / "examples");
+  EXPECT_EQ(goldenDifferences(fs::path(FXKIT_SOURCE_DIR) / "examples"), std::vector<std::string>{});
 }
 
 // A trace names the files of a package relative to it, so the goldens hold wherever the
 // checkout sits.
 TEST(GoldenTraces, GoldensHoldInACopyOfTheTreeElsewhere) {
   test::TempDir copy;
-  fs::create_directories(copy.path() / "elsewhere");
-  for (const char* folder : {"examples", "packages"})
-    fs::copy(fs::path(FXKIT_SOURCE_DIR) / folder, copy.path() / "elsewhere" / folder,
-             fs::copy_options::recursive);
-  expectGoldensHold(copy.path() / "elsewhere" / "examples");
+  EXPECT_EQ(goldenDifferences(copyExamples(copy.path() / "elsewhere")), std::vector<std::string>{});
+}
+
+// Each broken golden is reported, not only the first: a changed line by its number, a
+// missing line by the counts, a missing golden by name.
+TEST(GoldenTraces, EveryDifferingExampleIsReported) {
+  test::TempDir copy;
+  const fs::path examples = copyExamples(copy.path());
+  std::vector<fs::path> others;
+  for (const auto& e : fs::directory_iterator(examples)) {
+    const std::string name = e.path().filename().string();
+    if (!name.starts_with("curves.") && !name.starts_with("chroma.") &&
+        !name.starts_with("hsl-named.") && !name.starts_with("wheels-log."))
+      others.push_back(e.path());
+  }
+  for (const auto& p : others) fs::remove_all(p);
+  auto lines = [](const fs::path& p) {
+    std::ifstream in(p);
+    return linesOf(in);
+  };
+  auto write = [](const fs::path& p, const std::vector<std::string>& ls) {
+    std::ofstream out(p);
+    for (const auto& l : ls) out << l << "\n";
+  };
+  auto curves = lines(examples / "curves.trace.jsonl");
+  ASSERT_GE(curves.size(), 2u);
+  const std::string second = curves[1];
+  curves[1] = "{}";
+  write(examples / "curves.trace.jsonl", curves);
+  auto chroma = lines(examples / "chroma.trace.jsonl");
+  chroma.pop_back();
+  write(examples / "chroma.trace.jsonl", chroma);
+  fs::remove(examples / "wheels-log.trace.jsonl");
+  EXPECT_EQ(goldenDifferences(examples),
+            (std::vector<std::string>{
+                "chroma.json: " + std::to_string(chroma.size() + 1) + " lines, the golden " +
+                    std::to_string(chroma.size()),
+                "curves.json line 2:\n  got  " + second + "\n  want {}",
+                "wheels-log.json: no golden trace"}));
 }
 
 // Significant digits of every number token outside strings (leading and trailing zeros do

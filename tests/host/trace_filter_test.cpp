@@ -99,7 +99,7 @@ TEST(TraceFilter, GrepLooksInsideListsMapsAndTextures) {
   const TraceRecord buffer{"commandBuffer", {{"name", ""}, {"commands", ValueList{setTarget}}}};
   const TraceRecord table{"table", {{"name", "t"}, {"value", ValueMap{{"row", ValueList{"cell"}}}}}};
   TraceRecord texture = material("tex", 0);
-  texture.fields.back().second = TextureRef{"#MattingMask"};
+  *texture.find("value") = TextureRef{"#MattingMask"};
   struct Case {
     const TraceRecord& record;
     const char* grep;

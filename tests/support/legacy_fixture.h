@@ -44,7 +44,7 @@ class LegacyFixture {
   std::vector<TraceRecord> calls(std::string_view call = "") const {
     std::vector<TraceRecord> out;
     for (const auto& r : trace.records)
-      if (r.op == "feature" && (call.empty() || *field(r, "call").asText() == call))
+      if (r.op == "feature" && (call.empty() || r["call"] == Value(call)))
         out.push_back(r);
     return out;
   }
@@ -53,16 +53,11 @@ class LegacyFixture {
     logs.records.clear();
   }
 
-  static const Value& field(const TraceRecord& r, std::string_view key) {
-    for (const auto& [k, v] : r.fields)
-      if (k == key) return v;
-    return Value::absent();
-  }
   static double number(const TraceRecord& r, std::string_view key) {
-    return field(r, key).asNumber().value_or(-999);
+    return r[key].asNumber().value_or(-999);
   }
   static std::string text(const TraceRecord& r, std::string_view key) {
-    const std::string* s = field(r, key).asText();
+    const std::string* s = r[key].asText();
     return s ? *s : "";
   }
 

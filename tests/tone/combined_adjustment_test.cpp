@@ -11,6 +11,7 @@
 #include "foundation/host_component.h"
 #include "support/effect_fixture.h"
 #include "support/temp_dir.h"
+#include "support/trace_fields.h"
 
 namespace fxkit {
 namespace {
@@ -48,8 +49,8 @@ TEST(CombinedAdjustment, EveryUpdateWritesTheWholeSetInOrder) {
   std::vector<std::string> params, types;
   for (const TraceRecord& r : e.trace.records) {
     ASSERT_EQ(r.op, "material");
-    params.push_back(*r.fields[2].second.asText());
-    types.push_back(*r.fields[3].second.asText());
+    params.push_back(test::textField(r, "param"));
+    types.push_back(test::textField(r, "type"));
   }
   std::vector<std::string> want = kFlags;
   for (const char* p :
@@ -270,12 +271,7 @@ TEST(CombinedAdjustment, EventsThatChangeNothing) {
   EXPECT_EQ(e.param("u_saturationParam"), 1.5);
   EXPECT_EQ(e.flag("u_enableContrast"), 0);
   for (const TraceRecord& r : e.trace.records) {
-    const Value& v = r.fields[4].second;
-    if (const ValueList* l = v.asList()) {
-      for (const Value& c : *l) EXPECT_TRUE(std::isfinite(*c.asNumber()));
-    } else {
-      EXPECT_TRUE(std::isfinite(*v.asNumber()));
-    }
+    EXPECT_TRUE(r["value"].allFinite()) << test::textField(r, "param");
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "foundation/event.h"
 #include "support/effect_fixture.h"
+#include "support/trace_fields.h"
 
 namespace fxkit {
 namespace {
@@ -54,9 +55,9 @@ struct V2 : Effect {
     std::vector<std::string> out;
     for (const TraceRecord& r : trace.records)
       if (r.op == "renderTexture")
-        out.push_back(*r.fields[0].second.asText() + " " +
-                      std::to_string(int(*r.fields[1].second.asNumber())) + "x" +
-                      std::to_string(int(*r.fields[2].second.asNumber())));
+        out.push_back(test::textField(r, "texture") + " " +
+                      std::to_string(int(r["width"].asNumber().value_or(-1))) + "x" +
+                      std::to_string(int(r["height"].asNumber().value_or(-1))));
     return out;
   }
 };
@@ -80,8 +81,8 @@ TEST(ShadowBridge, VersionTwoResetsOnlyOnTheExactCommand) {
   e.fx->sendEvent({event_kind::NodeUpdate, {Value("reset_params"), Value(1)}});
   std::vector<std::string> zeroed;
   for (const TraceRecord& r : e.trace.records) {
-    zeroed.push_back(*r.fields[2].second.asText());
-    EXPECT_EQ(r.fields[4].second, Value(0));
+    zeroed.push_back(test::textField(r, "param"));
+    EXPECT_EQ(r["value"], Value(0));
   }
   EXPECT_EQ(zeroed, (std::vector<std::string>{"highlight", "shadow", "lf", "sf1", "sf2"}));
   e.fx->frame(0.033);

@@ -12,6 +12,7 @@
 #include "support/effect_fixture.h"
 #include "tone/brightness_black_white.h"
 #include "tone/vignette.h"
+#include "support/trace_fields.h"
 
 namespace fxkit {
 namespace {
@@ -27,7 +28,7 @@ struct Sample : Effect {
   std::vector<std::string> written() {
     std::vector<std::string> out;
     for (const TraceRecord& r : trace.records)
-      if (r.op == "material") out.push_back(*r.fields[2].second.asText());
+      if (r.op == "material") out.push_back(test::textField(r, "param"));
     return out;
   }
 };

@@ -1,4 +1,4 @@
-#include "face/component_reshape.h"
+#include "face/reshape_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/face_reshape.h"
+#include "engine/face_reshape_component.h"
 
 #include <cmath>
 #include <string>

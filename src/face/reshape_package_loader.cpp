@@ -1,6 +1,6 @@
-#include "face/reshape_component.h"
+#include "face/reshape_package_loader.h"
 
-#include "engine/face_reshape.h"
+#include "engine/face_reshape_component.h"
 
 namespace fxkit {
 
