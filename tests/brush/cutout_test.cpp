@@ -263,7 +263,7 @@ TEST(CutoutStroke, TheScratchTextureIsNotNamedAsTheEffectsOutput) {
   f.fx->scene().render().setCommandObserver([watch](const CommandList& c) { (*watch)(c); });
   paint(f);
   ASSERT_TRUE(watch->textures.contains("outputTex"));
-  EXPECT_FALSE(watch->textures.contains(f.fx->scene().output()->name()));
+  EXPECT_FALSE(watch->textures.contains(f.fx->scene().render().output()->name()));
 }
 
 TEST(CutoutStroke, AnEraserStrokeOnAFullMaskTakesTheCoverageAway) {

@@ -46,7 +46,7 @@ TEST(ChromaKey, AnyEventAfterASizeChangeResizesBothTextures) {
   EXPECT_EQ(fx.takeNames(), (std::vector<std::string>{"chroma.widthOffset", "chroma.heightOffset"}));
 
   std::vector<std::string> resized;
-  fx.fx().scene().setDriver(std::make_unique<ResizeLog>(resized));
+  fx.fx().scene().render().setDriver(std::make_unique<ResizeLog>(resized));
   fx.fx().setInputSize(1080, 1920);
   resized.clear();  // the engine's own textures
   fx.node("anything", 0);
