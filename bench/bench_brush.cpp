@@ -11,8 +11,8 @@
 
 #include "brush/canvas_section.h"
 #include "brush/family.h"
-#include "engine/brush_system.h"
-#include "engine/cpu_driver.h"
+#include "engine/brush/brush_system.h"
+#include "engine/render/cpu_driver.h"
 #include "host/catalog.h"
 
 namespace {

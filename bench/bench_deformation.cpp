@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "deformation/liquify.h"
-#include "engine/legacy_runtime.h"
+#include "engine/legacy/legacy_runtime.h"
 #include "foundation/legacy_controller.h"
 
 namespace fxkit {

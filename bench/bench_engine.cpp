@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/cpu_driver.h"
-#include "engine/null_driver.h"
+#include "engine/render/cpu_driver.h"
+#include "engine/render/null_driver.h"
 #include "engine/scene.h"
 
 // Counting replacements of the global allocation functions. GCC reports free() in a replaced

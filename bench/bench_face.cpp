@@ -4,7 +4,7 @@
 // two uniform writes.
 #include <benchmark/benchmark.h>
 
-#include "engine/legacy_runtime.h"
+#include "engine/legacy/legacy_runtime.h"
 #include "face/face_shape.h"
 #include "face/skin_smoothing.h"
 #include "foundation/legacy_controller.h"

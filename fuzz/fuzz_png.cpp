@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/png_file.h"
+#include "engine/assets/png_file.h"
 
 using namespace fxkit;
 

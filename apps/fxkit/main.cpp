@@ -15,7 +15,7 @@
 
 #include "core/printable.h"
 #include "core/suggest.h"
-#include "engine/pending_file.h"
+#include "engine/assets/pending_file.h"
 #include "foundation/load_error.h"
 #include "host/describe.h"
 #include "host/module_catalog.h"

@@ -2,7 +2,7 @@
 // The package's "canvas" section: the stroke canvas, its brush configuration and the stroke
 // controller class that the brush system attaches to every stroke.
 #include "core/value.h"
-#include "engine/brush_system.h"
+#include "engine/brush/brush_system.h"
 #include "foundation/family.h"
 #include "foundation/module.h"
 

@@ -1,9 +1,9 @@
 #include "brush/canvas_steps.h"
 
-#include "engine/assets.h"
-#include "engine/brush_system.h"
-#include "engine/png_file.h"
-#include "engine/snapshot_look.h"
+#include "engine/assets/assets.h"
+#include "engine/brush/brush_system.h"
+#include "engine/assets/png_file.h"
+#include "engine/assets/snapshot_look.h"
 
 namespace fxkit {
 

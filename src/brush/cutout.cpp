@@ -1,7 +1,7 @@
 #include "brush/cutout.h"
 
 #include "brush/matting_names.h"
-#include "engine/algorithm_graph.h"
+#include "engine/services/algorithm_graph.h"
 
 namespace fxkit {
 

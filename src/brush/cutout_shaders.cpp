@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "brush/family.h"
-#include "engine/shader_registry.h"
+#include "engine/render/shader_registry.h"
 
 namespace fxkit {
 

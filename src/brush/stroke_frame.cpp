@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/box_util.h"
+#include "engine/brush/box_util.h"
 
 namespace fxkit {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "core/log.h"
-#include "engine/brush_system.h"
-#include "engine/command_buffer.h"
+#include "engine/brush/brush_system.h"
+#include "engine/render/command_buffer.h"
 #include "foundation/controller.h"
 #include "foundation/host_component.h"
 

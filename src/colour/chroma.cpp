@@ -6,7 +6,7 @@
 #include <limits>
 #include <string_view>
 
-#include "engine/texture_trace.h"
+#include "engine/render/texture_trace.h"
 #include "foundation/event.h"
 
 namespace fxkit {

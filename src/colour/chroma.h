@@ -6,7 +6,7 @@
 
 #include "core/linalg.h"
 #include "core/value.h"
-#include "engine/material.h"
+#include "engine/render/material.h"
 #include "foundation/controller.h"
 #include "foundation/host_component.h"
 #include "foundation/properties.h"

@@ -8,7 +8,7 @@
 
 #include "colour/start_once.h"
 #include "core/linalg.h"
-#include "engine/material.h"
+#include "engine/render/material.h"
 #include "foundation/properties.h"
 
 namespace fxkit {

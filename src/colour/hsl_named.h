@@ -9,7 +9,7 @@
 
 #include "colour/plain_info.h"
 #include "core/linalg.h"
-#include "engine/material.h"
+#include "engine/render/material.h"
 #include "foundation/controller.h"
 #include "foundation/host_component.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/linalg.h"
-#include "engine/material.h"
+#include "engine/render/material.h"
 #include "foundation/controller.h"
 #include "foundation/field_table.h"
 #include "foundation/properties.h"

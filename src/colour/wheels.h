@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "colour/start_once.h"
-#include "engine/material.h"
+#include "engine/render/material.h"
 #include "foundation/properties.h"
 
 namespace fxkit {

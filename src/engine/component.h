@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/value.h"
-#include "engine/material.h"
-#include "engine/mesh.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
 
 namespace fxkit {
 

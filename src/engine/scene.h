@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "core/log.h"
-#include "engine/assets.h"
-#include "engine/command_buffer.h"
+#include "engine/assets/assets.h"
+#include "engine/render/command_buffer.h"
 #include "engine/entity.h"
-#include "engine/image_store.h"
-#include "engine/material.h"
-#include "engine/render_context.h"
-#include "engine/render_textures.h"
-#include "engine/texture.h"
+#include "engine/assets/image_store.h"
+#include "engine/render/material.h"
+#include "engine/render/render_context.h"
+#include "engine/render/render_textures.h"
+#include "engine/render/texture.h"
 #include "engine/trace.h"
 #include "engine/type_registry.h"
 

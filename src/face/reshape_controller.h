@@ -4,7 +4,7 @@
 // scales the whole preset by the host's "intensity" slider.
 #include <array>
 
-#include "engine/face_reshape_component.h"
+#include "engine/services/face_reshape_component.h"
 #include "foundation/controller.h"
 #include "foundation/host_component.h"
 #include "foundation/module.h"

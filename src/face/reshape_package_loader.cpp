@@ -1,6 +1,6 @@
 #include "face/reshape_package_loader.h"
 
-#include "engine/face_reshape_component.h"
+#include "engine/services/face_reshape_component.h"
 
 namespace fxkit {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/assets.h"
+#include "engine/assets/assets.h"
 #include "foundation/json_at.h"
 
 namespace fxkit {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/add_once.h"
-#include "engine/shader_registry.h"
+#include "engine/render/shader_registry.h"
 #include "foundation/effect_context.h"
 #include "foundation/json_at.h"
 #include "foundation/module.h"

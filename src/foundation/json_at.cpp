@@ -1,7 +1,7 @@
 #include "foundation/json_at.h"
 
-#include "engine/assets.h"
-#include "engine/png_file.h"
+#include "engine/assets/assets.h"
+#include "engine/assets/png_file.h"
 
 #include <cmath>
 #include <cstdio>

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/value.h"
-#include "engine/assets.h"
-#include "engine/image_store.h"
-#include "engine/texture.h"
+#include "engine/assets/assets.h"
+#include "engine/assets/image_store.h"
+#include "engine/render/texture.h"
 #include "foundation/load_error.h"
 
 namespace fxkit {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/value.h"
-#include "engine/legacy_runtime.h"
+#include "engine/legacy/legacy_runtime.h"
 #include "foundation/flag_set.h"
 
 namespace fxkit {

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/assets.h"
+#include "engine/assets/assets.h"
 #include "foundation/controller.h"
 #include "foundation/legacy_controller.h"
 #include "foundation/properties.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/snapshot_look.h"
+#include "engine/assets/snapshot_look.h"
 #include "foundation/effect_context.h"
 #include "foundation/json_at.h"
 #include "foundation/warnings.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/suggest.h"
-#include "engine/cpu_driver.h"
+#include "engine/render/cpu_driver.h"
 
 namespace fxkit {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/random_source.h"
+#include "engine/services/random_source.h"
 #include "foundation/family.h"
 #include "foundation/json_at.h"
 #include "foundation/module.h"

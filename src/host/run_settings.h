@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/snapshot_look.h"
+#include "engine/assets/snapshot_look.h"
 #include "foundation/warnings.h"
 #include "host/trace_filter.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/suggest.h"
-#include "engine/legacy_runtime.h"
+#include "engine/legacy/legacy_runtime.h"
 #include "host/catalog.h"
 #include "host/legacy_host.h"
 #include "host/package.h"

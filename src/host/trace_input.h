@@ -9,7 +9,7 @@
 #include <streambuf>
 #include <string>
 
-#include "engine/assets.h"
+#include "engine/assets/assets.h"
 
 namespace fxkit {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/algorithm_graph.h"
+#include "engine/services/algorithm_graph.h"
 
 namespace fxkit {
 

@@ -5,7 +5,7 @@
 // without clamping the sliders.
 #include <string>
 
-#include "engine/material.h"
+#include "engine/render/material.h"
 #include "foundation/controller.h"
 #include "foundation/field_table.h"
 #include "foundation/host_component.h"

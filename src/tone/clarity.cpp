@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/render_textures.h"
+#include "engine/render/render_textures.h"
 #include "foundation/event.h"
 
 namespace fxkit {

@@ -8,7 +8,7 @@
 
 #include "core/linalg.h"
 #include "engine/component.h"
-#include "engine/material.h"
+#include "engine/render/material.h"
 #include "foundation/controller.h"
 #include "foundation/field_table.h"
 #include "foundation/host_component.h"

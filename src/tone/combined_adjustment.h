@@ -5,7 +5,7 @@
 #include <array>
 
 #include "core/linalg.h"
-#include "engine/material.h"
+#include "engine/render/material.h"
 #include "foundation/controller.h"
 #include "foundation/module.h"
 #include "foundation/white_balance.h"

@@ -1,6 +1,6 @@
 #include "tone/grain_noise.h"
 
-#include "engine/random_source.h"
+#include "engine/services/random_source.h"
 #include "foundation/event.h"
 #include "foundation/legacy_support.h"
 #include "foundation/number_text.h"

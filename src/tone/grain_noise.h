@@ -3,7 +3,7 @@
 // photo at a random offset chosen once at start; noise, first version (`SeekModeScript`),
 // light and dark noise counts on a material that knows the photo size; noise, second version
 // (`SeekModeScript`), a strength and a random seed.
-#include "engine/material.h"
+#include "engine/render/material.h"
 #include "foundation/controller.h"
 #include "foundation/host_component.h"
 #include "foundation/properties.h"

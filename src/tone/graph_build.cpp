@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/image_store.h"
+#include "engine/assets/image_store.h"
 #include "foundation/description_file.h"
 #include "foundation/effect_context.h"
 #include "foundation/host_component.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/random_source.h"
+#include "engine/services/random_source.h"
 #include "tone/grain_tiling.h"
 
 namespace fxkit {

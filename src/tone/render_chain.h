@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/linalg.h"
-#include "engine/texture.h"
+#include "engine/render/texture.h"
 
 namespace fxkit {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/image_store.h"
+#include "engine/assets/image_store.h"
 
 namespace fxkit {
 

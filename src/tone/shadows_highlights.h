@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/material.h"
+#include "engine/render/material.h"
 #include "foundation/controller.h"
 #include "foundation/module.h"
 #include "foundation/seek_mode.h"

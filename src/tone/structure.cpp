@@ -1,7 +1,7 @@
 #include "tone/structure.h"
 
-#include "engine/algorithm_graph.h"
-#include "engine/texture_trace.h"
+#include "engine/services/algorithm_graph.h"
+#include "engine/render/texture_trace.h"
 #include "foundation/event.h"
 
 namespace fxkit {

@@ -4,8 +4,8 @@
 // textures; the slider, a node-update event, sets the strength at once.
 #include <string>
 
-#include "engine/material.h"
-#include "engine/texture.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
 #include "foundation/controller.h"
 #include "foundation/host_component.h"
 #include "foundation/properties.h"

@@ -3,7 +3,7 @@
 // the vignette material every frame, with the slider eased through a cubic Bezier curve, one
 // curve for the positive side and another for the negative side.
 #include "core/linalg.h"
-#include "engine/material.h"
+#include "engine/render/material.h"
 #include "foundation/controller.h"
 #include "foundation/field_table.h"
 #include "foundation/host_component.h"

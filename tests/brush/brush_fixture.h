@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/box_util.h"
-#include "engine/brush_system.h"
+#include "engine/brush/box_util.h"
+#include "engine/brush/brush_system.h"
 #include "foundation/host_component.h"
 #include "foundation/json_at.h"
 #include "host/catalog.h"

@@ -2,8 +2,8 @@
 
 #include "brush/matting_names.h"
 #include "brush_fixture.h"
-#include "engine/algorithm_graph.h"
-#include "engine/raster.h"
+#include "engine/services/algorithm_graph.h"
+#include "engine/render/raster.h"
 
 namespace fxkit::test {
 namespace {

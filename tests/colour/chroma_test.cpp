@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "colour_fixture.h"
-#include "engine/null_driver.h"
+#include "engine/render/null_driver.h"
 #include "support/trace_fields.h"
 
 namespace fxkit::colour_test {

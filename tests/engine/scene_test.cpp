@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "engine/legacy_feature.h"
+#include "engine/legacy/legacy_feature.h"
 #include "support/temp_dir.h"
 
 namespace fxkit {

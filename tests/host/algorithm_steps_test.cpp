@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/algorithm_graph.h"
-#include "engine/png_file.h"
+#include "engine/services/algorithm_graph.h"
+#include "engine/assets/png_file.h"
 #include "foundation/load_error.h"
 #include "host/scenario.h"
 #include "support/temp_dir.h"

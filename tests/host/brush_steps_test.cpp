@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "engine/snapshot_look.h"
+#include "engine/assets/snapshot_look.h"
 #include "foundation/load_error.h"
 #include "host/catalog.h"
 #include "host/scenario.h"

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "deformation/liquify.h"
-#include "engine/brush_system.h"
-#include "engine/png_file.h"
+#include "engine/brush/brush_system.h"
+#include "engine/assets/png_file.h"
 #include "face/skin_smoothing.h"
 #include "host/catalog.h"
 #include "foundation/load_error.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/random_source.h"
+#include "engine/services/random_source.h"
 #include "engine/scene.h"
 #include "foundation/family.h"
 #include "foundation/modules.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/legacy_feature.h"
+#include "engine/legacy/legacy_feature.h"
 #include "foundation/json_at.h"
 #include "host/catalog.h"
 

@@ -12,8 +12,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "engine/pending_file.h"
-#include "engine/png_file.h"
+#include "engine/assets/pending_file.h"
+#include "engine/assets/png_file.h"
 #include "host/scenario.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/legacy_runtime.h"
+#include "engine/legacy/legacy_runtime.h"
 #include "foundation/legacy_controller.h"
 
 namespace fxkit::testing {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/algorithm_graph.h"
+#include "engine/services/algorithm_graph.h"
 #include "foundation/event.h"
 #include "support/effect_fixture.h"
 #include "tone/clarity.h"

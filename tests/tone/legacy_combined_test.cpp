@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/random_source.h"
+#include "engine/services/random_source.h"
 #include "support/legacy_fixture.h"
 #include "tone/grain_tiling.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/png_file.h"
+#include "engine/assets/png_file.h"
 #include "tone/render_chain_reader.h"
 #include "tone/chain_fixture.h"
 

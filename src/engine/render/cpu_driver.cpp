@@ -1,0 +1,82 @@
+#include "engine/render/cpu_driver.h"
+
+#include <cstring>
+
+#include "engine/render/raster.h"
+
+namespace fxkit {
+
+CpuDriver::CpuDriver(std::shared_ptr<const ShaderRegistry> shaders)
+    : shaders_(std::move(shaders)) {}
+
+// Storage waits for the first write (Texture allocates it on writing access).
+void CpuDriver::createTexture(Texture&) {}
+void CpuDriver::resizeTexture(Texture&) {}
+void CpuDriver::destroyTexture(Texture& texture) {
+  texture.resize(0, 0);
+}
+
+void CpuDriver::upload(Texture& texture, std::span<const std::uint8_t> rgba) {
+  if (rgba.size() != texture.byteSize() || rgba.empty()) return;
+  texture.assign(rgba.data());
+}
+
+void CpuDriver::readPixels(const Texture& texture, std::vector<std::uint8_t>& out) {
+  if (const std::uint8_t* d = texture.data())
+    out.assign(d, d + texture.byteSize());
+  else
+    out.assign(texture.byteSize(), 0);
+}
+
+void CpuDriver::beginView(const ViewDesc& view) {
+  target_ = view.target;
+  if (target_ && view.clear) target_->fill(*view.clear);
+}
+
+void CpuDriver::endView() {
+  target_ = nullptr;
+}
+
+// Whole-texture copy: byte for byte at equal sizes, else scaled to the destination's size.
+void CpuDriver::copyTexture(const Texture& from, Texture& to) {
+  if (&from == &to) return;
+  if (!from.hasStorage()) {
+    to.fill({0, 0, 0, 0});
+    return;
+  }
+  if (from.width() == to.width() && from.height() == to.height()) {
+    to.assign(from.data());
+    return;
+  }
+  Sampler s(&from);
+  for (int y = 0; y < to.height(); ++y)
+    for (int x = 0; x < to.width(); ++x)
+      std::memcpy(to.pixel(x, y), s.at((x + 0.5) / to.width(), (y + 0.5) / to.height()), 4);
+}
+
+void CpuDriver::draw(const DrawCall& d) {
+  if (!target_ || !d.mesh || !d.material) return;
+  Texture& target = *target_;
+  static const TextureMap kNoGlobals;
+  const SubMesh* sub = d.mesh->subMesh(d.subMesh);
+  const CpuShader* shader = shaders_ ? shaders_->find(d.material->shader()) : nullptr;
+  if (!sub || !shader || d.pass < 0 || d.pass >= static_cast<int>(shader->passes.size())) return;
+  ShaderInputs in{*d.material, d.block, d.globals ? *d.globals : kNoGlobals};
+  FragmentProgram program = shader->passes[d.pass](in);
+  if (!program) return;
+  const Mesh& mesh = *d.mesh;
+  const double hw = target.width() * 0.5, hh = target.height() * 0.5;
+  auto vertex = [&](std::uint32_t i) {
+    const Vec3& p = mesh.positions[i];
+    Vec4 q = d.model * Vec4{p.x, p.y, p.z, 1};
+    Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
+    return RasterVertex{(q.x + 1) * hw, (q.y + 1) * hh, uv.x, uv.y};
+  };
+  for (std::size_t t = 0; t + 2 < sub->indices.size(); t += 3) {
+    const RasterVertex tri[3] = {vertex(sub->indices[t]), vertex(sub->indices[t + 1]),
+                                 vertex(sub->indices[t + 2])};
+    rasterTriangle(target, tri, program);
+  }
+}
+
+}  // namespace fxkit

@@ -1,0 +1,22 @@
+#pragma once
+// The CPU reference driver: the rasteriser (raster.h) over each texture's RGBA8 storage, with
+// the C++ shaders of a registry. A draw touches only the pixels whose centres its triangles
+// cover; storage is allocated on a texture's first draw, clear to a colour or upload.
+#include <memory>
+
+#include "engine/render/driver.h"
+#include "engine/render/shader_registry.h"
+
+namespace fxkit {
+
+class CpuDriver : public Driver {
+ public:
+  explicit CpuDriver(std::shared_ptr<const ShaderRegistry> shaders);
+  FXKIT_DRIVER_OPERATIONS(FXKIT_DRIVER_OVERRIDE)
+
+ private:
+  std::shared_ptr<const ShaderRegistry> shaders_;
+  Texture* target_ = nullptr;
+};
+
+}  // namespace fxkit

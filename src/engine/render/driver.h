@@ -1,0 +1,65 @@
+#pragma once
+// The one interface that turns render state into pixels, declared once as a list of its
+// operations (FXKIT_DRIVER_OPERATIONS), in the manner of a driver API table: a driver declares
+// its overrides with the same list, so an operation added here is one that every driver must
+// define. Textures are passed as descriptors holding their handle (Texture::handle()); a
+// driver keys its own resources by it. Drivers: the CPU reference driver (cpu_driver.h), the
+// null driver (null_driver.h); a GPU driver is one more.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/linalg.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/property_block.h"
+#include "engine/render/shader_registry.h"
+#include "engine/render/texture.h"
+
+namespace fxkit {
+
+// A view renders into one target: the output or a render texture, cleared first or not.
+struct ViewDesc {
+  Texture* target = nullptr;  // never null when a view begins
+  std::optional<Color> clear;
+  // Pixels of the target the view covers; empty (0 × 0): the whole target.
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// One sub-mesh drawn with one material pass into the current view.
+struct DrawCall {
+  const Mesh* mesh = nullptr;
+  int subMesh = 0;
+  const Material* material = nullptr;
+  int pass = 0;
+  const PropertyBlock* block = nullptr;  // may be null
+  Mat4 model = Mat4::identity();
+  const TextureMap* globals = nullptr;  // the global textures bound when the draw runs
+};
+
+#define FXKIT_DRIVER_OPERATIONS(X)                                                 \
+  /* A texture's descriptor is known; its storage may wait for the first write. */ \
+  X(void, createTexture, (Texture & texture))                                      \
+  /* The descriptor's size changed; the content is transparent black. */           \
+  X(void, resizeTexture, (Texture & texture))                                      \
+  X(void, destroyTexture, (Texture & texture))                                     \
+  /* Whole-texture RGBA8 pixels, rows from the top; the sizes must match. */       \
+  X(void, upload, (Texture & texture, std::span<const std::uint8_t> rgba))         \
+  X(void, readPixels, (const Texture& texture, std::vector<std::uint8_t>& out))    \
+  X(void, beginView, (const ViewDesc& view))                                       \
+  X(void, endView, ())                                                             \
+  X(void, draw, (const DrawCall& call))                                            \
+  /* Whole-texture copy, scaled when the sizes differ. */                          \
+  X(void, copyTexture, (const Texture& from, Texture& to))
+
+#define FXKIT_DRIVER_DECLARE(ret, name, params) virtual ret name params = 0;
+#define FXKIT_DRIVER_OVERRIDE(ret, name, params) ret name params override;
+
+class Driver {
+ public:
+  virtual ~Driver() = default;
+  FXKIT_DRIVER_OPERATIONS(FXKIT_DRIVER_DECLARE)
+};
+
+}  // namespace fxkit

@@ -1,0 +1,182 @@
+#pragma once
+// Materials: named shader parameters and macros. Every write goes through write(), the one
+// place that counts it and reports it to the trace. Controllers that write every frame look a
+// parameter up once (param()) and write by id, so a frame neither hashes nor allocates.
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/linalg.h"
+#include "engine/render/texture.h"
+#include "engine/trace.h"
+
+namespace fxkit {
+
+enum class ParamType { Float, Int, Vec2, Vec3, Vec4, Vec2List, Vec3List, Vec4List, Texture, Macro };
+const char* paramTypeName(ParamType t);  // the trace's names: float, int, vec2, ..., vec4[], macro
+
+using ParamValue = std::variant<double, int, Vec2, Vec3, Vec4, std::vector<Vec2>, std::vector<Vec3>,
+                                std::vector<Vec4>, TexturePtr>;
+
+struct ParamSlot {
+  std::string name;
+  bool isMacro = false;
+  bool written = false;
+  ParamType type = ParamType::Float;
+  ParamValue value;
+};
+
+using ParamId = std::uint32_t;
+
+// Whether a value may reach a material: NaN and infinities may not.
+inline bool finiteParam(double d) {
+  return std::isfinite(d);
+}
+inline bool finiteParam(int) {
+  return true;
+}
+inline bool finiteParam(const Vec2& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
+inline bool finiteParam(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool finiteParam(const Vec4& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+inline bool finiteParam(const TexturePtr&) {
+  return true;
+}
+template <class V>
+bool finiteParam(const std::vector<V>& vs) {
+  for (const V& v : vs)
+    if (!finiteParam(v)) return false;
+  return true;
+}
+
+class Material {
+ public:
+  Material(std::string name, std::string shader, TraceHub* hub = nullptr)
+      : name_(std::move(name)), shader_(std::move(shader)), hub_(hub) {}
+
+  const std::string& name() const { return name_; }
+  const std::string& shader() const { return shader_; }
+  // The entity whose renderer holds this material; named in trace lines.
+  const std::string& entityName() const { return entity_; }
+  void setEntityName(std::string e) { entity_ = std::move(e); }
+
+  // Id of the named parameter (created on first use); stable for the material's life.
+  ParamId param(std::string_view name) { return slot(name, false); }
+  ParamId macroId(std::string_view name) { return slot(name, true); }
+
+  void setFloat(ParamId id, double v) { write(id, ParamType::Float, v); }
+  void setInt(ParamId id, int v) { write(id, ParamType::Int, v); }
+  void setVec2(ParamId id, Vec2 v) { write(id, ParamType::Vec2, v); }
+  void setVec3(ParamId id, Vec3 v) { write(id, ParamType::Vec3, v); }
+  void setVec4(ParamId id, Vec4 v) { write(id, ParamType::Vec4, v); }
+  void setVec2List(ParamId id, std::vector<Vec2> v) { write(id, ParamType::Vec2List, std::move(v)); }
+  void setVec3List(ParamId id, std::vector<Vec3> v) { write(id, ParamType::Vec3List, std::move(v)); }
+  void setVec4List(ParamId id, std::vector<Vec4> v) { write(id, ParamType::Vec4List, std::move(v)); }
+  void setTexture(ParamId id, TexturePtr t) { write(id, ParamType::Texture, std::move(t)); }
+
+  void setFloat(std::string_view n, double v) { setFloat(param(n), v); }
+  void setInt(std::string_view n, int v) { setInt(param(n), v); }
+  void setVec2(std::string_view n, Vec2 v) { setVec2(param(n), v); }
+  void setVec3(std::string_view n, Vec3 v) { setVec3(param(n), v); }
+  void setVec4(std::string_view n, Vec4 v) { setVec4(param(n), v); }
+  void setVec2List(std::string_view n, std::vector<Vec2> v) { setVec2List(param(n), std::move(v)); }
+  void setVec3List(std::string_view n, std::vector<Vec3> v) { setVec3List(param(n), std::move(v)); }
+  void setVec4List(std::string_view n, std::vector<Vec4> v) { setVec4List(param(n), std::move(v)); }
+  void setTexture(std::string_view n, TexturePtr t) { setTexture(param(n), std::move(t)); }
+  void setMacro(std::string_view n, int v) { write(macroId(n), ParamType::Macro, v); }
+
+  // Many parameters of one kind in one call, in order: the same writes and trace lines as one
+  // call each (traced after the batch), for controllers that write dozens every frame.
+  void setFloats(std::span<const ParamId> ids, const double* values) { writeAll(ids, values, ParamType::Float); }
+  void setInts(std::span<const ParamId> ids, const int* values) { writeAll(ids, values, ParamType::Int); }
+  void setVec3s(std::span<const ParamId> ids, const Vec3* values) { writeAll(ids, values, ParamType::Vec3); }
+
+  // Reading back (tests, backends). Absent when never written or of another type.
+  const ParamSlot* find(std::string_view name, bool macro = false) const;
+  std::optional<double> getFloat(std::string_view n) const { return get<double>(n, ParamType::Float); }
+  std::optional<int> getInt(std::string_view n) const { return get<int>(n, ParamType::Int); }
+  std::optional<Vec2> getVec2(std::string_view n) const { return get<Vec2>(n, ParamType::Vec2); }
+  std::optional<Vec3> getVec3(std::string_view n) const { return get<Vec3>(n, ParamType::Vec3); }
+  std::optional<Vec4> getVec4(std::string_view n) const { return get<Vec4>(n, ParamType::Vec4); }
+  TexturePtr getTexture(std::string_view n) const;
+  std::optional<int> getMacro(std::string_view n) const;
+  const std::vector<ParamSlot>& slots() const { return slots_; }
+
+  // Writes so far, of any parameter; tests use it to see that nothing was sent.
+  std::uint64_t writeCount() const { return writes_; }
+
+  // Passes and their render targets (empty target: the camera's, the screen). Setting one is
+  // reported as {"op": "target"}.
+  int passCount() const { return static_cast<int>(passTargets_.size()); }
+  void setPassCount(int n) { passTargets_.resize(n > 0 ? n : 1); }
+  void setPassTarget(int pass, TexturePtr rt);
+  TexturePtr passTarget(int pass) const;
+  // The same without a copy (null when out of range), for drawing every frame.
+  const TexturePtr& passTargetRef(int pass) const;
+
+ private:
+  ParamId slot(std::string_view name, bool macro);
+  template <class T>
+  void write(ParamId id, ParamType t, T&& v) {
+    if (!finiteParam(v)) return dropped(id, ParamValue(std::forward<T>(v)));
+    ParamSlot& s = slots_[id];
+    s.type = t;
+    s.value = std::forward<T>(v);
+    s.written = true;
+    ++writes_;
+    if (hub_ && hub_->active()) report(s);
+  }
+  template <class T>
+  void writeAll(std::span<const ParamId> ids, const T* values, ParamType t) {
+    ParamSlot* slots = slots_.data();
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      if (!finiteParam(values[i])) return writeFinite(ids, values, t);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      ParamSlot& s = slots[ids[i]];
+      s.type = t;
+      s.value = values[i];
+      s.written = true;
+    }
+    writes_ += ids.size();
+    if (hub_ && hub_->active())
+      for (ParamId id : ids) report(slots[id]);
+  }
+  template <class T>
+  std::optional<T> get(std::string_view n, ParamType t) const {
+    const ParamSlot* s = find(n);
+    if (!s || !s->written || s->type != t) return std::nullopt;
+    return std::get<T>(s->value);
+  }
+  // A batch holding a value that may not be written: one write each, so that only it drops.
+  // Rare, so kept out of line: inlined, it would crowd the batch write it stands beside.
+  template <class T>
+  [[gnu::noinline, gnu::cold]] void writeFinite(std::span<const ParamId> ids, const T* values,
+                                                ParamType t) {
+    for (std::size_t i = 0; i < ids.size(); ++i) write(ids[i], t, values[i]);
+  }
+  void dropped(ParamId id, const ParamValue& v);
+  void report(const ParamSlot& s);
+
+  std::string name_;
+  std::string shader_;
+  std::string entity_;
+  TraceHub* hub_ = nullptr;
+  std::vector<ParamSlot> slots_;
+  std::vector<TexturePtr> passTargets_ = std::vector<TexturePtr>(1);
+  std::uint64_t writes_ = 0;
+};
+
+// A parameter's value as the trace prints it: a number, a list, a list of lists, a name.
+Value paramValueToValue(const ParamValue& v);
+
+}  // namespace fxkit

@@ -1,0 +1,17 @@
+#pragma once
+// The CPU rasteriser that the CPU driver draws with: a triangle touches only the pixels whose
+// centres it covers.
+#include "engine/render/shader_registry.h"
+#include "engine/render/texture.h"
+
+namespace fxkit {
+
+// A triangle's corner in the target's pixel space, with its texture coordinates.
+struct RasterVertex {
+  double x, y, u, v;
+};
+// Runs `program` for every pixel of `target` whose centre the triangle covers. A pixel on an
+// edge shared by two triangles belongs to exactly one of them.
+void rasterTriangle(Texture& target, const RasterVertex (&tri)[3], const FragmentProgram& program);
+
+}  // namespace fxkit

@@ -1,0 +1,145 @@
+#include "engine/render/render_context.h"
+
+#include <algorithm>
+
+#include "engine/render/cpu_driver.h"
+#include "engine/entity.h"
+
+// GCC 12 reports moved command variants as maybe uninitialised when the list grows; they
+// are not (every alternative is fully initialised).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+namespace fxkit {
+
+namespace {
+// What a renderer without a mesh of its own draws: the whole target.
+std::shared_ptr<const Mesh> fullScreenQuad() {
+  auto m = std::make_shared<Mesh>("quad");
+  m->positions = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+  m->uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  m->addSubMesh({0, 1, 2, 0, 2, 3});
+  return m;
+}
+}  // namespace
+
+bool visibleInTree(const Entity& e) {
+  for (const Entity* p = &e; p; p = p->parent())
+    if (!p->visible()) return false;
+  return true;
+}
+
+RenderContext::RenderContext(TraceHub& trace, int width, int height)
+    : trace_(trace),
+      output_(makeRenderTexture(kOutputName, width, height)),
+      renderTextures_(trace),
+      driver_(std::make_unique<CpuDriver>(std::make_shared<const ShaderRegistry>())),
+      quad_(fullScreenQuad()) {
+  renderTextures_.setDriver(driver_.get());
+  renderTextures_.inputResized(width, height);
+}
+
+Material* RenderContext::createMaterial(std::string name, std::string shader) {
+  materials_.push_back(std::make_unique<Material>(std::move(name), std::move(shader), &trace_));
+  return materials_.back().get();
+}
+
+Material* RenderContext::findMaterial(std::string_view name) const {
+  for (const auto& m : materials_)
+    if (m->name() == name) return m.get();
+  return nullptr;
+}
+
+void RenderContext::inputResized(int width, int height) {
+  output_->resize(width, height);
+  driver_->resizeTexture(*output_);
+  renderTextures_.inputResized(width, height);
+}
+
+void RenderContext::submit(const CommandBuffer& buffer) {
+  if (trace_.active()) {
+    TraceRecord r{"commandBuffer", {}};
+    r.add("name", buffer.name()).add("commands", describeCommands(buffer.commands()));
+    trace_.emit(r);
+  }
+  submitted_.push_back(buffer.commands());
+}
+
+void RenderContext::runCommandBuffers() {
+  // A buffer run here may not submit another, but take the queue first all the same.
+  std::vector<CommandList> queue = std::move(submitted_);
+  submitted_.clear();
+  for (const CommandList& commands : queue) {
+    if (observer_) observer_(commands);
+    execute(commands);
+  }
+}
+
+void RenderContext::switchView(Texture* target, const std::optional<Color>& clear) {
+  if (viewTarget_) driver_->endView();
+  viewTarget_ = target;
+  if (target) driver_->beginView({target, clear});
+}
+
+void RenderContext::execute(const CommandList& commands) {
+  // Draws land in the output until a buffer binds a target; a buffer that binds none (null)
+  // draws nowhere until it binds another.
+  Texture* target = output_.get();
+  switchView(target);
+  for (const Command& c : commands) {
+    if (auto* s = std::get_if<cmd::SetTarget>(&c)) {
+      target = s->target.get();
+      switchView(target);
+    } else if (auto* cl = std::get_if<cmd::Clear>(&c)) {
+      if (target) switchView(target, cl->color);
+    } else if (auto* cp = std::get_if<cmd::Copy>(&c)) {
+      if (cp->from && cp->to) driver_->copyTexture(*cp->from, *cp->to);
+    } else if (auto* d = std::get_if<cmd::DrawMesh>(&c)) {
+      if (target)
+        driver_->draw({d->mesh.get(), d->subMesh, d->material, d->pass,
+                       d->block ? &*d->block : nullptr, d->model, &globals_});
+    } else if (auto* g = std::get_if<cmd::SetGlobalTexture>(&c)) {
+      globals_.insert_or_assign(g->name, g->texture);
+    }
+  }
+  switchView(nullptr);
+}
+
+void RenderContext::drawView(const Camera& camera, const std::vector<Entity*>& entities) {
+  Texture* camTarget = camera.renderTarget ? camera.renderTarget.get() : output_.get();
+  switchView(camTarget, camera.clear ? std::optional<Color>(camera.clearColor) : std::nullopt);
+  for (const Entity* e : entities) {
+    if (e->layer < 0 || e->layer > 63 || !(camera.layerMask >> e->layer & 1u)) continue;
+    const Renderer* r = e->renderer();
+    if (!r || r->materials.empty() || !visibleInTree(*e)) continue;
+    const Mesh* mesh = r->mesh ? r->mesh.get() : quad_.get();
+    // Material i draws sub-mesh i; materials past the last sub-mesh draw the last one again.
+    const int lastSubMesh = std::max(0, mesh->subMeshCount() - 1);
+    for (std::size_t i = 0; i < r->materials.size(); ++i) {
+      const Material* m = r->materials[i];
+      const int subMesh = i < static_cast<std::size_t>(lastSubMesh) ? static_cast<int>(i) : lastSubMesh;
+      for (int p = 0; p < m->passCount(); ++p) {
+        const TexturePtr& passTarget = m->passTargetRef(p);
+        Texture* t = passTarget ? passTarget.get() : camTarget;
+        if (t != viewTarget_) switchView(t);
+        driver_->draw({mesh, subMesh, m, p, nullptr, Mat4::identity(), &globals_});
+      }
+    }
+  }
+  switchView(nullptr);
+}
+
+std::vector<std::uint8_t> RenderContext::readPixels(const Texture& texture) {
+  std::vector<std::uint8_t> out;
+  driver_->readPixels(texture, out);
+  return out;
+}
+
+void RenderContext::setDriver(std::unique_ptr<Driver> driver) {
+  if (!driver) return;
+  driver_ = std::move(driver);
+  renderTextures_.setDriver(driver_.get());
+}
+
+}  // namespace fxkit

@@ -1,0 +1,80 @@
+#pragma once
+// The render side of one effect: its materials, its textures (the output and the named render
+// textures), the command queue and the driver. The scene keeps the entity tree and the
+// engine's inputs and asks the render context to draw its views (docs/engine.md).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/command_buffer.h"
+#include "engine/component.h"
+#include "engine/render/driver.h"
+#include "engine/render/material.h"
+#include "engine/render/render_textures.h"
+#include "engine/render/shader_registry.h"
+#include "engine/render/texture.h"
+#include "engine/trace.h"
+
+namespace fxkit {
+
+class Entity;
+
+class RenderContext {
+ public:
+  RenderContext(TraceHub& trace, int width, int height);
+
+  Material* createMaterial(std::string name, std::string shader = "");
+  Material* findMaterial(std::string_view name) const;
+
+  // The effect's output render texture, sized to the input image. Its name is its own: a
+  // stroke's scratch texture is "outputTex".
+  static constexpr const char* kOutputName = "effectOutput";
+  const TexturePtr& output() const { return output_; }
+  RenderTextures& renderTextures() { return renderTextures_; }
+  const RenderTextures& renderTextures() const { return renderTextures_; }
+  void inputResized(int width, int height);
+
+  // A submitted buffer's commands are taken as they stand and run, with every other
+  // submitted buffer in submission order, when runCommandBuffers is called.
+  void submit(const CommandBuffer& buffer);
+  void runCommandBuffers();
+
+  // One camera's view: the visible renderers of `entities` (in that order) whose layer is in
+  // the camera's mask, each material pass into the pass's target or else the camera's.
+  void drawView(const Camera& camera, const std::vector<Entity*>& entities);
+
+  // The texture's pixels, read back through the driver.
+  std::vector<std::uint8_t> readPixels(const Texture& texture);
+
+  // Sees every command list as it runs (integrators mirroring the render state, tests).
+  void setCommandObserver(std::function<void(const CommandList&)> observer) {
+    observer_ = std::move(observer);
+  }
+
+  Driver& driver() { return *driver_; }
+  void setDriver(std::unique_ptr<Driver> driver);
+  // Global textures bound by command buffers; they hold for later buffers and views.
+  const TextureMap& globals() const { return globals_; }
+
+ private:
+  void execute(const CommandList& commands);
+  void switchView(Texture* target, const std::optional<Color>& clear = std::nullopt);
+
+  TraceHub& trace_;
+  std::vector<std::unique_ptr<Material>> materials_;
+  TexturePtr output_;
+  RenderTextures renderTextures_;
+  std::vector<CommandList> submitted_;
+  std::unique_ptr<Driver> driver_;
+  TextureMap globals_;
+  Texture* viewTarget_ = nullptr;  // the view begun last, null when none is open
+  std::shared_ptr<const Mesh> quad_;
+  std::function<void(const CommandList&)> observer_;
+};
+
+// Whether the entity and every entity above it are visible.
+bool visibleInTree(const Entity& e);
+
+}  // namespace fxkit

@@ -1,0 +1,86 @@
+#include "engine/render/shader_registry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/add_once.h"
+
+namespace fxkit {
+
+TexturePtr ShaderInputs::texture(std::string_view name) const {
+  if (block)
+    if (auto t = block->texture(name)) return t;
+  if (auto t = material.getTexture(name)) return t;
+  auto it = globals.find(name);
+  return it == globals.end() ? nullptr : it->second.lock();
+}
+
+std::optional<double> ShaderInputs::number(std::string_view name) const {
+  if (auto f = material.getFloat(name)) return f;
+  if (auto i = material.getInt(name)) return *i;
+  return std::nullopt;
+}
+
+Sampler::Sampler(const Texture* t) {
+  if (!t || t->width() <= 0 || t->height() <= 0 || !t->data()) return;
+  data_ = t->data();
+  w_ = t->width();
+  h_ = t->height();
+}
+
+const std::uint8_t* Sampler::at(double u, double v) const {
+  static constexpr std::uint8_t kNone[4] = {0, 0, 0, 0};
+  if (!valid()) return kNone;
+  // Clamping in double first keeps huge or NaN coordinates away from the integer cast.
+  double fx = std::floor(u * w_), fy = std::floor(v * h_);
+  int x = std::isnan(fx) ? 0 : static_cast<int>(std::clamp(fx, 0.0, static_cast<double>(w_ - 1)));
+  int y = std::isnan(fy) ? 0 : static_cast<int>(std::clamp(fy, 0.0, static_cast<double>(h_ - 1)));
+  return data_ + (static_cast<std::size_t>(y) * w_ + x) * 4;
+}
+
+const std::uint8_t* Sampler::row(const FragmentSpan& s) const {
+  // A texture without pixels reads transparent black wherever it is sampled.
+  static constexpr int kZeroRowPixels = 16384;
+  static constexpr std::uint8_t kZeroRow[kZeroRowPixels * 4] = {};
+  if (!valid()) return s.count <= kZeroRowPixels ? kZeroRow : nullptr;
+  if (s.count <= 0 || s.dv != 0) return nullptr;
+  // at(s, k) takes floor((u + k du) w). With the first texel coordinate's fraction kept
+  // away from whole numbers by more than the drift of k steps of du w from 1 (and the
+  // rounding of the products, far below the margin for any texture size allowed), every
+  // k lands exactly k texels further on.
+  const double first = s.u * w_, step = s.du * w_;
+  const double drift = std::abs(step - 1) * (s.count - 1) + 1e-9;
+  const double fx = std::floor(first), frac = first - fx;
+  if (!(frac > drift && frac < 1 - drift)) return nullptr;
+  if (!(fx >= 0 && fx + (s.count - 1) <= w_ - 1)) return nullptr;  // no clamping at the edges
+  return at(s, 0);
+}
+
+namespace {
+// Pass 0 of "blit": the texture bound as "_MainTex", copied where the quad lands.
+FragmentProgram blitPass(const ShaderInputs& in) {
+  TexturePtr src = in.texture("_MainTex");
+  if (!src) return {};
+  return [src, s = Sampler(src.get())](const FragmentSpan& f) {
+    const std::uint8_t* row = s.row(f);
+    if (row && !overlaps(row, f.dst, f.count * 4u))
+      return static_cast<void>(std::memcpy(f.dst, row, f.count * 4u));
+    for (int k = 0; k < f.count; ++k) std::memcpy(f.dst + k * 4, s.at(f, k), 4);
+  };
+}
+}  // namespace
+
+ShaderRegistry::ShaderRegistry() { add({"blit", {blitPass}}); }
+
+void ShaderRegistry::add(CpuShader shader) {
+  std::string name = shader.name;
+  addOnce(shaders_, "shader registry", std::move(name), std::move(shader));
+}
+
+const CpuShader* ShaderRegistry::find(std::string_view name) const {
+  auto it = shaders_.find(name);
+  return it == shaders_.end() ? nullptr : &it->second;
+}
+
+}  // namespace fxkit
