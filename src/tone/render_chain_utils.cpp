@@ -117,10 +117,9 @@ TexturePtr RenderChainUtils::slotTexture(Scene& scene, int slot, const ChainPass
   if (rts.find(slotName(slot)))
     return refuse("would take the render texture \"" + slotName(slot) +
                   "\", a name the package already gave");
-  const std::size_t more = rts.bytesOf(s.width, s.height, *kind);
-  if (rts.bytesAt(scene.inputWidth(), scene.inputHeight(), more) > RenderTextures::kMaxBytes)
+  if (!rts.fits(s.width, s.height, *kind))
     return refuse("would take a texture of " + sizeText(s.width, s.height) + ", past the " +
-                  RenderTextures::limitText(rts.bytes() + more));
+                  RenderTextures::limitText(rts.bytes() + rts.bytesOf(s.width, s.height, *kind)));
   scene.logger().info(kChainTag, "create " + slotLogName(slot) + " " + sizeText(s.width, s.height));
   return CreateRenderTexture(scene, slotName(slot), s.width, s.height, TextureFormat::RGBA8, *kind);
 }

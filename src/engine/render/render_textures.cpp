@@ -9,6 +9,10 @@ namespace {
 bool usableScale(Vec2 s) {
   return std::isfinite(s.x) && std::isfinite(s.y) && s.x >= 0 && s.y >= 0;
 }
+
+std::size_t rgbaBytes(int width, int height) {
+  return static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)) * 4;
+}
 }  // namespace
 
 int RenderTextures::scaled(int side, double scale) const {
@@ -18,8 +22,7 @@ int RenderTextures::scaled(int side, double scale) const {
 
 std::size_t RenderTextures::bytesOf(int width, int height, RenderTextureKind kind) const {
   const bool screen = kind == RenderTextureKind::Screen;
-  return static_cast<std::size_t>(std::max(0, screen ? inputWidth_ : width)) *
-         static_cast<std::size_t>(std::max(0, screen ? inputHeight_ : height)) * 4;
+  return rgbaBytes(screen ? inputWidth_ : width, screen ? inputHeight_ : height);
 }
 
 TexturePtr RenderTextures::create(TextureDesc desc) {
@@ -47,8 +50,7 @@ TexturePtr RenderTextures::make(TextureDesc desc, std::optional<Vec2> scale, boo
     return nullptr;
   }
   // The old texture counts until the new one is made: the limit holds throughout.
-  if (bytesAt(inputWidth_, inputHeight_, bytesOf(desc.width, desc.height, desc.kind)) > kMaxBytes)
-    return nullptr;
+  if (!fits(desc.width, desc.height, desc.kind)) return nullptr;
   if (old != entries_.end()) {
     if (driver_) driver_->destroyTexture(*old->second.texture);
     entries_.erase(old);
@@ -103,10 +105,9 @@ void RenderTextures::inputResized(int width, int height) {
 std::size_t RenderTextures::bytesAt(int width, int height, std::size_t more) const {
   // Each term is at most 16384 × 16384 × 4 bytes; a sum past 2^62 is as refused as any.
   auto add = [](std::size_t a, std::size_t b) { return std::min(a + b, std::size_t{1} << 62); };
-  auto rgba = [](int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; };
-  std::size_t n = add(add(rgba(width, height), outside_), more);
+  std::size_t n = add(add(rgbaBytes(width, height), outside_), more);
   for (const auto& [name, e] : entries_)
-    n = add(n, e.scale ? rgba(scaled(width, e.scale->x), scaled(height, e.scale->y))
+    n = add(n, e.scale ? rgbaBytes(scaled(width, e.scale->x), scaled(height, e.scale->y))
                        : e.texture->byteSize());
   return n;
 }

@@ -59,6 +59,11 @@ class RenderTextures {
   std::size_t bytes() const { return bytesAt(inputWidth_, inputHeight_); }
   // The bytes a new texture of that size and kind would add now (a screen one: the input's).
   std::size_t bytesOf(int width, int height, RenderTextureKind kind) const;
+  // Whether a new texture of that size and kind would keep them within kMaxBytes: the check
+  // create makes, for callers that name the refusal themselves.
+  bool fits(int width, int height, RenderTextureKind kind) const {
+    return bytesAt(inputWidth_, inputHeight_, bytesOf(width, height, kind)) <= kMaxBytes;
+  }
   // Render textures kept outside this table (a canvas layer) that count against kMaxBytes.
   void countOutside(std::size_t bytes) { outside_ += bytes; }
   // The refusal of a request for `asked` bytes in all, for messages.
