@@ -175,12 +175,13 @@ void addCoreSteps(StepRegistry& reg) {
     const std::pair<int, int> size = inputSize(at);
     // Known now for the package's own render textures; at run time, with those its
     // controllers made since, and then refused before anything follows the new size.
-    const std::size_t n = fx.scene().render().renderTextures().bytesAt(size.first, size.second);
-    if (n > RenderTextures::kMaxBytes) at.fail(RenderTextures::limitText(n));
-    return [size, file = at.file(), place = at.path()](StepContext& c) {
-      const std::size_t asked = c.fx.scene().render().renderTextures().bytesAt(size.first, size.second);
-      if (asked > RenderTextures::kMaxBytes)
-        throw LoadError(file, place, RenderTextures::limitText(asked));
+    auto refuseOverLimit = [size, file = at.file(), place = at.path()](EffectContext& e) {
+      const std::size_t n = e.scene().render().renderTextures().bytesAt(size.first, size.second);
+      if (n > RenderTextures::kMaxBytes) throw LoadError(file, place, RenderTextures::limitText(n));
+    };
+    refuseOverLimit(fx);
+    return [size, refuseOverLimit](StepContext& c) {
+      refuseOverLimit(c.fx);
       c.fx.setInputSize(size.first, size.second);
     };
   });
