@@ -128,7 +128,7 @@ import fnmatch, json, sys
 # The files that read outside input: JSON, description files, scenarios, packages (and the
 # legacy format), PNGs, the traces that `diff` and `--expect` compare.
 READERS = ["src/foundation/json_*", "src/foundation/description_file.*", "src/host/scenario*",
-           "src/host/package*", "src/host/legacy_package.cpp", "src/engine/png_file.*",
+           "src/host/package*", "src/host/legacy_package.cpp", "src/engine/assets/png_file.*",
            "src/host/trace_diff.*", "src/host/trace_expect.*"]
 root = sys.argv[2].rstrip("/") + "/"
 files = []
