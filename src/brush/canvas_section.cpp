@@ -114,8 +114,9 @@ TexturePtr loadLayer(const JsonAt& canvas, EffectContext& fx) {
   if (std::size_t n = rts.bytes() + bytes; n > RenderTextures::kMaxBytes)
     (canvas.opt("layer") ? *canvas.opt("layer") : canvas).fail(RenderTextures::limitText(n));
   rts.countOutside(bytes);
-  auto layer = makeRenderTexture(name, w, h);
-  layer->fill(fill);
+  TexturePtr layer =
+      fx.scene().render().textures().create({.name = name, .width = w, .height = h, .renderTarget = true});
+  fx.scene().render().driver().fillTexture(*layer, fill);
   return layer;
 }
 

@@ -48,10 +48,10 @@ void compositeRow(std::uint8_t* __restrict d, const std::uint8_t* __restrict a,
 
 template <bool Add>
 FragmentProgram compositePass(const ShaderInputs& in) {
-  TexturePtr layer = in.texture("layerTexture"), stroke = in.texture("strokeTexture");
+  std::optional<Sampler> layer = in.sampler("layerTexture"), stroke = in.sampler("strokeTexture");
   if (!layer || !stroke) return {};
   return
-      [layer, stroke, l = Sampler(layer.get()), s = Sampler(stroke.get())](const FragmentSpan& f) {
+      [l = *layer, s = *stroke](const FragmentSpan& f) {
         const std::uint8_t* a = l.row(f);
         const std::uint8_t* c = s.row(f);
         const std::size_t n = f.count * 4u;

@@ -48,13 +48,17 @@ void GeneratedStroke::takeHandover(Stroke& s, StrokeCanvas& canvas) {
         "strokeSize", handover.config->baseResolution * handover.config->strokeSize.number);
 }
 
-void GeneratedStroke::createResources() {
+TexturePtr GeneratedStroke::renderTexture(Scene& scene, const char* name, int width, int height) {
+  return scene.render().textures().create(
+      {.name = name, .width = width, .height = height, .renderTarget = true});
+}
+
+void GeneratedStroke::createResources(Scene& scene) {
   segment.subMeshIndex = -1;
   crops.cacheFlag = false;
-  segment.targetCache = makeRenderTexture("targetCache", pixels(handover.resolution.x),
-                                          pixels(handover.resolution.y));
-  segment.outputTex =
-      makeRenderTexture("outputTex", pixels(handover.resolution.x), pixels(handover.resolution.y));
+  const int w = pixels(handover.resolution.x), h = pixels(handover.resolution.y);
+  segment.targetCache = renderTexture(scene, "targetCache", w, h);
+  segment.outputTex = renderTexture(scene, "outputTex", w, h);
   segment.renderCmd = std::make_unique<CommandBuffer>();
   crops.cacheCmd = std::make_unique<CommandBuffer>();
   segment.stModel = Mat4::identity();
@@ -67,7 +71,7 @@ void GeneratedStroke::createResources() {
 void GeneratedStroke::onStrokeStart(HostComponent& comp, Stroke& s, StrokeCanvas& canvas) {
   logger_ = &comp.log();
   takeHandover(s, canvas);
-  createResources();
+  createResources(comp.scene());
   startMember(comp, canvas);
 }
 
@@ -168,7 +172,7 @@ void GeneratedStroke::makeCrops(Scene& scene, const TexturePtr& target) {
              segment.targetCache},
         Crop{handover.redoTexCache, crops.redoTex, "redoTex", segment.block2.get(), target}}) {
     if (!c.cache) continue;
-    c.tex = makeRenderTexture(c.name, w, h);
+    c.tex = renderTexture(scene, c.name, w, h);
     c.cache->setTexture(c.tex);
     crops.cacheCmd->setRenderTarget(c.tex);
     if (c.block) c.block->setTexture("_MainTex", c.source);

@@ -47,7 +47,8 @@ class GeneratedStroke : public StrokeController {
 
   // The steps of the frame, for members that depart from it in part.
   void takeHandover(Stroke& stroke, StrokeCanvas& canvas);
-  void createResources();
+  void createResources(Scene& scene);
+  static TexturePtr renderTexture(Scene& scene, const char* name, int width, int height);
   // The grown update: the newest segment when there is one; otherwise cached for a
   // finished stroke (when `cacheWhenDone`) or, with the warning, unchanged.
   DirtyState updateGrown(bool finished, bool cacheWhenDone);

@@ -122,7 +122,7 @@ void ChromaKey::matchTextures(Scene& scene) {
   for (std::string_view name : kSizedTextures) {
     TexturePtr t = material_->getTexture(name);
     if (!t || (t->width() == w && t->height() == h)) continue;
-    resizeAndReport(scene.render().driver(), scene.trace(), *t, w, h);
+    resizeAndReport(scene.render().textures(), scene.trace(), *t, w, h);
     material_->setTexture(name, t);
   }
 }

@@ -89,15 +89,18 @@ struct Loader {
         mat->setPassCount(passes);
       }
       if (auto params = m.opt("params"))
-        for (const auto& [pname, v] : params->object()) initialParam(*mat, pname, (*params)[pname.c_str()]);
+        for (const auto& [pname, v] : params->object()) initialParam(*mat, pname, (*params)[pname.c_str()], fx.scene().render().textures());
       if (auto macros = m.opt("macros"))
         for (const auto& [mname, v] : macros->object()) mat->setMacro(mname, (*macros)[mname.c_str()].integer());
     }
   }
 
-  static void initialParam(Material& mat, const std::string& name, const JsonAt& v) {
+  static void initialParam(Material& mat, const std::string& name, const JsonAt& v,
+                           TextureSet& textures) {
     if (v.json().is_number()) return mat.setFloat(name, v.number());
-    if (v.json().is_string()) return mat.setTexture(name, std::make_shared<Texture>(v.text(), 1, 1));
+    // A texture named by the material: 1 × 1 and transparent until a controller gives it content.
+    if (v.json().is_string())
+      return mat.setTexture(name, textures.create({.name = v.text(), .width = 1, .height = 1}));
     switch (v.arraySize()) {
       case 2: return mat.setVec2(name, {v.at(0).number(), v.at(1).number()});
       case 3: return mat.setVec3(name, {v.at(0).number(), v.at(1).number(), v.at(2).number()});

@@ -72,7 +72,7 @@ TexturePtr resolveTexture(HostComponent& hc, const TextureRef& t) {
   }
   if (TexturePtr rt = scene.render().renderTextures().find(t.name)) return rt;
   std::string error;
-  TexturePtr png = loadPngAsset(scene.images(), scene.assets(), scene.render().driver(), t.name, &error);
+  TexturePtr png = loadPngAsset(scene.images(), scene.assets(), scene.render().textures(), t.name, &error);
   if (!png) scene.fault(LogLevel::Error, kChainTag, place + error);
   return png;
 }

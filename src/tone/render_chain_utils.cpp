@@ -31,7 +31,7 @@ std::optional<RenderTextureKind> kindOf(std::string_view type) {
 // description.
 TexturePtr loadTexture(Scene& scene, const std::string& path, const std::string& place) {
   std::string error;
-  TexturePtr t = loadPngAsset(scene.images(), scene.assets(), scene.render().driver(), path, &error);
+  TexturePtr t = loadPngAsset(scene.images(), scene.assets(), scene.render().textures(), path, &error);
   if (!t) scene.fault(LogLevel::Error, kChainTag, place + ": " + error);
   return t;
 }
@@ -46,9 +46,7 @@ TexturePtr RenderChainUtils::CreateRenderTexture(Scene& scene, std::string name,
                                         .height = height,
                                         .format = format,
                                         .renderTarget = true,
-                                        .kind = kind,
-                                        .shared = true,
-                                        .filter = TextureFilter::Linear});
+                                        .kind = kind});
 }
 
 namespace {

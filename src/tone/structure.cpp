@@ -30,10 +30,8 @@ void Structure::onStart(HostComponent& hc) {
   // The scene's output needs no depth or stencil attachment; the engine's render textures
   // have none, so there is nothing to switch off.
   Scene& scene = hc.scene();
-  h_ = std::make_shared<Texture>("stereoH", 0, 0);
-  s_ = std::make_shared<Texture>("stereoS", 0, 0);
-  scene.render().driver().createTexture(*h_);
-  scene.render().driver().createTexture(*s_);
+  h_ = scene.render().textures().create({.name = "stereoH"});
+  s_ = scene.render().textures().create({.name = "stereoS"});
   material_ = meshMaterial(scene.find("structure"));
   if (!material_) return;
   material_->setInt("imageWidth", scene.inputWidth());
@@ -52,19 +50,19 @@ void Structure::onUpdate(HostComponent& hc, double) {
   const ImageBuffer* s = r->image(kSImage);
   // Both or nothing: the textures keep their last content until a whole result arrives.
   if (!h || !s) return;
-  Driver& driver = scene.render().driver();
-  storeImage(driver, scene.trace(), *h_, *h, kHImage);
+  TextureSet& textures = scene.render().textures();
+  storeImage(textures, scene.trace(), *h_, *h, kHImage);
   material_->setTexture(stereoH_, h_);
-  storeImage(driver, scene.trace(), *s_, *s, kSImage);
+  storeImage(textures, scene.trace(), *s_, *s, kSImage);
   material_->setTexture(stereoS_, s_);
   material_->setInt(histWidth_, h->width);
 }
 
-void Structure::onDestroy(HostComponent& hc) {
-  if (!h_) return;  // never started
-  Driver& driver = hc.scene().render().driver();
-  driver.destroyTexture(*h_);
-  driver.destroyTexture(*s_);
+void Structure::onDestroy(HostComponent&) {
+  // The driver destroys each texture when its last holder (the material, if it binds it)
+  // lets it go.
+  h_.reset();
+  s_.reset();
 }
 
 void Structure::onEvent(HostComponent&, const Event& e) {

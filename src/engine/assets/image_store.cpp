@@ -64,17 +64,16 @@ ImageStore::Png ImageStore::png(const AssetRoot& root, std::string_view relative
 }
 
 TexturePtr ImageStore::texture(const std::shared_ptr<const ImageBuffer>& image,
-                               std::string_view name, Driver& driver) {
+                               std::string_view name, TextureSet& textures) {
   TexturePtr& t = textures_[image.get()];
   if (!t) {
-    t = std::make_shared<Texture>(std::string(name), image->width, image->height);
-    driver.createTexture(*t);
-    driver.upload(*t, image->pixels);
+    t = textures.create({.name = std::string(name), .width = image->width, .height = image->height});
+    textures.driver().upload(*t, image->pixels);
   }
   return t;
 }
 
-TexturePtr loadPngAsset(ImageStore& store, const AssetRoot& assets, Driver& driver,
+TexturePtr loadPngAsset(ImageStore& store, const AssetRoot& assets, TextureSet& textures,
                         std::string_view path, std::string* error) {
   ImageStore::Png png = store.png(assets, path, &assets.filesRead());
   if (!png.image) {
@@ -84,7 +83,7 @@ TexturePtr loadPngAsset(ImageStore& store, const AssetRoot& assets, Driver& driv
                    : png.error;
     return nullptr;
   }
-  return store.texture(png.image, path, driver);
+  return store.texture(png.image, path, textures);
 }
 
 }  // namespace fxkit

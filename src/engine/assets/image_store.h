@@ -11,7 +11,7 @@
 
 #include "core/value.h"
 #include "engine/assets/assets.h"
-#include "engine/render/driver.h"
+#include "engine/render/texture_set.h"
 #include "engine/render/texture.h"
 
 namespace fxkit {
@@ -40,10 +40,10 @@ class ImageStore {
   // noted in *read. The limit is checked from the header, before decoding.
   Png png(const AssetRoot& root, std::string_view relative, FilesRead* read);
 
-  // The texture of a decoded image, made and uploaded through `driver` on first use, named
+  // The texture of a decoded image, made in `textures` and uploaded through its driver on first use, named
   // `name`, and shared by every later use of the same image.
   TexturePtr texture(const std::shared_ptr<const ImageBuffer>& image, std::string_view name,
-                     Driver& driver);
+                     TextureSet& textures);
 
  private:
   std::size_t bytes_ = 0;
@@ -53,8 +53,8 @@ class ImageStore {
 };
 
 // A PNG texture asset of the package, named by its path (which may not leave the root),
-// decoded through the store and uploaded through `driver` once; null with the reason in *error.
-TexturePtr loadPngAsset(ImageStore& store, const AssetRoot& assets, Driver& driver,
+// decoded through the store and uploaded through the driver of `textures` once; null with the reason in *error.
+TexturePtr loadPngAsset(ImageStore& store, const AssetRoot& assets, TextureSet& textures,
                         std::string_view path, std::string* error = nullptr);
 
 }  // namespace fxkit

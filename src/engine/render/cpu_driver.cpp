@@ -9,27 +9,49 @@ namespace fxkit {
 CpuDriver::CpuDriver(std::shared_ptr<const ShaderRegistry> shaders)
     : shaders_(std::move(shaders)) {}
 
-// Storage waits for the first write (Texture allocates it on writing access).
-void CpuDriver::createTexture(Texture&) {}
-void CpuDriver::resizeTexture(Texture&) {}
+CpuImage* CpuDriver::image(const Texture& texture) {
+  auto it = images_.find(texture.handle());
+  return it == images_.end() ? nullptr : &it->second;
+}
+
+const CpuImage* CpuDriver::image(const Texture& texture) const {
+  auto it = images_.find(texture.handle());
+  return it == images_.end() ? nullptr : &it->second;
+}
+
+// Storage waits for the first write.
+void CpuDriver::createTexture(Texture& texture) {
+  images_.insert_or_assign(texture.handle(), CpuImage(texture.width(), texture.height()));
+}
+
+void CpuDriver::resizeTexture(Texture& texture) {
+  if (CpuImage* i = image(texture)) i->resize(texture.width(), texture.height());
+}
+
 void CpuDriver::destroyTexture(Texture& texture) {
-  texture.resize(0, 0);
+  if (target_ == image(texture)) target_ = nullptr;
+  images_.erase(texture.handle());
 }
 
 void CpuDriver::upload(Texture& texture, std::span<const std::uint8_t> rgba) {
-  if (rgba.size() != texture.byteSize() || rgba.empty()) return;
-  texture.assign(rgba.data());
+  CpuImage* i = image(texture);
+  if (!i || rgba.size() != i->byteSize() || rgba.empty()) return;
+  i->assign(rgba.data());
 }
 
 void CpuDriver::readPixels(const Texture& texture, std::vector<std::uint8_t>& out) {
-  if (const std::uint8_t* d = texture.data())
-    out.assign(d, d + texture.byteSize());
+  if (const CpuImage* i = image(texture))
+    i->read(out);
   else
     out.assign(texture.byteSize(), 0);
 }
 
+void CpuDriver::fillTexture(Texture& texture, const Color& color) {
+  if (CpuImage* i = image(texture)) i->fill(color);
+}
+
 void CpuDriver::beginView(const ViewDesc& view) {
-  target_ = view.target;
+  target_ = view.target ? image(*view.target) : nullptr;
   if (target_ && view.clear) target_->fill(*view.clear);
 }
 
@@ -38,30 +60,32 @@ void CpuDriver::endView() {
 }
 
 // Whole-texture copy: byte for byte at equal sizes, else scaled to the destination's size.
-void CpuDriver::copyTexture(const Texture& from, Texture& to) {
-  if (&from == &to) return;
-  if (!from.hasStorage()) {
-    to.fill({0, 0, 0, 0});
+void CpuDriver::copyTexture(const Texture& fromTexture, Texture& toTexture) {
+  const CpuImage* from = image(fromTexture);
+  CpuImage* to = image(toTexture);
+  if (!to || from == to) return;
+  if (!from || !from->hasStorage()) {
+    to->fill({0, 0, 0, 0});
     return;
   }
-  if (from.width() == to.width() && from.height() == to.height()) {
-    to.assign(from.data());
+  if (from->width() == to->width() && from->height() == to->height()) {
+    to->assign(from->data());
     return;
   }
-  Sampler s(&from);
-  for (int y = 0; y < to.height(); ++y)
-    for (int x = 0; x < to.width(); ++x)
-      std::memcpy(to.pixel(x, y), s.at((x + 0.5) / to.width(), (y + 0.5) / to.height()), 4);
+  Sampler s(from);
+  for (int y = 0; y < to->height(); ++y)
+    for (int x = 0; x < to->width(); ++x)
+      std::memcpy(to->writable(x, y), s.at((x + 0.5) / to->width(), (y + 0.5) / to->height()), 4);
 }
 
 void CpuDriver::draw(const DrawCall& d) {
   if (!target_ || !d.mesh || !d.material) return;
-  Texture& target = *target_;
+  CpuImage& target = *target_;
   static const TextureMap kNoGlobals;
   const SubMesh* sub = d.mesh->subMesh(d.subMesh);
   const CpuShader* shader = shaders_ ? shaders_->find(d.material->shader()) : nullptr;
   if (!sub || !shader || d.pass < 0 || d.pass >= static_cast<int>(shader->passes.size())) return;
-  ShaderInputs in{*d.material, d.block, d.globals ? *d.globals : kNoGlobals};
+  ShaderInputs in{*d.material, d.block, d.globals ? *d.globals : kNoGlobals, images_};
   FragmentProgram program = shader->passes[d.pass](in);
   if (!program) return;
   const Mesh& mesh = *d.mesh;

@@ -1,9 +1,13 @@
 #pragma once
-// The CPU reference driver: the rasteriser (raster.h) over each texture's RGBA8 storage, with
-// the C++ shaders of a registry. A draw touches only the pixels whose centres its triangles
-// cover; storage is allocated on a texture's first draw, clear to a colour or upload.
+// The CPU reference driver: the rasteriser (raster.h) over the RGBA8 images it keeps for every
+// texture announced to it, keyed by handle, with the C++ shaders of a registry. A draw touches
+// only the pixels whose centres its triangles cover; an image's storage is allocated on its
+// first draw, fill with a colour or upload. A texture never announced is not drawn to and
+// reads transparent black.
 #include <memory>
+#include <unordered_map>
 
+#include "engine/render/cpu_image.h"
 #include "engine/render/driver.h"
 #include "engine/render/shader_registry.h"
 
@@ -14,9 +18,17 @@ class CpuDriver : public Driver {
   explicit CpuDriver(std::shared_ptr<const ShaderRegistry> shaders);
   FXKIT_DRIVER_OPERATIONS(FXKIT_DRIVER_OVERRIDE)
 
+  // The image of a texture announced and not yet destroyed; null otherwise.
+  const CpuImage* image(const Texture& texture) const;
+  // The textures announced and not yet destroyed.
+  std::size_t textureCount() const { return images_.size(); }
+
  private:
+  CpuImage* image(const Texture& texture);
+
   std::shared_ptr<const ShaderRegistry> shaders_;
-  Texture* target_ = nullptr;
+  CpuImages images_;
+  CpuImage* target_ = nullptr;
 };
 
 }  // namespace fxkit

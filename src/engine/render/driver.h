@@ -2,9 +2,11 @@
 // The one interface that turns render state into pixels, declared once as a list of its
 // operations (FXKIT_DRIVER_OPERATIONS), in the manner of a driver API table: a driver declares
 // its overrides with the same list, so an operation added here is one that every driver must
-// define. Textures are passed as descriptors holding their handle (Texture::handle()); a
-// driver keys its own resources by it. Drivers: the CPU reference driver (cpu_driver.h), the
-// null driver (null_driver.h); a GPU driver is one more.
+// define. Textures are passed as descriptors holding their handle (Texture::handle()); the
+// driver keeps their pixels, keyed by it, and nothing reads or writes pixels around it. Every
+// texture is announced to it before any other operation names it (texture_set.h). Drivers:
+// the CPU reference driver (cpu_driver.h), the null driver (null_driver.h); a GPU driver is
+// one more.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -47,6 +49,8 @@ struct DrawCall {
   /* Whole-texture RGBA8 pixels, rows from the top; the sizes must match. */       \
   X(void, upload, (Texture & texture, std::span<const std::uint8_t> rgba))         \
   X(void, readPixels, (const Texture& texture, std::vector<std::uint8_t>& out))    \
+  /* Every pixel of the texture set to the colour, outside any view. */            \
+  X(void, fillTexture, (Texture & texture, const Color& color))                    \
   X(void, beginView, (const ViewDesc& view))                                       \
   X(void, endView, ())                                                             \
   X(void, draw, (const DrawCall& call))                                            \

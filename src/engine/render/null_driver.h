@@ -14,6 +14,7 @@ class NullDriver : public Driver {
   void readPixels(const Texture& t, std::vector<std::uint8_t>& out) override {
     out.assign(t.byteSize(), 0);
   }
+  void fillTexture(Texture&, const Color&) override {}
   void beginView(const ViewDesc&) override {}
   void endView() override {}
   void draw(const DrawCall&) override {}

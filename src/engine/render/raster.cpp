@@ -47,7 +47,7 @@ int clampPixel(double v, int n) { return static_cast<int>(std::clamp(v, 0.0, sta
 
 }  // namespace
 
-void rasterTriangle(Texture& target, const RasterVertex (&tri)[3], const FragmentProgram& program) {
+void rasterTriangle(CpuImage& target, const RasterVertex (&tri)[3], const FragmentProgram& program) {
   const int w = target.width(), h = target.height();
   if (w <= 0 || h <= 0 || !program) return;
   RasterVertex a = tri[0], b = tri[1], c = tri[2];
@@ -90,7 +90,7 @@ void rasterTriangle(Texture& target, const RasterVertex (&tri)[3], const Fragmen
     const double px = x0 + 0.5;
     const double wa = ea.at(ra, px), wb = eb.at(rb, px), wc = ec.at(rc, px);
     program({(wa * a.u + wb * b.u + wc * c.u) * inv, (wa * a.v + wb * b.v + wc * c.v) * inv, du, dv, x1 - x0,
-              target.pixel(x0, y)});
+              target.writable(x0, y)});
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The CPU rasteriser that the CPU driver draws with: a triangle touches only the pixels whose
 // centres it covers.
+#include "engine/render/cpu_image.h"
 #include "engine/render/shader_registry.h"
-#include "engine/render/texture.h"
 
 namespace fxkit {
 
@@ -12,6 +12,6 @@ struct RasterVertex {
 };
 // Runs `program` for every pixel of `target` whose centre the triangle covers. A pixel on an
 // edge shared by two triangles belongs to exactly one of them.
-void rasterTriangle(Texture& target, const RasterVertex (&tri)[3], const FragmentProgram& program);
+void rasterTriangle(CpuImage& target, const RasterVertex (&tri)[3], const FragmentProgram& program);
 
 }  // namespace fxkit

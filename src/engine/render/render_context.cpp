@@ -32,11 +32,11 @@ bool visibleInTree(const Entity& e) {
 
 RenderContext::RenderContext(TraceHub& trace, int width, int height)
     : trace_(trace),
-      output_(makeRenderTexture(kOutputName, width, height)),
-      renderTextures_(trace),
       driver_(std::make_unique<CpuDriver>(std::make_shared<const ShaderRegistry>())),
+      textures_(*driver_),
+      output_(textures_.create({.name = kOutputName, .width = width, .height = height, .renderTarget = true})),
+      renderTextures_(trace, textures_),
       quad_(fullScreenQuad()) {
-  renderTextures_.setDriver(driver_.get());
   renderTextures_.inputResized(width, height);
 }
 
@@ -52,8 +52,7 @@ Material* RenderContext::findMaterial(std::string_view name) const {
 }
 
 void RenderContext::inputResized(int width, int height) {
-  output_->resize(width, height);
-  driver_->resizeTexture(*output_);
+  textures_.resize(*output_, width, height);
   renderTextures_.inputResized(width, height);
 }
 
@@ -138,8 +137,8 @@ std::vector<std::uint8_t> RenderContext::readPixels(const Texture& texture) {
 
 void RenderContext::setDriver(std::unique_ptr<Driver> driver) {
   if (!driver) return;
+  textures_.setDriver(*driver);
   driver_ = std::move(driver);
-  renderTextures_.setDriver(driver_.get());
 }
 
 }  // namespace fxkit

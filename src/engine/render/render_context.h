@@ -15,6 +15,7 @@
 #include "engine/render/render_textures.h"
 #include "engine/render/shader_registry.h"
 #include "engine/render/texture.h"
+#include "engine/render/texture_set.h"
 #include "engine/trace.h"
 
 namespace fxkit {
@@ -32,6 +33,8 @@ class RenderContext {
   // stroke's scratch texture is "outputTex".
   static constexpr const char* kOutputName = "effectOutput";
   const TexturePtr& output() const { return output_; }
+  // Every texture of the effect is made here (named render textures through renderTextures).
+  TextureSet& textures() { return textures_; }
   RenderTextures& renderTextures() { return renderTextures_; }
   const RenderTextures& renderTextures() const { return renderTextures_; }
   void inputResized(int width, int height);
@@ -54,6 +57,7 @@ class RenderContext {
   }
 
   Driver& driver() { return *driver_; }
+  // The driver from now on, told of every live texture (with its content).
   void setDriver(std::unique_ptr<Driver> driver);
   // Global textures bound by command buffers; they hold for later buffers and views.
   const TextureMap& globals() const { return globals_; }
@@ -63,11 +67,13 @@ class RenderContext {
   void switchView(Texture* target, const std::optional<Color>& clear = std::nullopt);
 
   TraceHub& trace_;
+  // The driver outlives the texture set, which destroys what is left through it.
+  std::unique_ptr<Driver> driver_;
+  TextureSet textures_;
   std::vector<std::unique_ptr<Material>> materials_;
   TexturePtr output_;
   RenderTextures renderTextures_;
   std::vector<CommandList> submitted_;
-  std::unique_ptr<Driver> driver_;
   TextureMap globals_;
   Texture* viewTarget_ = nullptr;  // the view begun last, null when none is open
   std::shared_ptr<const Mesh> quad_;

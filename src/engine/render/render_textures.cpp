@@ -51,19 +51,15 @@ TexturePtr RenderTextures::make(TextureDesc desc, std::optional<Vec2> scale, boo
   }
   // The old texture counts until the new one is made: the limit holds throughout.
   if (!fits(desc.width, desc.height, desc.kind)) return nullptr;
-  if (old != entries_.end()) {
-    if (driver_) driver_->destroyTexture(*old->second.texture);
-    entries_.erase(old);
-  }
+  if (old != entries_.end()) entries_.erase(old);
   desc.renderTarget = true;
   if (desc.kind == RenderTextureKind::Screen) {
     scale = Vec2{1, 1};
     desc.width = inputWidth_;
     desc.height = inputHeight_;
   }
-  auto t = std::make_shared<Texture>(std::move(desc));
+  TexturePtr t = textures_.create(std::move(desc));
   entries_.emplace(t->name(), Entry{t, scale});
-  if (driver_) driver_->createTexture(*t);
   sizeTo(*t, t->width(), t->height(), true);
   return t;
 }
@@ -120,10 +116,7 @@ std::string RenderTextures::limitText(std::size_t asked) {
 
 void RenderTextures::sizeTo(Texture& t, int width, int height, bool always) {
   if (!always && t.width() == width && t.height() == height) return;
-  if (t.width() != width || t.height() != height) {
-    t.resize(width, height);
-    if (driver_) driver_->resizeTexture(t);
-  }
+  if (t.width() != width || t.height() != height) textures_.resize(t, width, height);
   if (!hub_.active()) return;
   TraceRecord r{"renderTexture", {}};
   r.add("texture", t.name()).add("width", t.width()).add("height", t.height());

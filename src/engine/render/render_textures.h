@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "core/linalg.h"
-#include "engine/render/driver.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_set.h"
 #include "engine/trace.h"
 
 namespace fxkit {
@@ -24,9 +23,8 @@ class RenderTextures {
   // size: the named ones (camera targets, chain slots), the output and a canvas layer.
   static constexpr std::size_t kMaxBytes = std::size_t{2} << 30;
 
-  explicit RenderTextures(TraceHub& hub) : hub_(hub) {}
-  // The driver told of every creation and change of size (the render context's).
-  void setDriver(Driver* driver) { driver_ = driver; }
+  // Textures are made and resized through `textures` (the render context's).
+  RenderTextures(TraceHub& hub, TextureSet& textures) : hub_(hub), textures_(textures) {}
 
   // A new render texture under its name. A screen texture is sized to the input image
   // whatever `desc` says. Null, making nothing, when it would take the render textures past
@@ -34,8 +32,9 @@ class RenderTextures {
   TexturePtr create(TextureDesc desc);
   // A new render texture of `scale` times the input image's size per axis; null as create.
   TexturePtr createRelative(TextureDesc desc, Vec2 scale);
-  // As create, but a texture of that name is replaced on purpose: the driver destroys the
-  // old one (a chain building its slots anew). Null, keeping the old one, past kMaxBytes.
+  // As create, but a texture of that name is replaced on purpose (a chain building its slots
+  // anew): the old one leaves the table and is destroyed when its last holder lets it go.
+  // Null, keeping the old one, past kMaxBytes.
   TexturePtr replace(TextureDesc desc);
   // Null when none of that name exists.
   TexturePtr find(std::string_view name) const;
@@ -80,7 +79,7 @@ class RenderTextures {
   int scaled(int side, double scale) const;
 
   TraceHub& hub_;
-  Driver* driver_ = nullptr;
+  TextureSet& textures_;
   std::map<std::string, Entry, std::less<>> entries_;
   int inputWidth_ = 0;
   int inputHeight_ = 0;

@@ -16,17 +16,24 @@ TexturePtr ShaderInputs::texture(std::string_view name) const {
   return it == globals.end() ? nullptr : it->second.lock();
 }
 
+std::optional<Sampler> ShaderInputs::sampler(std::string_view name) const {
+  TexturePtr t = texture(name);
+  if (!t) return std::nullopt;
+  auto it = images.find(t->handle());
+  return Sampler(it == images.end() ? nullptr : &it->second);
+}
+
 std::optional<double> ShaderInputs::number(std::string_view name) const {
   if (auto f = material.getFloat(name)) return f;
   if (auto i = material.getInt(name)) return *i;
   return std::nullopt;
 }
 
-Sampler::Sampler(const Texture* t) {
-  if (!t || t->width() <= 0 || t->height() <= 0 || !t->data()) return;
-  data_ = t->data();
-  w_ = t->width();
-  h_ = t->height();
+Sampler::Sampler(const CpuImage* image) {
+  if (!image || image->width() <= 0 || image->height() <= 0 || !image->data()) return;
+  data_ = image->data();
+  w_ = image->width();
+  h_ = image->height();
 }
 
 const std::uint8_t* Sampler::at(double u, double v) const {
@@ -60,9 +67,9 @@ const std::uint8_t* Sampler::row(const FragmentSpan& s) const {
 namespace {
 // Pass 0 of "blit": the texture bound as "_MainTex", copied where the quad lands.
 FragmentProgram blitPass(const ShaderInputs& in) {
-  TexturePtr src = in.texture("_MainTex");
+  std::optional<Sampler> src = in.sampler("_MainTex");
   if (!src) return {};
-  return [src, s = Sampler(src.get())](const FragmentSpan& f) {
+  return [s = *src](const FragmentSpan& f) {
     const std::uint8_t* row = s.row(f);
     if (row && !overlaps(row, f.dst, f.count * 4u))
       return static_cast<void>(std::memcpy(f.dst, row, f.count * 4u));

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/cpu_image.h"
 #include "engine/render/material.h"
 #include "engine/render/property_block.h"
 #include "engine/render/texture.h"
@@ -20,13 +21,19 @@ namespace fxkit {
 // unbound, as on a GPU.
 using TextureMap = std::map<std::string, std::weak_ptr<Texture>, std::less<>>;
 
-// What a pass may read: the property block first, then the material, then global textures.
+class Sampler;
+
+// What a pass may read: the property block first, then the material, then global textures;
+// their pixels are the driver's images.
 struct ShaderInputs {
   const Material& material;
   const PropertyBlock* block;
   const TextureMap& globals;
+  const CpuImages& images;
 
   TexturePtr texture(std::string_view name) const;
+  // A sampler of the texture bound under the name; nothing when none is bound.
+  std::optional<Sampler> sampler(std::string_view name) const;
   // A float or int parameter of the material.
   std::optional<double> number(std::string_view name) const;
 };
@@ -59,10 +66,11 @@ class ShaderRegistry {
   std::map<std::string, CpuShader, std::less<>> shaders_;
 };
 
-// Nearest-pixel sampling, clamped to the edges; a texture without pixels reads transparent.
+// Nearest-pixel sampling, clamped to the edges; an image without pixels (or none) reads
+// transparent.
 class Sampler {
  public:
-  explicit Sampler(const Texture* t);
+  explicit Sampler(const CpuImage* image);
   const std::uint8_t* at(double u, double v) const;
   // The texel under the k-th pixel of a span.
   const std::uint8_t* at(const FragmentSpan& s, int k) const { return at(s.u + k * s.du, s.v + k * s.dv); }

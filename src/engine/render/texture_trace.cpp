@@ -5,19 +5,18 @@
 
 namespace fxkit {
 
-void resizeAndReport(Driver& driver, TraceHub& hub, Texture& texture, int width, int height) {
-  texture.resize(width, height);
-  driver.resizeTexture(texture);
+void resizeAndReport(TextureSet& textures, TraceHub& hub, Texture& texture, int width, int height) {
+  textures.resize(texture, width, height);
   if (!hub.active()) return;
   TraceRecord r{"textureSize", {}};
   r.add("texture", texture.name()).add("width", texture.width()).add("height", texture.height());
   hub.emit(r);
 }
 
-void storeImage(Driver& driver, TraceHub& hub, Texture& texture, const ImageBuffer& image,
+void storeImage(TextureSet& textures, TraceHub& hub, Texture& texture, const ImageBuffer& image,
                 std::string_view source) {
   if (texture.width() != image.width || texture.height() != image.height)
-    resizeAndReport(driver, hub, texture, image.width, image.height);
+    resizeAndReport(textures, hub, texture, image.width, image.height);
   const int c = std::clamp(image.channels, 1, 4);
   std::vector<std::uint8_t> rgba(texture.byteSize(), 0);
   // An image short of pixels (built by hand, not read) leaves the rest transparent black.
@@ -31,7 +30,7 @@ void storeImage(Driver& driver, TraceHub& hub, Texture& texture, const ImageBuff
     out[2] = grey ? in[0] : in[2];
     out[3] = c == 2 ? in[1] : c == 4 ? in[3] : 255;
   }
-  driver.upload(texture, rgba);
+  textures.driver().upload(texture, rgba);
   if (!hub.active()) return;
   TraceRecord r{"textureCopy", {}};
   r.add("texture", texture.name()).add("source", source);

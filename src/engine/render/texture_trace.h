@@ -3,21 +3,20 @@
 #include <string_view>
 
 #include "core/value.h"
-#include "engine/render/driver.h"
-#include "engine/render/texture.h"
+#include "engine/render/texture_set.h"
 #include "engine/trace.h"
 
 namespace fxkit {
 
 // Resizes the texture (its content is cleared), tells the driver and, when the trace is on,
 // records {"op": "textureSize", "texture", "width", "height"}.
-void resizeAndReport(Driver& driver, TraceHub& hub, Texture& texture, int width, int height);
+void resizeAndReport(TextureSet& textures, TraceHub& hub, Texture& texture, int width, int height);
 
-// Uploads an image to the texture through the driver, the texture first sized to the image
+// Uploads an image to the texture through the set's driver, the texture first sized to the image
 // when their sizes differ (as resizeAndReport). Images of 1 or 2 channels are grey (with alpha),
 // 3 channels opaque. When the trace is on, records {"op": "textureCopy", "texture", "source",
 // "width", "height", "digest"}; `source` names where the image came from.
-void storeImage(Driver& driver, TraceHub& hub, Texture& texture, const ImageBuffer& image,
+void storeImage(TextureSet& textures, TraceHub& hub, Texture& texture, const ImageBuffer& image,
                 std::string_view source);
 
 }  // namespace fxkit
