@@ -30,7 +30,8 @@ struct CutoutCanvas {
     scene.render().setDriver(std::make_unique<CpuDriver>(shaders));
     CanvasSetup setup;
     setup.entity = scene.createEntity("Canvas");
-    setup.layer = makeRenderTexture("layer", width, height);
+    setup.layer = scene.render().textures().create(
+        {.name = "layer", .width = width, .height = height, .renderTarget = true});
     setup.blitMaterial = scene.render().createMaterial("blit", "blit");
     setup.brush.material = scene.render().createMaterial("cutoutBrush", "cutout_brush");
     setup.brush.material->setPassCount(2);

@@ -38,8 +38,9 @@ class BrushFixture {
     fx->scene().trace().setSink(&trace);
     fx->start();
     canvas = fx->scene().service<BrushSystem>()->canvas();
-    auto& px = canvas->layer()->pixels();
+    std::vector<std::uint8_t> px(canvas->layer()->byteSize());
     for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>((i * 37 + i / 251) % 200);
+    fx->scene().render().driver().upload(*canvas->layer(), px);
   }
   ~BrushFixture() {
     fx->scene().trace().setSink(nullptr);
@@ -52,7 +53,8 @@ class BrushFixture {
   void frame(int n = 1) {
     for (int i = 0; i < n; ++i) fx->frame(1.0 / 30);
   }
-  std::vector<std::uint8_t> pixels() const { return canvas->layer()->pixels(); }
+  std::vector<std::uint8_t> pixels() const { return pixelsOf(canvas->layer()); }
+  std::vector<std::uint8_t> pixelsOf(const TexturePtr& t) const { return fx->scene().render().readPixels(*t); }
   Stroke& stroke(std::size_t i) const { return *canvas->strokes().at(i); }
   Controller* controller(std::size_t i) const { return controllerOf(stroke(i).entity()); }
   // The stroke box on the half-resolution pixel grid, in pixels: x0, y0, x1, y1 (exclusive).

@@ -86,8 +86,8 @@ TEST(CutoutStroke, OneSegmentStrokeDrawsAndCropsInItsFirstFrame) {
   EXPECT_NE(f.pixels(), before);
   EXPECT_EQ(f.controller(0)->getField("cacheFlag"), Value(true));
   const auto box = f.pixelBox(0);
-  EXPECT_EQ(f.stroke(0).redoCache()->texture()->pixels(), region(f.pixels(), 64, box));
-  EXPECT_EQ(f.stroke(0).undoCache()->texture()->pixels(), region(before, 64, box));
+  EXPECT_EQ(f.pixelsOf(f.stroke(0).redoCache()->texture()), region(f.pixels(), 64, box));
+  EXPECT_EQ(f.pixelsOf(f.stroke(0).undoCache()->texture()), region(before, 64, box));
   // The finish ran after that render: the generating components are gone.
   EXPECT_EQ(f.stroke(0).entity()->get<BrushMeshGenerator>(), nullptr);
   EXPECT_EQ(f.stroke(0).entity()->get<BrushInputProcessor>(), nullptr);
@@ -268,14 +268,14 @@ TEST(CutoutStroke, TheScratchTextureIsNotNamedAsTheEffectsOutput) {
 
 TEST(CutoutStroke, AnEraserStrokeOnAFullMaskTakesTheCoverageAway) {
   BrushFixture f("cutout-eraser");
-  f.canvas->layer()->fill({1, 1, 1, 1});
+  f.fx->scene().render().driver().fillTexture(*f.canvas->layer(), {1, 1, 1, 1});
   const auto before = f.pixels();
   f.canvas->begin({0.5, 0.5});
   f.canvas->end();
   f.frame();
-  const std::uint8_t* centre = f.canvas->layer()->pixel(32, 24);
-  EXPECT_EQ(centre[3], 0);
-  EXPECT_EQ(f.canvas->layer()->pixel(0, 0)[3], 255);
+  const std::vector<std::uint8_t> erased = f.pixels();
+  EXPECT_EQ(erased[(24 * 64 + 32) * 4 + 3], 0);  // the centre
+  EXPECT_EQ(erased[3], 255);
   f.canvas->undo();
   f.frame();
   EXPECT_EQ(f.pixels(), before);

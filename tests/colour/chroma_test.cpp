@@ -125,7 +125,8 @@ TEST(ChromaKey, UnusableValuesAndNodeUpdatesChangeNoSlider) {
 TEST(ChromaKey, ATextureTheMaterialDoesNotHoldIsSkipped) {
   Effect fx;
   Material& m = fx.controllerEntity("Chroma", "colour/chroma");
-  m.setTexture("alphaMapTexture", std::make_shared<Texture>("alphaMap", 1, 1));
+  m.setTexture("alphaMapTexture",
+               fx.fx().scene().render().textures().create({.name = "alphaMap", .width = 1, .height = 1}));
   fx.start();
   fx.fx().setInputSize(64, 32);
   fx.event("spill", 0.5);

@@ -35,7 +35,7 @@ struct ChainEffect {
   std::unique_ptr<EffectInstance> fx;
   CapturingTrace trace;
   CapturingSink log;
-  TexturePtr photo = std::make_shared<Texture>("photo", 8, 8);
+  TexturePtr photo;
   std::vector<std::string> heard;  // the faults the host would tell the user
 
   // `chain`: the text of scripts/renderChain.json, or nothing for a package without one.
@@ -49,6 +49,7 @@ struct ChainEffect {
       addFiles(dir);
     }
     fx = loadPackage(dir.path(), catalogModules(), catalogPackageExtensions(), opts);
+    photo = scene().render().textures().create({.name = "photo", .width = 8, .height = 8});
     scene().publishTexture("#photo", photo);
     scene().trace().setSink(&trace);
     scene().logger().addSink(&log);

@@ -149,19 +149,21 @@ TEST(Structure, CopiesBothImagesEveryFrameOrNothing) {
   EXPECT_EQ(h->width(), 6);
   EXPECT_EQ(h->height(), 3);
   EXPECT_EQ(s->width(), 2);
-  EXPECT_EQ(std::vector<int>(h->pixel(5, 2), h->pixel(5, 2) + 4),
+  const std::vector<std::uint8_t> hPixels = e.fx->scene().render().readPixels(*h);
+  EXPECT_EQ(std::vector<int>(&hPixels[(2 * 6 + 5) * 4], &hPixels[(2 * 6 + 5) * 4 + 4]),
             (std::vector<int>{200, 200, 200, 255}));
   EXPECT_EQ(e.m().getInt("histWidth"), 6);
 
   // A result that lacks one image writes nothing; the textures keep their content.
   const auto writes = e.m().writeCount();
-  const std::string digest = h->digest();
+  const std::vector<std::uint8_t> content = e.fx->scene().render().readPixels(*h);
   e.deliver({{"StereoH_image", grey(4, 4, 0)}});
   e.fx->frame(0.033);
   e.deliver({{"StereoS_image", grey(4, 4, 0)}, {"other", grey(1, 1, 0)}});
   e.fx->frame(0.033);
   EXPECT_EQ(e.m().writeCount(), writes);
-  EXPECT_EQ(h->digest(), digest);
+  EXPECT_EQ(h->width(), 6);
+  EXPECT_EQ(e.fx->scene().render().readPixels(*h), content);
 }
 
 TEST(Structure, SliderIsANodeUpdateWrittenAtOnce) {

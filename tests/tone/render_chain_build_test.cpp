@@ -329,7 +329,7 @@ TEST(RenderChainBuild, ASlotWhoseNameIsTakenCreatesNoTexture) {
   Scene& scene = fx->scene();
   CapturingSink log;
   scene.logger().addSink(&log);
-  scene.publishTexture("#photo", std::make_shared<Texture>("photo", 8, 8));
+  scene.publishTexture("#photo", scene.render().textures().create({.name = "photo", .width = 8, .height = 8}));
   const TexturePtr cameraTarget = scene.render().renderTextures().find("__tmp_rt_1");
   fx->start();
   std::vector<std::string> errors;

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/null_driver.h"
+#include "engine/render/texture_set.h"
+
 namespace fxkit {
 namespace {
 
@@ -27,11 +30,15 @@ std::vector<int> slotsOf(std::vector<ChainPass>& link, bool share,
   std::vector<ChainSlot> table{{nullptr, kFull, kSlotNeverUsed}};
   const VisiblePasses visible(link);
   prepareScreenAndPassThrough(link, visible, kFull);
+  static NullDriver driver;
+  static TextureSet textures(driver);
   allocateSlots(link, visible, share, table, [](int slot, const ChainPass& p) -> TexturePtr {
     if (p.renderTextureType != kOffscreenTexture && p.renderTextureType != kScreenTexture)
       return nullptr;
-    return makeRenderTexture("__tmp_rt_" + std::to_string(slot - 1), p.outputSize->width,
-                             p.outputSize->height);
+    return textures.create({.name = "__tmp_rt_" + std::to_string(slot - 1),
+                            .width = p.outputSize->width,
+                            .height = p.outputSize->height,
+                            .renderTarget = true});
   });
   std::vector<int> slots;
   for (const ChainPass& p : link) slots.push_back(p.renderTextureIndex);

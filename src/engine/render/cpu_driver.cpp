@@ -9,7 +9,7 @@ namespace fxkit {
 CpuDriver::CpuDriver(std::shared_ptr<const ShaderRegistry> shaders)
     : shaders_(std::move(shaders)) {}
 
-CpuImage* CpuDriver::image(const Texture& texture) {
+CpuImage* CpuDriver::imageOf(const Texture& texture) {
   auto it = images_.find(texture.handle());
   return it == images_.end() ? nullptr : &it->second;
 }
@@ -25,33 +25,33 @@ void CpuDriver::createTexture(Texture& texture) {
 }
 
 void CpuDriver::resizeTexture(Texture& texture) {
-  if (CpuImage* i = image(texture)) i->resize(texture.width(), texture.height());
+  if (CpuImage* i = imageOf(texture)) i->resize(texture.width(), texture.height());
 }
 
 void CpuDriver::destroyTexture(Texture& texture) {
-  if (target_ == image(texture)) target_ = nullptr;
+  if (target_ == imageOf(texture)) target_ = nullptr;
   images_.erase(texture.handle());
 }
 
 void CpuDriver::upload(Texture& texture, std::span<const std::uint8_t> rgba) {
-  CpuImage* i = image(texture);
+  CpuImage* i = imageOf(texture);
   if (!i || rgba.size() != i->byteSize() || rgba.empty()) return;
   i->assign(rgba.data());
 }
 
 void CpuDriver::readPixels(const Texture& texture, std::vector<std::uint8_t>& out) {
-  if (const CpuImage* i = image(texture))
+  if (const CpuImage* i = imageOf(texture))
     i->read(out);
   else
     out.assign(texture.byteSize(), 0);
 }
 
 void CpuDriver::fillTexture(Texture& texture, const Color& color) {
-  if (CpuImage* i = image(texture)) i->fill(color);
+  if (CpuImage* i = imageOf(texture)) i->fill(color);
 }
 
 void CpuDriver::beginView(const ViewDesc& view) {
-  target_ = view.target ? image(*view.target) : nullptr;
+  target_ = view.target ? imageOf(*view.target) : nullptr;
   if (target_ && view.clear) target_->fill(*view.clear);
 }
 
@@ -61,8 +61,8 @@ void CpuDriver::endView() {
 
 // Whole-texture copy: byte for byte at equal sizes, else scaled to the destination's size.
 void CpuDriver::copyTexture(const Texture& fromTexture, Texture& toTexture) {
-  const CpuImage* from = image(fromTexture);
-  CpuImage* to = image(toTexture);
+  const CpuImage* from = imageOf(fromTexture);
+  CpuImage* to = imageOf(toTexture);
   if (!to || from == to) return;
   if (!from || !from->hasStorage()) {
     to->fill({0, 0, 0, 0});

@@ -24,7 +24,7 @@ class CpuDriver : public Driver {
   std::size_t textureCount() const { return images_.size(); }
 
  private:
-  CpuImage* image(const Texture& texture);
+  CpuImage* imageOf(const Texture& texture);
 
   std::shared_ptr<const ShaderRegistry> shaders_;
   CpuImages images_;

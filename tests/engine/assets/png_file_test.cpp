@@ -29,9 +29,10 @@ TEST(PngFile, AnInMemoryRootServesItsPngs) {
   const std::string png = smallPng();
   AssetRoot root = AssetRoot::inMemory("pkg", {{"t/a.png", png}, {"t/cut.png", png.substr(0, 60)}});
   NullDriver driver;
+  TextureSet textures(driver);
   ImageStore store;
   std::string error;
-  TexturePtr t = loadPngAsset(store, root, driver, "t/a.png", &error);
+  TexturePtr t = loadPngAsset(store, root, textures, "t/a.png", &error);
   ASSERT_TRUE(t) << error;
   EXPECT_EQ(t->width(), 3);
   EXPECT_EQ(t->height(), 2);
@@ -40,7 +41,7 @@ TEST(PngFile, AnInMemoryRootServesItsPngs) {
                                   std::pair{"t/none.png", "no such file"},
                                   std::pair{"../a.png", "\"..\" are refused"}}) {
     error.clear();
-    EXPECT_FALSE(loadPngAsset(store, root, driver, path, &error)) << path;
+    EXPECT_FALSE(loadPngAsset(store, root, textures, path, &error)) << path;
     EXPECT_NE(error.find(why), std::string::npos) << path << ": " << error;
   }
 }

@@ -36,7 +36,7 @@ class RecordingHooks : public StrokeHooks {
     r_.calls.push_back(tag("finish"));
     // As a stroke controller stores the crop it needs to undo.
     if (cropSide_ && stroke_->undoCache())
-      stroke_->undoCache()->setTexture(makeRenderTexture("undo", cropSide_, cropSide_));
+      stroke_->undoCache()->setTexture(scene_.render().textures().create({.name = "undo", .width = cropSide_, .height = cropSide_}));
   }
   bool atRest() const override { return rests_; }
 
@@ -57,7 +57,7 @@ struct BrushSystemFixture {
     CanvasSetup setup;
     setup.historyBytes = historyBytes;
     setup.entity = scene.createEntity("Canvas");
-    setup.layer = makeRenderTexture("layer", 100, 50);
+    setup.layer = scene.render().textures().create({.name = "layer", .width = 100, .height = 50});
     setup.brush.baseResolution = 100;
     setup.brush.strokeSize.number = 0.1;
     canvas = &brush.addCanvas(std::move(setup), [this, rests, cropSide](Stroke&) {

@@ -49,6 +49,16 @@ struct RasterFixture {
     b.drawMesh(mesh, Mat4::identity(), scene.render().createMaterial("blit", "blit"), 0, 0, &block);
     run(b);
   }
+  TexturePtr texture(const char* name, int w, int h) {
+    return scene.render().textures().create({.name = name, .width = w, .height = h, .renderTarget = true});
+  }
+  void fill(const TexturePtr& t, const Color& c) { scene.render().driver().fillTexture(*t, c); }
+  std::vector<std::uint8_t> pixels(const TexturePtr& t) { return scene.render().readPixels(*t); }
+  std::array<std::uint8_t, 4> at(const TexturePtr& t, int x, int y) {
+    const std::vector<std::uint8_t> px = pixels(t);
+    const std::size_t i = (static_cast<std::size_t>(y) * t->width() + x) * 4;
+    return {px[i], px[i + 1], px[i + 2], px[i + 3]};
+  }
   Scene scene;
 };
 
@@ -105,7 +115,7 @@ TEST(BoxUtility, BoxMeshSwitchesChoosePositionsAndTextureCoordinates) {
 TEST(Rasteriser, TrianglesSharingEdgesCoverEveryPixelOnce) {
   RasterFixture f;
   Material* mat = f.scene.render().createMaterial("m", "count");
-  auto target = makeRenderTexture("t", 37, 23);
+  auto target = f.texture("t", 37, 23);
   auto fan = std::make_shared<Mesh>("fan");
   // A fan of six triangles around an off-grid centre, covering the whole target.
   fan->positions = {{0.137, -0.211, 0}, {-1, -1, 0}, {0.3, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-0.4, 1, 0}, {-1, 1, 0}};
@@ -115,33 +125,38 @@ TEST(Rasteriser, TrianglesSharingEdgesCoverEveryPixelOnce) {
   b.setRenderTarget(target);
   b.drawMesh(fan, Mat4::identity(), mat, 0, 0);
   f.run(b);
+  const std::vector<std::uint8_t> px = f.pixels(target);
   for (int y = 0; y < 23; ++y)
-    for (int x = 0; x < 37; ++x) ASSERT_EQ(target->pixel(x, y)[0], 1) << x << "," << y;
+    for (int x = 0; x < 37; ++x) ASSERT_EQ(px[(y * 37 + x) * 4], 1) << x << "," << y;
 }
 
 TEST(Rasteriser, BlitOverABoxTouchesOnlyItsPixels) {
   RasterFixture f;
-  auto src = makeRenderTexture("src", 20, 10);
-  for (std::size_t i = 0; i < src->pixels().size(); ++i) src->pixels()[i] = static_cast<std::uint8_t>(i);
-  auto dst = makeRenderTexture("dst", 20, 10);
-  dst->fill({0, 0, 1, 1});
+  auto src = f.texture("src", 20, 10);
+  std::vector<std::uint8_t> ramp(src->byteSize());
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::uint8_t>(i);
+  f.scene.render().driver().upload(*src, ramp);
+  auto dst = f.texture("dst", 20, 10);
+  f.fill(dst, {0, 0, 1, 1});
   auto quad = std::make_shared<Mesh>("quad");
   // Pixels 5..14 by 2..6, texture coordinates over the same box.
   buildBoxMesh(*quad, {{-0.5, -0.6, 0}, {0.5, 0.4, 0}}, BoxCover::Box, BoxCover::Box);
   f.blit(quad, src, dst);
   const std::array<std::uint8_t, 4> untouched{0, 0, 255, 255};
+  const std::vector<std::uint8_t> drawn = f.pixels(dst);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 20; ++x) {
       const bool in = x >= 5 && x < 15 && y >= 2 && y < 7;
-      const std::uint8_t* want = in ? src->pixel(x, y) : untouched.data();
-      ASSERT_EQ(std::memcmp(dst->pixel(x, y), want, 4), 0) << x << "," << y;
+      const std::size_t i = (y * 20 + x) * 4;
+      const std::uint8_t* want = in ? &ramp[i] : untouched.data();
+      ASSERT_EQ(std::memcmp(&drawn[i], want, 4), 0) << x << "," << y;
     }
 }
 
 // The row pointer is a shortcut only: where it is given, every texel of the span is the one
 // the per-pixel path reads; texture-for-pixel mappings get it, anything doubtful does not.
 TEST(Sampler, RowPointerOnlyWhereEveryTexelFollowsInOneRow) {
-  Texture t("t", 64, 8);
+  CpuImage t(64, 8);
   t.fill({0.5, 0.5, 0.5, 0.5});
   const Sampler s(&t);
   const auto follows = [&](const FragmentSpan& f) {
@@ -172,7 +187,7 @@ TEST(Sampler, RowPointerOnlyWhereEveryTexelFollowsInOneRow) {
   }
   // Spans from many boxes mapped onto textures of many sizes, with steps a hair off.
   for (int w : {1, 3, 7, 64, 207, 1080, 16384}) {
-    Texture big("b", w, 1);
+    CpuImage big(w, 1);
     big.fill({1, 1, 1, 1});
     const Sampler b(&big);
     for (int x0 = 0; x0 < std::min(w, 40); ++x0)
@@ -186,7 +201,7 @@ TEST(Sampler, RowPointerOnlyWhereEveryTexelFollowsInOneRow) {
       }
   }
   // Without pixels: transparent black, as at() reads it.
-  const Texture empty("e", 64, 8);
+  const CpuImage empty(64, 8);
   const std::uint8_t* zeros = Sampler(&empty).row({0.3, 0.1, 0.7, 0.2, 64, nullptr});
   ASSERT_NE(zeros, nullptr);
   EXPECT_TRUE(std::all_of(zeros, zeros + 64 * 4, [](std::uint8_t b) { return b == 0; }));
@@ -196,35 +211,36 @@ TEST(Sampler, RowPointerOnlyWhereEveryTexelFollowsInOneRow) {
 // runs (the first pixel spreads), as it always has.
 TEST(Rasteriser, BlitOntoItselfReadsPixelByPixel) {
   RasterFixture f;
-  auto t = makeRenderTexture("t", 8, 1);
-  for (int x = 0; x < 8; ++x) t->pixel(x, 0)[0] = static_cast<std::uint8_t>(10 * x);
+  auto t = f.texture("t", 8, 1);
+  std::vector<std::uint8_t> row(8 * 4, 0);
+  for (int x = 0; x < 8; ++x) row[x * 4] = static_cast<std::uint8_t>(10 * x);
+  f.scene.render().driver().upload(*t, row);
   auto quad = std::make_shared<Mesh>("quad");
   // One triangle over pixels 1 to 7 of the row, pixel x reading texel x - 1.
   quad->positions = {{-0.75, -1, 0}, {2.75, -1, 0}, {-0.75, 3, 0}};
   quad->uvs = {{0, 0}, {1.75, 0}, {0, 1}};
   quad->addSubMesh({0, 1, 2});
   f.blit(quad, t, t);
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(t->pixel(x, 0)[0], 0) << x;
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(f.at(t, x, 0)[0], 0) << x;
 }
 
 TEST(Rasteriser, TexturesComeFromTheBlockThenTheMaterialThenGlobals) {
   RasterFixture f;
   Material* blit = f.scene.render().createMaterial("blit", "blit");
-  auto red = makeRenderTexture("red", 1, 1), green = makeRenderTexture("green", 1, 1),
-       blue = makeRenderTexture("blue", 1, 1);
-  red->fill({1, 0, 0, 1});
-  green->fill({0, 1, 0, 1});
-  blue->fill({0, 0, 1, 1});
+  auto red = f.texture("red", 1, 1), green = f.texture("green", 1, 1), blue = f.texture("blue", 1, 1);
+  f.fill(red, {1, 0, 0, 1});
+  f.fill(green, {0, 1, 0, 1});
+  f.fill(blue, {0, 0, 1, 1});
   auto quad = std::make_shared<Mesh>("quad");
   buildBoxMesh(*quad, {}, BoxCover::Whole, BoxCover::Whole);
-  auto target = makeRenderTexture("t", 2, 2);
+  auto target = f.texture("t", 2, 2);
   auto drawWith = [&](const PropertyBlock* block) {
     CommandBuffer b;
     b.setGlobalTexture("_MainTex", blue);
     b.setRenderTarget(target);
     b.drawMesh(quad, Mat4::identity(), blit, 0, 0, block);
     f.run(b);
-    return target->pixel(0, 0);
+    return f.at(target, 0, 0);
   };
   EXPECT_EQ(drawWith(nullptr)[2], 255);  // global
   blit->setTexture("_MainTex", green);
@@ -237,7 +253,7 @@ TEST(Rasteriser, TexturesComeFromTheBlockThenTheMaterialThenGlobals) {
 TEST(Rasteriser, BuffersRunInSubmissionOrderAndBindingsCarryOver) {
   RasterFixture f;
   Material* mat = f.scene.render().createMaterial("m", "value");
-  auto a = makeRenderTexture("a", 4, 4), copy = makeRenderTexture("copy", 2, 2);
+  auto a = f.texture("a", 4, 4), copy = f.texture("copy", 2, 2);
   auto quad = std::make_shared<Mesh>("quad");
   buildBoxMesh(*quad, {}, BoxCover::Whole, BoxCover::Whole);
   CommandBuffer first, second, dropped;
@@ -253,8 +269,8 @@ TEST(Rasteriser, BuffersRunInSubmissionOrderAndBindingsCarryOver) {
   f.scene.render().submit(second);
   f.scene.render().submit(dropped);
   f.scene.render().runCommandBuffers();
-  EXPECT_EQ(copy->pixel(1, 1)[0], 10);
-  EXPECT_EQ(a->pixel(0, 0)[1], 0);
+  EXPECT_EQ(f.at(copy, 1, 1)[0], 10);
+  EXPECT_EQ(f.at(a, 0, 0)[1], 0);
   // Unknown shader, missing pass, missing sub-mesh: nothing is drawn.
   Material* unknown = f.scene.render().createMaterial("u", "no_such_shader");
   CommandBuffer none;
@@ -264,7 +280,7 @@ TEST(Rasteriser, BuffersRunInSubmissionOrderAndBindingsCarryOver) {
   none.drawMesh(quad, Mat4::identity(), mat, 3, 0);
   mat->setFloat("value", 99);
   f.run(none);
-  EXPECT_EQ(a->pixel(0, 0)[0], 10);
+  EXPECT_EQ(f.at(a, 0, 0)[0], 10);
 }
 
 }  // namespace

@@ -33,14 +33,13 @@ TEST(RenderTextures, CreatedFoundAndSizedByKind) {
   s.trace().setSink(&trace);
   s.setInputSize(100, 50);
   RenderTextures& rts = s.render().renderTextures();
-  TexturePtr off = rts.create({.name = "__tmp_rt_1", .width = 30, .height = 20, .shared = true});
+  TexturePtr off = rts.create({.name = "__tmp_rt_1", .width = 30, .height = 20});
   TexturePtr screen =
       rts.create({.name = "screenRT", .width = 1, .height = 1, .kind = RenderTextureKind::Screen});
   TexturePtr tenth = rts.createRelative({.name = "blurRT"}, {0.1, 0.1});
   EXPECT_EQ(rts.find("__tmp_rt_1"), off);
   EXPECT_EQ(rts.find("missing"), nullptr);
   EXPECT_TRUE(off->isRenderTarget());
-  EXPECT_TRUE(off->desc().shared);
   EXPECT_EQ(screen->width(), 100);
 
   trace.records.clear();

@@ -36,6 +36,12 @@ Entity* renderer(Scene& s, const char* name, int layer, Entity* parent = nullptr
   return e;
 }
 
+// Whether the CPU driver of the scene holds pixel storage for the texture.
+bool stored(Scene& s, const Texture& t) {
+  const CpuImage* i = dynamic_cast<CpuDriver&>(s.render().driver()).image(t);
+  return i && i->hasStorage();
+}
+
 Camera* camera(Scene& s, const char* name, int order, std::uint64_t mask) {
   auto* c = s.createEntity(name)->add(std::make_unique<Camera>());
   c->renderOrder = order;
@@ -44,8 +50,8 @@ Camera* camera(Scene& s, const char* name, int order, std::uint64_t mask) {
 }
 
 TEST(Views, CamerasInRenderOrderDrawTheirLayersIntoTheirTargets) {
+  std::vector<std::string> log;  // outlives the scene, whose driver writes to it
   Scene s;
-  std::vector<std::string> log;
   s.render().setDriver(std::make_unique<RecordingDriver>(log));
   Camera* late = camera(s, "Late", 2, 0b01);
   Camera* early = camera(s, "Early", 1, 0b10);
@@ -83,8 +89,8 @@ TEST(Views, CamerasInRenderOrderDrawTheirLayersIntoTheirTargets) {
 }
 
 TEST(Views, EachMaterialDrawsItsSubMeshAndCallbacksMayRegisterCallbacks) {
+  std::vector<std::string> log;  // outlives the scene, whose driver writes to it
   Scene s;
-  std::vector<std::string> log;
   s.render().setDriver(std::make_unique<RecordingDriver>(log));
   Camera* cam = camera(s, "Cam", 0, 1);
   Entity* e = renderer(s, "m0", 0);
@@ -111,23 +117,25 @@ TEST(Views, EachMaterialDrawsItsSubMeshAndCallbacksMayRegisterCallbacks) {
 }
 
 TEST(Views, TheDriverIsToldOfRenderTexturesAndTheirSizes) {
+  std::vector<std::string> log;  // outlives the scene, whose driver writes to it
   Scene s;
-  std::vector<std::string> log;
   s.render().setDriver(std::make_unique<RecordingDriver>(log));
   s.render().renderTextures().create({.name = "fixed", .width = 8, .height = 8});
   s.render().renderTextures().create({.name = "screen", .kind = RenderTextureKind::Screen});
   s.setInputSize(100, 100);
-  EXPECT_EQ(log, (std::vector<std::string>{"create fixed", "create screen", "resize effectOutput",
-                                           "resize screen"}));
+  // The output existed before the driver was set: it is told of it first.
+  EXPECT_EQ(log, (std::vector<std::string>{"create effectOutput", "create fixed", "create screen",
+                                           "resize effectOutput", "resize screen"}));
 }
 
 // A name taken is refused, and the first texture stays the one found; a replacement asked
-// for by name has the driver destroy the old one first.
+// for by name takes the old one's place, and the driver destroys the old one when its last
+// holder lets it go.
 TEST(Views, ASecondRenderTextureOfANameIsRefusedUnlessReplaced) {
+  std::vector<std::string> log;  // outlives the scene, whose driver writes to it
   Scene s;
   CapturingSink sink;
   s.logger().addSink(&sink);
-  std::vector<std::string> log;
   s.render().setDriver(std::make_unique<RecordingDriver>(log));
   RenderTextures& rts = s.render().renderTextures();
   TexturePtr first = rts.create({.name = "slot", .width = 8, .height = 8});
@@ -140,7 +148,9 @@ TEST(Views, ASecondRenderTextureOfANameIsRefusedUnlessReplaced) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(rts.find("slot"), second);
   EXPECT_EQ(second->width(), 4);
-  EXPECT_EQ(log, (std::vector<std::string>{"create slot", "destroy slot", "create slot"}));
+  first.reset();
+  EXPECT_EQ(log, (std::vector<std::string>{"create effectOutput", "create slot", "create slot",
+                                           "destroy slot"}));
   s.logger().removeSink(&sink);
 }
 
@@ -157,7 +167,7 @@ TEST(Views, RenderTexturesThatNothingDrawsIntoCostNoPixels) {
       chain.back();  // clears to transparent: still nothing
   s.renderViews();
   s.render().runCommandBuffers();
-  for (const TexturePtr& t : chain) EXPECT_FALSE(t->hasStorage()) << t->name();
+  for (const TexturePtr& t : chain) EXPECT_FALSE(stored(s, *t)) << t->name();
 }
 
 TEST(Views, TheCpuDriverDrawsAFullScreenPassIntoTheCameraTarget) {
@@ -176,7 +186,7 @@ TEST(Views, TheCpuDriverDrawsAFullScreenPassIntoTheCameraTarget) {
   s.renderViews();
   const TexturePtr rt = s.render().renderTextures().find("rt");
   EXPECT_EQ(s.render().readPixels(*rt), std::vector<std::uint8_t>(3 * 2 * 4, 128));
-  EXPECT_FALSE(s.render().output()->hasStorage());
+  EXPECT_FALSE(stored(s, *s.render().output()));
 }
 
 }  // namespace
