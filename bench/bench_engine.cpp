@@ -1,6 +1,7 @@
 // The views of one frame: 20 cameras, each seeing one full-screen pass on its own layer, on
 // the null driver (trace only: the cost of the render model itself, with the heap allocations
-// per frame counted) and on the CPU driver at 720 × 1280.
+// per frame counted) and on the CPU driver at 720 × 1280. And the life of stroke-sized
+// textures through a render context's texture set and the CPU driver.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 
 #include "engine/render/cpu_driver.h"
 #include "engine/render/null_driver.h"
+#include "engine/render/render_context.h"
 #include "engine/scene.h"
 
 // Counting replacements of the global allocation functions. GCC reports free() in a replaced
@@ -109,6 +111,45 @@ void BM_CpuDriverFrame20CamerasFloor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CpuDriverFrame20CamerasFloor)->Unit(benchmark::kMillisecond);
+
+// A stroke's size of texture: its box at the brush's resolution.
+constexpr int kStrokeW = 207, kStrokeH = 100, kStrokeTextures = 1000;
+
+// 1 000 textures made through the texture set, each filled with a colour once (so that the
+// CPU driver allocates its pixels) and destroyed before the next, as a stroke's scratch
+// textures come and go.
+void BM_StrokeTextures1000(benchmark::State& state) {
+  TraceHub trace;
+  RenderContext ctx(trace, 64, 64);
+  ctx.setDriver(std::make_unique<CpuDriver>(std::make_shared<const ShaderRegistry>()));
+  const long before = allocations.load();
+  for (auto _ : state) {
+    for (int i = 0; i < kStrokeTextures; ++i) {
+      TexturePtr t = ctx.textures().create({.name = "strokeTex", .width = kStrokeW, .height = kStrokeH});
+      ctx.driver().fillTexture(*t, {0.2, 0.4, 0.6, 1});
+      benchmark::DoNotOptimize(t.get());
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocs/texture"] = benchmark::Counter(static_cast<double>(allocations.load() - before) /
+                                                        static_cast<double>(state.iterations() * kStrokeTextures));
+}
+BENCHMARK(BM_StrokeTextures1000)->Unit(benchmark::kMicrosecond);
+
+// Its floor: the same allocations, each with one fill, in plain vectors.
+void BM_StrokeTextures1000Floor(benchmark::State& state) {
+  std::uint32_t pixel;
+  const std::uint8_t rgba[4] = {51, 102, 153, 255};
+  std::memcpy(&pixel, rgba, 4);
+  for (auto _ : state) {
+    for (int i = 0; i < kStrokeTextures; ++i) {
+      std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kStrokeW) * kStrokeH, pixel);
+      benchmark::DoNotOptimize(pixels.data());
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StrokeTextures1000Floor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace fxkit

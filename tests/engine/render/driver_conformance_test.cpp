@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -480,6 +481,10 @@ std::vector<Case> allCases() {
     for (Case& c : kind()) out.push_back(std::move(c));
   return out;
 }
+
+// Parameters print by name in test output.
+void PrintTo(const DriverKind& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class DriverConformance : public testing::TestWithParam<std::tuple<DriverKind, Case>> {};
 
