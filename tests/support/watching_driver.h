@@ -45,12 +45,14 @@ class WatchingDriver : public Driver {
   }
   void destroyTexture(Texture& t) override {
     note("destroy " + t.name());
-    if (watch_.live.erase(t.handle()) == 0) fault("destroy", t, "not announced, or destroyed before");
+    if (watch_.live.erase(t.handle()) == 0)
+      fault("destroy", t, "not announced, or destroyed before");
     ++watch_.destroyed;
     inner_->destroyTexture(t);
     std::vector<std::uint8_t> rest;
     inner_->readPixels(t, rest);
-    if (rest.size() != t.byteSize() || std::any_of(rest.begin(), rest.end(), [](std::uint8_t b) { return b != 0; }))
+    if (rest.size() != t.byteSize() ||
+        std::any_of(rest.begin(), rest.end(), [](std::uint8_t b) { return b != 0; }))
       fault("destroy", t, "reads back other than transparent once destroyed");
   }
   void upload(Texture& t, std::span<const std::uint8_t> rgba) override {
@@ -99,10 +101,13 @@ class WatchingDriver : public Driver {
   }
 
  private:
-  static std::string size(const Texture& t) { return std::to_string(t.width()) + "x" + std::to_string(t.height()); }
+  static std::string size(const Texture& t) {
+    return std::to_string(t.width()) + "x" + std::to_string(t.height());
+  }
   static std::string bytes(const Color& c) {
     std::string s;
-    for (double v : {c.r, c.g, c.b, c.a}) s += (s.empty() ? "" : ",") + std::to_string(std::lround(v * 255));
+    for (double v : {c.r, c.g, c.b, c.a})
+      s += (s.empty() ? "" : ",") + std::to_string(std::lround(v * 255));
     return s;
   }
   void note(std::string line) { watch_.log.push_back(watch_.prefix + std::move(line)); }

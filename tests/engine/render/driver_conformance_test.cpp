@@ -76,7 +76,8 @@ Image pattern(int w, int h, std::uint8_t seed = 9) {
   std::vector<Pixel> px;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      px.push_back({static_cast<std::uint8_t>(x * 7 + 1), static_cast<std::uint8_t>(y * 7 + 3), seed, 255});
+      px.push_back(
+          {static_cast<std::uint8_t>(x * 7 + 1), static_cast<std::uint8_t>(y * 7 + 3), seed, 255});
   return pixels(w, h, px);
 }
 // The image of `w` × `h` whose pixels are the given texels of `from`, row by row.
@@ -86,6 +87,12 @@ Image texels(const Image& from, int w, int h, const std::vector<std::array<int, 
   return pixels(w, h, px);
 }
 
+// A 2 × 2 image over 4 × 4 pixels: each texel under 2 × 2 of them.
+Image doubled(const Image& i) {
+  const Pixel a = i.at(0, 0), b = i.at(1, 0), c = i.at(0, 1), d = i.at(1, 1);
+  return pixels(4, 4, {a, a, b, b, a, a, b, b, c, c, d, d, c, c, d, d});
+}
+
 constexpr Pixel kTransparent{0, 0, 0, 0};
 constexpr Pixel kBlue{0, 0, 255, 255};
 constexpr Pixel kWhite{255, 255, 255, 255};
@@ -93,9 +100,11 @@ constexpr Color kBlueColor{0, 0, 1, 1};
 
 // A quad over [x0, x1] × [y0, y1] of the target (canvas coordinates, -1 to 1) with texture
 // coordinates [u0, u1] × [v0, v1].
-std::shared_ptr<const Mesh> quad(std::array<double, 4> pos, std::array<double, 4> uv = {0, 0, 1, 1}) {
+std::shared_ptr<const Mesh> quad(std::array<double, 4> pos,
+                                 std::array<double, 4> uv = {0, 0, 1, 1}) {
   auto m = std::make_shared<Mesh>("quad");
-  m->positions = {{pos[0], pos[1], 0}, {pos[2], pos[1], 0}, {pos[2], pos[3], 0}, {pos[0], pos[3], 0}};
+  m->positions = {
+      {pos[0], pos[1], 0}, {pos[2], pos[1], 0}, {pos[2], pos[3], 0}, {pos[0], pos[3], 0}};
   m->uvs = {{uv[0], uv[1]}, {uv[2], uv[1]}, {uv[2], uv[3]}, {uv[0], uv[3]}};
   m->addSubMesh({0, 1, 2, 0, 2, 3});
   return m;
@@ -113,9 +122,9 @@ class Rig {
   }
 
   // Textures of the set, by name.
-  Texture& make(const std::string& name, int w, int h) {
-    tex[name] = ctx.textures().create({.name = name, .width = w, .height = h, .renderTarget = true});
-    return *tex[name];
+  void make(const std::string& name, int w, int h) {
+    tex[name] =
+        ctx.textures().create({.name = name, .width = w, .height = h, .renderTarget = true});
   }
   void resize(const std::string& name, int w, int h) {
     flush();
@@ -145,8 +154,12 @@ class Rig {
     cb.setRenderTarget(tex.at(name));
     cb.clearRenderTarget(c);
   }
-  void copy(const std::string& from, const std::string& to) { cb.copyTexture(tex.at(from), tex.at(to)); }
-  void global(const std::string& param, const std::string& name) { cb.setGlobalTexture(param, tex.at(name)); }
+  void copy(const std::string& from, const std::string& to) {
+    cb.copyTexture(tex.at(from), tex.at(to));
+  }
+  void global(const std::string& param, const std::string& name) {
+    cb.setGlobalTexture(param, tex.at(name));
+  }
   void draw(const std::string& target, Material* m, int pass, std::shared_ptr<const Mesh> mesh,
             const PropertyBlock* block = nullptr) {
     cb.setRenderTarget(tex.at(target));
@@ -166,11 +179,9 @@ class Rig {
     cb.clear();
   }
 
-  const DriverKind& kind() const { return kind_; }
-
   // Declared before the context, whose drivers write to them until it goes.
   std::vector<std::string> log;
-  std::deque<DriverWatch> watches;           // one per driver set, the current one last
+  std::deque<DriverWatch> watches;              // one per driver set, the current one last
   std::vector<std::shared_ptr<Driver>> inners;  // the drivers watched, in the same order
   TraceHub trace;
   RenderContext ctx{trace, 2, 2};
@@ -192,7 +203,7 @@ struct Case {
   std::string name;
   std::function<void(Rig&)> steps;
   std::vector<std::pair<std::string, Image>> expected;  // pixels of a driver that draws
-  std::vector<std::string> calls;                       // calls a driver receives (drivers that do not draw)
+  std::vector<std::string> calls;  // calls a driver receives (drivers that do not draw)
 };
 
 const std::array<std::array<int, 2>, 5> kOddSizes = {{{1, 1}, {3, 5}, {17, 1}, {1, 31}, {33, 33}}};
@@ -222,18 +233,19 @@ std::vector<Case> textureCases() {
                    r.upload("b", pattern(33, 33, 4));
                  },
                  {{"a", solid(17, 1, kTransparent)}, {"b", pattern(33, 33, 4)}},
-                 {"create a 3x5", "upload a", "resize a 17x1", "upload a", "create b 1x31", "upload b",
-                  "resize b 33x33", "upload b"}});
-  out.push_back({"FillSetsEveryPixel",
-                 [](Rig& r) {
-                   r.make("a", 3, 5);
-                   r.fill("a", {0.2, 0.4, 0.6, 1});
-                   r.make("b", 17, 1);
-                   r.upload("b", pattern(17, 1));
-                   r.fill("b", {0, 0, 0, 0});
-                 },
-                 {{"a", solid(3, 5, {51, 102, 153, 255})}, {"b", solid(17, 1, kTransparent)}},
-                 {"create a 3x5", "fill a 51,102,153,255", "create b 17x1", "upload b", "fill b 0,0,0,0"}});
+                 {"create a 3x5", "upload a", "resize a 17x1", "upload a", "create b 1x31",
+                  "upload b", "resize b 33x33", "upload b"}});
+  out.push_back(
+      {"FillSetsEveryPixel",
+       [](Rig& r) {
+         r.make("a", 3, 5);
+         r.fill("a", {0.2, 0.4, 0.6, 1});
+         r.make("b", 17, 1);
+         r.upload("b", pattern(17, 1));
+         r.fill("b", {0, 0, 0, 0});
+       },
+       {{"a", solid(3, 5, {51, 102, 153, 255})}, {"b", solid(17, 1, kTransparent)}},
+       {"create a 3x5", "fill a 51,102,153,255", "create b 17x1", "upload b", "fill b 0,0,0,0"}});
   out.push_back({"AViewsClearSetsEveryPixelOfItsTarget",
                  [](Rig& r) {
                    r.make("a", 1, 31);
@@ -257,31 +269,30 @@ std::vector<Case> copyCases() {
                    r.copy("a", "b");
                  },
                  {{"a", pattern(3, 5)}, {"b", pattern(3, 5)}},
-                 {"create a 3x5", "upload a", "create b 3x5", "fill b 0,0,255,255", "view effectOutput",
-                  "copy a -> b", "end"}});
+                 {"create a 3x5", "upload a", "create b 3x5", "fill b 0,0,255,255",
+                  "view effectOutput", "copy a -> b", "end"}});
   // Scaled, each pixel takes the texel under its centre.
   const Image p22 = pattern(2, 2), p32 = pattern(3, 2), p33 = pattern(33, 33);
-  out.push_back({"CopyScaledTakesTheTexelUnderEachPixelCentre",
-                 [](Rig& r) {
-                   for (auto [name, w, h] : {std::tuple{"up", 2, 2}, {"odd", 3, 2}, {"big", 33, 33}}) {
-                     r.make(name, w, h);
-                     r.upload(name, pattern(w, h));
-                   }
-                   r.make("up4", 4, 4);
-                   r.make("odd5", 5, 1);
-                   r.make("one", 1, 1);
-                   r.copy("up", "up4");
-                   r.copy("odd", "odd5");
-                   r.copy("big", "one");
-                 },
-                 {{"up4", texels(p22, 4, 4,
-                                 {{0, 0}, {0, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 0},
-                                  {0, 1}, {0, 1}, {1, 1}, {1, 1}, {0, 1}, {0, 1}, {1, 1}, {1, 1}})},
-                  {"odd5", texels(p32, 5, 1, {{0, 1}, {0, 1}, {1, 1}, {2, 1}, {2, 1}})},
-                  {"one", texels(p33, 1, 1, {{16, 16}})}},
-                 {"create up 2x2", "upload up", "create odd 3x2", "upload odd", "create big 33x33", "upload big",
-                  "create up4 4x4", "create odd5 5x1", "create one 1x1", "view effectOutput", "copy up -> up4",
-                  "copy odd -> odd5", "copy big -> one", "end"}});
+  out.push_back(
+      {"CopyScaledTakesTheTexelUnderEachPixelCentre",
+       [](Rig& r) {
+         for (auto [name, w, h] : {std::tuple{"up", 2, 2}, {"odd", 3, 2}, {"big", 33, 33}}) {
+           r.make(name, w, h);
+           r.upload(name, pattern(w, h));
+         }
+         r.make("up4", 4, 4);
+         r.make("odd5", 5, 1);
+         r.make("one", 1, 1);
+         r.copy("up", "up4");
+         r.copy("odd", "odd5");
+         r.copy("big", "one");
+       },
+       {{"up4", doubled(p22)},
+        {"odd5", texels(p32, 5, 1, {{0, 1}, {0, 1}, {1, 1}, {2, 1}, {2, 1}})},
+        {"one", texels(p33, 1, 1, {{16, 16}})}},
+       {"create up 2x2", "upload up", "create odd 3x2", "upload odd", "create big 33x33",
+        "upload big", "create up4 4x4", "create odd5 5x1", "create one 1x1", "view effectOutput",
+        "copy up -> up4", "copy odd -> odd5", "copy big -> one", "end"}});
   // A source never written is transparent, and so is the copy; a copy onto itself keeps it.
   out.push_back({"CopyOfANeverWrittenSourceClearsAndOntoItselfKeeps",
                  [](Rig& r) {
@@ -294,13 +305,14 @@ std::vector<Case> copyCases() {
                    r.copy("c", "c");
                  },
                  {{"b", solid(1, 1, kTransparent)}, {"c", pattern(3, 5)}},
-                 {"create empty 1x1", "create b 1x1", "fill b 0,0,255,255", "create c 3x5", "upload c",
-                  "view effectOutput", "copy empty -> b", "copy c -> c", "end"}});
+                 {"create empty 1x1", "create b 1x1", "fill b 0,0,255,255", "create c 3x5",
+                  "upload c", "view effectOutput", "copy empty -> b", "copy c -> c", "end"}});
   return out;
 }
 
 // The calls of one command buffer that binds `target` and draws into it.
-std::vector<std::string> drawCalls(const std::string& target, const std::vector<std::string>& draws) {
+std::vector<std::string> drawCalls(const std::string& target,
+                                   const std::vector<std::string>& draws) {
   std::vector<std::string> out{"view effectOutput", "end", "view " + target};
   out.insert(out.end(), draws.begin(), draws.end());
   out.push_back("end");
@@ -314,29 +326,32 @@ std::vector<std::string> concat(std::vector<std::string> a, const std::vector<st
 std::vector<Case> drawCases() {
   std::vector<Case> out;
   const Image p22 = pattern(2, 2), p21 = pattern(2, 1);
-  out.push_back({"BlitDrawsTheMaterialsTextureOverTheQuad",
-                 [](Rig& r) {
-                   r.make("src", 2, 2);
-                   r.upload("src", pattern(2, 2));
-                   r.make("dst", 4, 4);
-                   r.draw("dst", r.material("blit", "blit", {{"_MainTex", "src"}}), 0, quad(kWhole));
-                 },
-                 {{"dst", texels(p22, 4, 4,
-                                 {{0, 0}, {0, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 0},
-                                  {0, 1}, {0, 1}, {1, 1}, {1, 1}, {0, 1}, {0, 1}, {1, 1}, {1, 1}})}},
-                 concat({"create src 2x2", "upload src", "create dst 4x4"}, drawCalls("dst", {"draw blit/0"}))});
+  out.push_back(
+      {"BlitDrawsTheMaterialsTextureOverTheQuad",
+       [](Rig& r) {
+         r.make("src", 2, 2);
+         r.upload("src", pattern(2, 2));
+         r.make("dst", 4, 4);
+         r.draw("dst", r.material("blit", "blit", {{"_MainTex", "src"}}), 0, quad(kWhole));
+       },
+       {{"dst", doubled(p22)}},
+       concat({"create src 2x2", "upload src", "create dst 4x4"},
+              drawCalls("dst", {"draw blit/0"}))});
   // The pixels whose centres the quad does not cover keep what they held.
-  out.push_back({"BlitTouchesOnlyThePixelsItsTrianglesCover",
-                 [](Rig& r) {
-                   r.make("src", 2, 1);
-                   r.upload("src", pattern(2, 1));
-                   r.make("dst", 4, 2);
-                   r.fill("dst", kBlueColor);
-                   r.draw("dst", r.material("blit", "blit", {{"_MainTex", "src"}}), 0, quad(kLeftHalf));
-                 },
-                 {{"dst", pixels(4, 2, {p21.at(0, 0), p21.at(1, 0), kBlue, kBlue, p21.at(0, 0), p21.at(1, 0), kBlue, kBlue})}},
-                 concat({"create src 2x1", "upload src", "create dst 4x2", "fill dst 0,0,255,255"},
-                        drawCalls("dst", {"draw blit/0"}))});
+  out.push_back(
+      {"BlitTouchesOnlyThePixelsItsTrianglesCover",
+       [](Rig& r) {
+         r.make("src", 2, 1);
+         r.upload("src", pattern(2, 1));
+         r.make("dst", 4, 2);
+         r.fill("dst", kBlueColor);
+         r.draw("dst", r.material("blit", "blit", {{"_MainTex", "src"}}), 0, quad(kLeftHalf));
+       },
+       {{"dst", pixels(4, 2,
+                       {p21.at(0, 0), p21.at(1, 0), kBlue, kBlue, p21.at(0, 0), p21.at(1, 0), kBlue,
+                        kBlue})}},
+       concat({"create src 2x1", "upload src", "create dst 4x2", "fill dst 0,0,255,255"},
+              drawCalls("dst", {"draw blit/0"}))});
   // What a pass samples: the draw's property block first, then the material, then a global.
   out.push_back({"ABlockOutranksTheMaterialWhichOutranksAGlobal",
                  [](Rig& r) {
@@ -353,30 +368,51 @@ std::vector<Case> drawCases() {
                    r.draw("byMaterial", withTexture, 0, quad(kWhole));
                    r.draw("byGlobal", r.material("blitG", "blit"), 0, quad(kWhole));
                  },
-                 {{"byBlock", pattern(1, 1, 2)}, {"byMaterial", pattern(1, 1, 1)}, {"byGlobal", pattern(1, 1, 3)}},
-                 {"create m 1x1", "upload m", "create b 1x1", "upload b", "create g 1x1", "upload g",
-                  "create byBlock 1x1", "create byMaterial 1x1", "create byGlobal 1x1", "view effectOutput", "end",
-                  "view byBlock", "draw blitM/0", "end", "view byMaterial", "draw blitM/0", "end", "view byGlobal",
-                  "draw blitG/0", "end"}});
+                 {{"byBlock", pattern(1, 1, 2)},
+                  {"byMaterial", pattern(1, 1, 1)},
+                  {"byGlobal", pattern(1, 1, 3)}},
+                 {"create m 1x1",
+                  "upload m",
+                  "create b 1x1",
+                  "upload b",
+                  "create g 1x1",
+                  "upload g",
+                  "create byBlock 1x1",
+                  "create byMaterial 1x1",
+                  "create byGlobal 1x1",
+                  "view effectOutput",
+                  "end",
+                  "view byBlock",
+                  "draw blitM/0",
+                  "end",
+                  "view byMaterial",
+                  "draw blitM/0",
+                  "end",
+                  "view byGlobal",
+                  "draw blitG/0",
+                  "end"}});
   // No texture bound, a shader no driver knows, a pass the shader does not have.
-  out.push_back({"ADrawWithNothingToRunDrawsNothing",
-                 [](Rig& r) {
-                   r.make("src", 1, 1);
-                   r.upload("src", pattern(1, 1));
-                   r.make("dst", 3, 5);
-                   r.fill("dst", kBlueColor);
-                   r.draw("dst", r.material("unbound", "blit"), 0, quad(kWhole));
-                   r.draw("dst", r.material("unknown", "no_such_shader", {{"_MainTex", "src"}}), 0, quad(kWhole));
-                   r.draw("dst", r.material("pastLast", "blit", {{"_MainTex", "src"}}), 1, quad(kWhole));
-                 },
-                 {{"dst", solid(3, 5, kBlue)}},
-                 {"create src 1x1", "upload src", "create dst 3x5", "fill dst 0,0,255,255", "view effectOutput", "end",
-                  "view dst", "draw unbound/0", "end", "view dst", "draw unknown/0", "end", "view dst",
-                  "draw pastLast/1", "end"}});
+  out.push_back(
+      {"ADrawWithNothingToRunDrawsNothing",
+       [](Rig& r) {
+         r.make("src", 1, 1);
+         r.upload("src", pattern(1, 1));
+         r.make("dst", 3, 5);
+         r.fill("dst", kBlueColor);
+         r.draw("dst", r.material("unbound", "blit"), 0, quad(kWhole));
+         r.draw("dst", r.material("unknown", "no_such_shader", {{"_MainTex", "src"}}), 0,
+                quad(kWhole));
+         r.draw("dst", r.material("pastLast", "blit", {{"_MainTex", "src"}}), 1, quad(kWhole));
+       },
+       {{"dst", solid(3, 5, kBlue)}},
+       {"create src 1x1", "upload src", "create dst 3x5", "fill dst 0,0,255,255",
+        "view effectOutput", "end", "view dst", "draw unbound/0", "end", "view dst",
+        "draw unknown/0", "end", "view dst", "draw pastLast/1", "end"}});
   // The brush shaders' first pass: opaque white where the texture coordinates lie in the unit
   // disc (here every pixel but the corners), the rest kept.
-  const Image disc = pixels(4, 4, {kBlue, kWhite, kWhite, kBlue, kWhite, kWhite, kWhite, kWhite,  //
-                                   kWhite, kWhite, kWhite, kWhite, kBlue, kWhite, kWhite, kBlue});
+  const Image disc = pixels(4, 4,
+                            {kBlue, kWhite, kWhite, kBlue, kWhite, kWhite, kWhite, kWhite,  //
+                             kWhite, kWhite, kWhite, kWhite, kBlue, kWhite, kWhite, kBlue});
   for (const char* shader : {"cutout_brush", "cutout_eraser"}) {
     out.push_back({std::string(shader) + "CoverageMarksTheUnitDisc",
                    [shader](Rig& r) {
@@ -385,7 +421,8 @@ std::vector<Case> drawCases() {
                      r.draw("cover", r.material("brush", shader), 0, quad(kWhole, {-1, -1, 1, 1}));
                    },
                    {{"cover", disc}},
-                   concat({"create cover 4x4", "fill cover 0,0,255,255"}, drawCalls("cover", {"draw brush/0"}))});
+                   concat({"create cover 4x4", "fill cover 0,0,255,255"},
+                          drawCalls("cover", {"draw brush/0"}))});
   }
   // The second pass: the layer with the coverage's alpha added (brush) or taken away (eraser)
   // on every channel, saturated; the coverage's colour plays no part. Drawn into another
@@ -397,20 +434,24 @@ std::vector<Case> drawCases() {
   for (auto [shader, want] : {std::pair{"cutout_brush", added}, {"cutout_eraser", erased}}) {
     out.push_back({std::string(shader) + "CompositeAppliesTheCoverageToTheLayer",
                    [shader, layer, stroke](Rig& r) {
-                     for (const char* name : {"layer", "inPlace", "stroke", "out"}) r.make(name, 3, 1);
+                     for (const char* name : {"layer", "inPlace", "stroke", "out"})
+                       r.make(name, 3, 1);
                      r.upload("layer", layer);
                      r.upload("inPlace", layer);
                      r.upload("stroke", stroke);
-                     r.draw("out", r.material("apart", shader, {{"layerTexture", "layer"}, {"strokeTexture", "stroke"}}),
+                     r.draw("out",
+                            r.material("apart", shader,
+                                       {{"layerTexture", "layer"}, {"strokeTexture", "stroke"}}),
                             1, quad(kWhole));
                      r.draw("inPlace",
-                            r.material("onto", shader, {{"layerTexture", "inPlace"}, {"strokeTexture", "stroke"}}), 1,
-                            quad(kWhole));
+                            r.material("onto", shader,
+                                       {{"layerTexture", "inPlace"}, {"strokeTexture", "stroke"}}),
+                            1, quad(kWhole));
                    },
                    {{"out", want}, {"inPlace", want}, {"layer", layer}},
-                   {"create layer 3x1", "create inPlace 3x1", "create stroke 3x1", "create out 3x1", "upload layer",
-                    "upload inPlace", "upload stroke", "view effectOutput", "end", "view out", "draw apart/1", "end",
-                    "view inPlace", "draw onto/1", "end"}});
+                   {"create layer 3x1", "create inPlace 3x1", "create stroke 3x1", "create out 3x1",
+                    "upload layer", "upload inPlace", "upload stroke", "view effectOutput", "end",
+                    "view out", "draw apart/1", "end", "view inPlace", "draw onto/1", "end"}});
   }
   return out;
 }
@@ -419,21 +460,23 @@ std::vector<Case> lifetimeCases() {
   std::vector<Case> out;
   // A texture made after one of its size went starts transparent: only what is drawn shows.
   const Image p21 = pattern(2, 1);
-  out.push_back({"ADestroyedTextureIsForgottenAndLeavesNothingBehind",
-                 [](Rig& r) {
-                   r.make("src", 2, 1);
-                   r.upload("src", pattern(2, 1));
-                   r.make("gone", 4, 2);
-                   r.fill("gone", kBlueColor);
-                   r.drop("gone");
-                   r.make("next", 4, 2);
-                   r.draw("next", r.material("blit", "blit", {{"_MainTex", "src"}}), 0, quad(kLeftHalf));
-                 },
-                 {{"next", pixels(4, 2, {p21.at(0, 0), p21.at(1, 0), kTransparent, kTransparent, p21.at(0, 0),
-                                         p21.at(1, 0), kTransparent, kTransparent})}},
-                 concat({"create src 2x1", "upload src", "create gone 4x2", "fill gone 0,0,255,255", "destroy gone",
-                         "create next 4x2"},
-                        drawCalls("next", {"draw blit/0"}))});
+  out.push_back(
+      {"ADestroyedTextureIsForgottenAndLeavesNothingBehind",
+       [](Rig& r) {
+         r.make("src", 2, 1);
+         r.upload("src", pattern(2, 1));
+         r.make("gone", 4, 2);
+         r.fill("gone", kBlueColor);
+         r.drop("gone");
+         r.make("next", 4, 2);
+         r.draw("next", r.material("blit", "blit", {{"_MainTex", "src"}}), 0, quad(kLeftHalf));
+       },
+       {{"next", pixels(4, 2,
+                        {p21.at(0, 0), p21.at(1, 0), kTransparent, kTransparent, p21.at(0, 0),
+                         p21.at(1, 0), kTransparent, kTransparent})}},
+       concat({"create src 2x1", "upload src", "create gone 4x2", "fill gone 0,0,255,255",
+               "destroy gone", "create next 4x2"},
+              drawCalls("next", {"draw blit/0"}))});
   // Global bindings do not own their textures: one destroyed is unbound, and draws nothing.
   out.push_back({"AGlobalTextureDestroyedIsUnbound",
                  [](Rig& r) {
@@ -447,29 +490,33 @@ std::vector<Case> lifetimeCases() {
                    r.draw("dst", r.material("blit", "blit"), 0, quad(kWhole));
                  },
                  {{"dst", solid(1, 1, kBlue)}},
-                 concat({"create g 1x1", "upload g", "view effectOutput", "end", "destroy g", "create dst 1x1",
-                         "fill dst 0,0,255,255"},
+                 concat({"create g 1x1", "upload g", "view effectOutput", "end", "destroy g",
+                         "create dst 1x1", "fill dst 0,0,255,255"},
                         drawCalls("dst", {"draw blit/0"}))});
   // A driver set once textures exist is told of each, in the order made, with the content the
   // one before held (which then lets them go); it draws with the same shaders.
-  out.push_back({"ADriverSetLateKnowsEveryTextureWithItsContent",
-                 [](Rig& r) {
-                   r.make("a", 3, 5);
-                   r.upload("a", pattern(3, 5));
-                   r.make("b", 17, 1);
-                   r.make("c", 1, 1);
-                   r.fill("c", {0, 1, 0, 1});
-                   r.lateDriver();
-                   r.make("d", 3, 5);
-                   r.draw("d", r.material("blit", "blit", {{"_MainTex", "a"}}), 0, quad(kWhole));
-                 },
-                 {{"a", pattern(3, 5)}, {"b", solid(17, 1, kTransparent)}, {"c", solid(1, 1, {0, 255, 0, 255})},
-                  {"d", pattern(3, 5)}},
-                 concat({"create a 3x5", "upload a", "create b 17x1", "create c 1x1", "fill c 0,255,0,255",
-                         "late create effectOutput 2x2", "read effectOutput", "destroy effectOutput",
-                         "late create a 3x5", "read a", "destroy a", "late create b 17x1", "read b", "destroy b",
-                         "late create c 1x1", "read c", "destroy c", "late create d 3x5"},
-                        {"late view effectOutput", "late end", "late view d", "late draw blit/0", "late end"})});
+  out.push_back(
+      {"ADriverSetLateKnowsEveryTextureWithItsContent",
+       [](Rig& r) {
+         r.make("a", 3, 5);
+         r.upload("a", pattern(3, 5));
+         r.make("b", 17, 1);
+         r.make("c", 1, 1);
+         r.fill("c", {0, 1, 0, 1});
+         r.lateDriver();
+         r.make("d", 3, 5);
+         r.draw("d", r.material("blit", "blit", {{"_MainTex", "a"}}), 0, quad(kWhole));
+       },
+       {{"a", pattern(3, 5)},
+        {"b", solid(17, 1, kTransparent)},
+        {"c", solid(1, 1, {0, 255, 0, 255})},
+        {"d", pattern(3, 5)}},
+       concat(
+           {"create a 3x5", "upload a", "create b 17x1", "create c 1x1", "fill c 0,255,0,255",
+            "late create effectOutput 2x2", "read effectOutput", "destroy effectOutput",
+            "late create a 3x5", "read a", "destroy a", "late create b 17x1", "read b", "destroy b",
+            "late create c 1x1", "read c", "destroy c", "late create d 3x5"},
+           {"late view effectOutput", "late end", "late view d", "late draw blit/0", "late end"})});
   return out;
 }
 
@@ -483,8 +530,12 @@ std::vector<Case> allCases() {
 }
 
 // Parameters print by name in test output.
-void PrintTo(const DriverKind& k, std::ostream* os) { *os << k.name; }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DriverKind& k, std::ostream* os) {
+  *os << k.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DriverConformance : public testing::TestWithParam<std::tuple<DriverKind, Case>> {};
 
@@ -508,19 +559,23 @@ TEST_P(DriverConformance, Case) {
     EXPECT_EQ(calls, c.calls);
   }
 
-  for (const DriverWatch& w : r.watches) EXPECT_EQ(w.faults, std::vector<std::string>{}) << w.prefix;
+  for (const DriverWatch& w : r.watches)
+    EXPECT_EQ(w.faults, std::vector<std::string>{}) << w.prefix;
   // The current driver holds every live texture, and those it replaced hold none.
   EXPECT_EQ(r.watches.back().live.size(), r.ctx.textures().size());
   if (kind.kept) {
     for (std::size_t i = 0; i < r.inners.size(); ++i)
-      EXPECT_EQ(kind.kept(*r.inners[i]), i + 1 == r.inners.size() ? r.ctx.textures().size() : 0) << i;
+      EXPECT_EQ(kind.kept(*r.inners[i]), i + 1 == r.inners.size() ? r.ctx.textures().size() : 0)
+          << i;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDriver, DriverConformance,
-                         testing::Combine(testing::ValuesIn(drivers()), testing::ValuesIn(allCases())),
+                         testing::Combine(testing::ValuesIn(drivers()),
+                                          testing::ValuesIn(allCases())),
                          [](const auto& p) {
-                           return std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).name;
+                           return std::string(std::get<0>(p.param).name) + "_" +
+                                  std::get<1>(p.param).name;
                          });
 
 // ---- A whole effect: every texture it makes reaches the driver and goes through it.
@@ -533,8 +588,10 @@ TEST_P(DriverResources, AnEffectsTexturesAreAllDestroyedThroughTheDriver) {
   DriverWatch watch(log);
   std::size_t afterStroke = 0, afterUndoRedo = 0;
   {
-    auto fx = loadPackage(samplePackage("cutout-brush"), catalogModules(), catalogPackageExtensions(), {64, 48});
-    fx->scene().render().setDriver(std::make_unique<WatchingDriver>(kind.make(projectShaders()), watch));
+    auto fx = loadPackage(samplePackage("cutout-brush"), catalogModules(),
+                          catalogPackageExtensions(), {64, 48});
+    fx->scene().render().setDriver(
+        std::make_unique<WatchingDriver>(kind.make(projectShaders()), watch));
     fx->start();
     StrokeCanvas& canvas = *fx->scene().service<BrushSystem>()->canvas();
     auto frames = [&](int n) {
