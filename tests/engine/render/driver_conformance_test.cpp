@@ -5,6 +5,7 @@
 // destroyed texture reads back transparent, and the driver holds as many textures as are live.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -20,6 +21,7 @@
 #include "engine/render/cpu_driver.h"
 #include "engine/render/null_driver.h"
 #include "engine/render/render_context.h"
+#include "foundation/event.h"
 #include "host/catalog.h"
 #include "support/effect_fixture.h"
 #include "support/watching_driver.h"
@@ -578,53 +580,92 @@ INSTANTIATE_TEST_SUITE_P(EveryDriver, DriverConformance,
                                   std::get<1>(p.param).name;
                          });
 
-// ---- A whole effect: every texture it makes reaches the driver and goes through it.
+// ---- Whole effects: every texture one makes reaches the driver and goes through it, by the
+// time the effect is destroyed.
 
-class DriverResources : public testing::TestWithParam<DriverKind> {};
+void frames(EffectInstance& fx, int n) {
+  for (int i = 0; i < n; ++i) fx.frame(1.0 / 30);
+}
+
+struct EffectRun {
+  const char* package;
+  std::function<void(EffectInstance&, const DriverWatch&)> steps;
+};
+
+const std::vector<EffectRun>& effectRuns() {
+  static const std::vector<EffectRun> runs = {
+      // A stroke's textures and crops.
+      {"cutout-brush",
+       [](EffectInstance& fx, const DriverWatch& watch) {
+         StrokeCanvas& canvas = *fx.scene().service<BrushSystem>()->canvas();
+         frames(fx, 1);
+         const std::size_t before = watch.live.size();
+         canvas.begin({0.2, 0.3});
+         frames(fx, 1);
+         canvas.move({0.6, 0.4});
+         frames(fx, 1);
+         canvas.move({0.7, 0.7});
+         canvas.end();
+         frames(fx, 3);
+         // A finished stroke keeps its two crops, for undo and redo; its scratch textures went.
+         const std::size_t afterStroke = watch.live.size();
+         EXPECT_EQ(afterStroke, before + 2);
+         EXPECT_GT(watch.destroyed, 0u);
+         canvas.undo();
+         frames(fx, 2);
+         canvas.redo();
+         frames(fx, 2);
+         EXPECT_EQ(watch.live.size(), afterStroke);
+       }},
+      // Textures a controller resizes when the input changes size.
+      {"chroma",
+       [](EffectInstance& fx, const DriverWatch&) {
+         fx.sendEvent(setIntensity("intensity", 0.6));
+         frames(fx, 1);
+         fx.setInputSize(48, 64);
+         fx.sendEvent(setIntensity("spill", 0.2));
+         frames(fx, 2);
+       }},
+      // A texture a controller names by its path in the package.
+      {"contrast-v1", [](EffectInstance& fx, const DriverWatch&) { frames(fx, 2); }},
+  };
+  return runs;
+}
+
+void PrintTo(const EffectRun& r, std::ostream* os) {
+  *os << r.package;
+}
+
+class DriverResources : public testing::TestWithParam<std::tuple<DriverKind, EffectRun>> {};
 
 TEST_P(DriverResources, AnEffectsTexturesAreAllDestroyedThroughTheDriver) {
-  const DriverKind& kind = GetParam();
+  const auto& [kind, run] = GetParam();
   std::vector<std::string> log;  // outlive the effect, whose driver writes to them
   DriverWatch watch(log);
-  std::size_t afterStroke = 0, afterUndoRedo = 0;
   {
-    auto fx = loadPackage(samplePackage("cutout-brush"), catalogModules(),
-                          catalogPackageExtensions(), {64, 48});
+    auto fx = loadPackage(samplePackage(run.package), catalogModules(), catalogPackageExtensions(),
+                          {64, 48});
     fx->scene().render().setDriver(
         std::make_unique<WatchingDriver>(kind.make(projectShaders()), watch));
     fx->start();
-    StrokeCanvas& canvas = *fx->scene().service<BrushSystem>()->canvas();
-    auto frames = [&](int n) {
-      for (int i = 0; i < n; ++i) fx->frame(1.0 / 30);
-    };
-    frames(1);
-    const std::size_t before = watch.live.size();
-    canvas.begin({0.2, 0.3});
-    frames(1);
-    canvas.move({0.6, 0.4});
-    frames(1);
-    canvas.move({0.7, 0.7});
-    canvas.end();
-    frames(3);
-    // A finished stroke keeps its two crops, for undo and redo; its scratch textures are gone.
-    afterStroke = watch.live.size();
-    EXPECT_EQ(afterStroke, before + 2);
-    canvas.undo();
-    frames(2);
-    canvas.redo();
-    frames(2);
-    afterUndoRedo = watch.live.size();
+    run.steps(*fx, watch);
     fx->destroy();
   }
-  EXPECT_EQ(afterUndoRedo, afterStroke);
-  EXPECT_GT(watch.created, afterStroke);
+  EXPECT_GT(watch.created, 1u);
   EXPECT_EQ(watch.destroyed, watch.created);
   EXPECT_TRUE(watch.live.empty());
   EXPECT_EQ(watch.faults, std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDriver, DriverResources, testing::ValuesIn(drivers()),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryDriver, DriverResources,
+                         testing::Combine(testing::ValuesIn(drivers()),
+                                          testing::ValuesIn(effectRuns())),
+                         [](const auto& p) {
+                           std::string name = std::string(std::get<0>(p.param).name) + "_" +
+                                              std::get<1>(p.param).package;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace fxkit::test
