@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -588,7 +589,7 @@ void frames(EffectInstance& fx, int n) {
 }
 
 struct EffectRun {
-  const char* package;
+  std::string package;
   std::function<void(EffectInstance&, const DriverWatch&)> steps;
 };
 
@@ -629,7 +630,21 @@ const std::vector<EffectRun>& effectRuns() {
       // A texture a controller names by its path in the package.
       {"contrast-v1", [](EffectInstance& fx, const DriverWatch&) { frames(fx, 2); }},
   };
-  return runs;
+  // Every other sample package: loaded, started and run for two frames.
+  static const std::vector<EffectRun> all = [] {
+    std::vector<EffectRun> out = runs;
+    std::vector<std::string> others;
+    for (const auto& e : std::filesystem::directory_iterator(sourceDir() / "packages"))
+      if (e.is_directory() && std::none_of(runs.begin(), runs.end(), [&](const EffectRun& r) {
+            return r.package == e.path().filename();
+          }))
+        others.push_back(e.path().filename().string());
+    std::sort(others.begin(), others.end());
+    for (std::string& p : others)
+      out.push_back({std::move(p), [](EffectInstance& fx, const DriverWatch&) { frames(fx, 2); }});
+    return out;
+  }();
+  return all;
 }
 
 void PrintTo(const EffectRun& r, std::ostream* os) {
@@ -651,7 +666,7 @@ TEST_P(DriverResources, AnEffectsTexturesAreAllDestroyedThroughTheDriver) {
     run.steps(*fx, watch);
     fx->destroy();
   }
-  EXPECT_GT(watch.created, 1u);
+  EXPECT_GE(watch.created, 1u);  // the output at least
   EXPECT_EQ(watch.destroyed, watch.created);
   EXPECT_TRUE(watch.live.empty());
   EXPECT_EQ(watch.faults, std::vector<std::string>{});
