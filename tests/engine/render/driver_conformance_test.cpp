@@ -1,15 +1,14 @@
-// One table of cases run against every driver, through the engine's own objects (the render
-// context, its texture set, command buffers, materials). For a driver that draws, each case
-// names the exact pixels its textures read back; for one that does not, the calls the driver
-// receives. Every driver, in every case: no operation names a texture it was not told of, a
-// destroyed texture reads back transparent, and the driver holds as many textures as are live.
+// One table of cases run against every driver (tests/support/driver_kinds.h), through the
+// engine's own objects (the render context, its texture set, command buffers, materials). For
+// a driver that draws, each case names the exact pixels its textures read back; for one that
+// does not, the calls the driver receives. Every driver, in every case: no operation names a
+// texture it was not told of, a destroyed texture reads back transparent, and the driver holds
+// as many textures as are live.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,41 +17,12 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/brush/brush_system.h"
-#include "engine/render/cpu_driver.h"
-#include "engine/render/null_driver.h"
 #include "engine/render/render_context.h"
-#include "foundation/event.h"
-#include "host/catalog.h"
-#include "support/effect_fixture.h"
+#include "support/driver_kinds.h"
 #include "support/watching_driver.h"
 
 namespace fxkit::test {
 namespace {
-
-// ---- The drivers. A new one is one more line here.
-
-struct DriverKind {
-  const char* name;
-  bool draws;  // whether it keeps pixels: its cases check pixels, else the calls it receives
-  std::function<std::shared_ptr<Driver>(std::shared_ptr<const ShaderRegistry>)> make;
-  // How many textures the driver holds resources for; empty for a driver that holds none.
-  std::function<std::size_t(const Driver&)> kept;
-};
-
-const std::vector<DriverKind>& drivers() {
-  static const std::vector<DriverKind> kinds = {
-      {"cpu", true, [](auto shaders) { return std::make_shared<CpuDriver>(shaders); },
-       [](const Driver& d) { return dynamic_cast<const CpuDriver&>(d).textureCount(); }},
-      {"null", false, [](auto) { return std::make_shared<NullDriver>(); }, {}},
-  };
-  return kinds;
-}
-
-// Every CPU shader a package may name: the engine's and the families'.
-std::shared_ptr<const ShaderRegistry> projectShaders() {
-  return catalogPackageExtensions().shaders;
-}
 
 // ---- Small images.
 
@@ -498,28 +468,44 @@ std::vector<Case> lifetimeCases() {
                         drawCalls("dst", {"draw blit/0"}))});
   // A driver set once textures exist is told of each, in the order made, with the content the
   // one before held (which then lets them go); it draws with the same shaders.
-  out.push_back(
-      {"ADriverSetLateKnowsEveryTextureWithItsContent",
-       [](Rig& r) {
-         r.make("a", 3, 5);
-         r.upload("a", pattern(3, 5));
-         r.make("b", 17, 1);
-         r.make("c", 1, 1);
-         r.fill("c", {0, 1, 0, 1});
-         r.lateDriver();
-         r.make("d", 3, 5);
-         r.draw("d", r.material("blit", "blit", {{"_MainTex", "a"}}), 0, quad(kWhole));
-       },
-       {{"a", pattern(3, 5)},
-        {"b", solid(17, 1, kTransparent)},
-        {"c", solid(1, 1, {0, 255, 0, 255})},
-        {"d", pattern(3, 5)}},
-       concat(
-           {"create a 3x5", "upload a", "create b 17x1", "create c 1x1", "fill c 0,255,0,255",
-            "late create effectOutput 2x2", "read effectOutput", "destroy effectOutput",
-            "late create a 3x5", "read a", "destroy a", "late create b 17x1", "read b", "destroy b",
-            "late create c 1x1", "read c", "destroy c", "late create d 3x5"},
-           {"late view effectOutput", "late end", "late view d", "late draw blit/0", "late end"})});
+  out.push_back({"ADriverSetLateKnowsEveryTextureWithItsContent",
+                 [](Rig& r) {
+                   r.make("a", 3, 5);
+                   r.upload("a", pattern(3, 5));
+                   r.make("b", 17, 1);
+                   r.make("c", 1, 1);
+                   r.fill("c", {0, 1, 0, 1});
+                   r.lateDriver();
+                   r.make("d", 3, 5);
+                   r.draw("d", r.material("blit", "blit", {{"_MainTex", "a"}}), 0, quad(kWhole));
+                 },
+                 {{"a", pattern(3, 5)},
+                  {"b", solid(17, 1, kTransparent)},
+                  {"c", solid(1, 1, {0, 255, 0, 255})},
+                  {"d", pattern(3, 5)}},
+                 {"create a 3x5",
+                  "upload a",
+                  "create b 17x1",
+                  "create c 1x1",
+                  "fill c 0,255,0,255",
+                  "late create effectOutput 2x2",
+                  "read effectOutput",
+                  "destroy effectOutput",
+                  "late create a 3x5",
+                  "read a",
+                  "destroy a",
+                  "late create b 17x1",
+                  "read b",
+                  "destroy b",
+                  "late create c 1x1",
+                  "read c",
+                  "destroy c",
+                  "late create d 3x5",
+                  "late view effectOutput",
+                  "late end",
+                  "late view d",
+                  "late draw blit/0",
+                  "late end"}});
   return out;
 }
 
@@ -532,10 +518,7 @@ std::vector<Case> allCases() {
   return out;
 }
 
-// Parameters print by name in test output.
-void PrintTo(const DriverKind& k, std::ostream* os) {
-  *os << k.name;
-}
+// Cases print by name in test output.
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
 }
@@ -579,107 +562,6 @@ INSTANTIATE_TEST_SUITE_P(EveryDriver, DriverConformance,
                          [](const auto& p) {
                            return std::string(std::get<0>(p.param).name) + "_" +
                                   std::get<1>(p.param).name;
-                         });
-
-// ---- Whole effects: every texture one makes reaches the driver and goes through it, by the
-// time the effect is destroyed.
-
-void frames(EffectInstance& fx, int n) {
-  for (int i = 0; i < n; ++i) fx.frame(1.0 / 30);
-}
-
-struct EffectRun {
-  std::string package;
-  std::function<void(EffectInstance&, const DriverWatch&)> steps;
-};
-
-const std::vector<EffectRun>& effectRuns() {
-  static const std::vector<EffectRun> runs = {
-      // A stroke's textures and crops.
-      {"cutout-brush",
-       [](EffectInstance& fx, const DriverWatch& watch) {
-         StrokeCanvas& canvas = *fx.scene().service<BrushSystem>()->canvas();
-         frames(fx, 1);
-         const std::size_t before = watch.live.size();
-         canvas.begin({0.2, 0.3});
-         frames(fx, 1);
-         canvas.move({0.6, 0.4});
-         frames(fx, 1);
-         canvas.move({0.7, 0.7});
-         canvas.end();
-         frames(fx, 3);
-         // A finished stroke keeps its two crops, for undo and redo; its scratch textures went.
-         const std::size_t afterStroke = watch.live.size();
-         EXPECT_EQ(afterStroke, before + 2);
-         EXPECT_GT(watch.destroyed, 0u);
-         canvas.undo();
-         frames(fx, 2);
-         canvas.redo();
-         frames(fx, 2);
-         EXPECT_EQ(watch.live.size(), afterStroke);
-       }},
-      // Textures a controller resizes when the input changes size.
-      {"chroma",
-       [](EffectInstance& fx, const DriverWatch&) {
-         fx.sendEvent(setIntensity("intensity", 0.6));
-         frames(fx, 1);
-         fx.setInputSize(48, 64);
-         fx.sendEvent(setIntensity("spill", 0.2));
-         frames(fx, 2);
-       }},
-      // A texture a controller names by its path in the package.
-      {"contrast-v1", [](EffectInstance& fx, const DriverWatch&) { frames(fx, 2); }},
-  };
-  // Every other sample package: loaded, started and run for two frames.
-  static const std::vector<EffectRun> all = [] {
-    std::vector<EffectRun> out = runs;
-    std::vector<std::string> others;
-    for (const auto& e : std::filesystem::directory_iterator(sourceDir() / "packages"))
-      if (e.is_directory() && std::none_of(runs.begin(), runs.end(), [&](const EffectRun& r) {
-            return r.package == e.path().filename();
-          }))
-        others.push_back(e.path().filename().string());
-    std::sort(others.begin(), others.end());
-    for (std::string& p : others)
-      out.push_back({std::move(p), [](EffectInstance& fx, const DriverWatch&) { frames(fx, 2); }});
-    return out;
-  }();
-  return all;
-}
-
-void PrintTo(const EffectRun& r, std::ostream* os) {
-  *os << r.package;
-}
-
-class DriverResources : public testing::TestWithParam<std::tuple<DriverKind, EffectRun>> {};
-
-TEST_P(DriverResources, AnEffectsTexturesAreAllDestroyedThroughTheDriver) {
-  const auto& [kind, run] = GetParam();
-  std::vector<std::string> log;  // outlive the effect, whose driver writes to them
-  DriverWatch watch(log);
-  {
-    auto fx = loadPackage(samplePackage(run.package), catalogModules(), catalogPackageExtensions(),
-                          {64, 48});
-    fx->scene().render().setDriver(
-        std::make_unique<WatchingDriver>(kind.make(projectShaders()), watch));
-    fx->start();
-    run.steps(*fx, watch);
-    fx->destroy();
-  }
-  EXPECT_GE(watch.created, 1u);  // the output at least
-  EXPECT_EQ(watch.destroyed, watch.created);
-  EXPECT_TRUE(watch.live.empty());
-  EXPECT_EQ(watch.faults, std::vector<std::string>{});
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryDriver, DriverResources,
-                         testing::Combine(testing::ValuesIn(drivers()),
-                                          testing::ValuesIn(effectRuns())),
-                         [](const auto& p) {
-                           std::string name = std::string(std::get<0>(p.param).name) + "_" +
-                                              std::get<1>(p.param).package;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
                          });
 
 }  // namespace
