@@ -176,6 +176,25 @@ void BM_LoadPackage(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPackage);
 
+// A whole example run, load to destroy, under each driver, its trace into a sink that discards
+// it: what a trace-only run saves by drawing nothing. Snapshot steps are left out (they write
+// files). Of the examples only the cutout brush and eraser draw with the CPU driver's shaders.
+void BM_ExampleRun(benchmark::State& state, const char* name, DriverKind driver) {
+  const std::filesystem::path file = std::string(FXKIT_SOURCE_DIR) + "/examples/" + name + ".json";
+  DiscardBuf buf;
+  std::ostream out(&buf);
+  for (auto _ : state) {
+    Scenario s = loadScenario(file, driver);
+    std::erase_if(s.steps, [](const Scenario::Step& step) { return step.key == "snapshot"; });
+    runScenario(s, out, true);
+  }
+  benchmark::DoNotOptimize(buf.bytes);
+}
+BENCHMARK_CAPTURE(BM_ExampleRun, cutout_brush_cpu, "cutout-brush", DriverKind::Cpu)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExampleRun, cutout_brush_null, "cutout-brush", DriverKind::Null)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace fxkit
 

@@ -60,6 +60,7 @@ struct RunArgs {
   std::string expect;
   std::string out;
   std::string snapshotsAs;
+  std::string driver = "cpu";  // one of kDriverNames: the option checks it
   bool strict = false;
   std::string ops, steps, grep;
   bool summary = false, changedOnly = false;
@@ -132,7 +133,7 @@ int run(const RunArgs& a) {
     if (auto why = fxkit::prepareOutputFolder(a.out)) throw OptionError{"--out", *why};
     outDir = a.out;
   }
-  fxkit::Scenario s = fxkit::loadScenario(a.scenario);
+  fxkit::Scenario s = fxkit::loadScenario(a.scenario, *fxkit::driverKindNamed(a.driver));
   // A snapshot may replace neither the golden nor the file the trace is redirected to.
   fxkit::FilesRead& protectedFiles = s.fx->scene().assets().filesRead();
   if (a.hasExpect) protectedFiles.add(expected.id());
@@ -186,6 +187,12 @@ int main(int argc, char** argv) {
          "how snapshot PNGs show the texture when a step does not say: rgba (as stored), black "
          "(over black) or grey")
       ->check(CLI::IsMember({"rgba", "black", "grey"}));
+  std::vector<std::string> driverNames;
+  for (const fxkit::DriverName& d : fxkit::kDriverNames) driverNames.emplace_back(d.name);
+  run->add_option("--driver", ra.driver,
+                  "what draws the effect: cpu (the reference rasteriser) or null (draws and stores "
+                  "nothing: the trace alone)")
+      ->check(CLI::IsMember(driverNames));
   run->add_flag("--strict", ra.strict, "exit 1 after the run when it printed any warning");
   auto* opOpt = run->add_option("--op", ra.ops, "print only records of these ops (\"material,log\")")
       ->type_name("OPS");

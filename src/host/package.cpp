@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/suggest.h"
-#include "engine/render/cpu_driver.h"
 
 namespace fxkit {
 
@@ -307,7 +306,7 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   fx->scene().assets() = root;
   fx->images.files = &fx->scene().assets().filesRead();
   fx->images.store = &fx->scene().images();
-  fx->scene().render().setDriver(std::make_unique<CpuDriver>(extensions.shaders));
+  fx->scene().render().setDriver(makeDriver(options.driver, extensions.shaders));
   fx->setInputSize(options.inputWidth, options.inputHeight);
   fx->scene().authoring = options.authoring;
   seedRandomSource(fx->scene(), options.seed);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/driver_kind.h"
 #include "engine/services/random_source.h"
 #include "foundation/family.h"
 #include "foundation/json_at.h"
@@ -26,6 +27,7 @@ struct LoadOptions {
   int inputHeight = kDefaultInputHeight;
   bool authoring = false;
   std::uint64_t seed = RandomSource::kDefaultSeed;  // of the engine's random source
+  DriverKind driver = DriverKind::Cpu;
 };
 std::unique_ptr<EffectInstance> loadPackage(const std::filesystem::path& dir,
                                             const ModuleRegistry& modules,

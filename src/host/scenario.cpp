@@ -187,21 +187,22 @@ void addCoreSteps(StepRegistry& reg) {
   });
 }
 
-Scenario loadScenario(const fs::path& file) {
+Scenario loadScenario(const fs::path& file, DriverKind driver) {
   FilesRead read;
   Json j = parseJsonFile(file, &read);
-  Scenario s = loadScenario(j, file);
+  Scenario s = loadScenario(j, file, driver);
   s.fx->scene().assets().filesRead().add(read);
   return s;
 }
 
-Scenario loadScenario(const Json& j, const fs::path& file) {
+Scenario loadScenario(const Json& j, const fs::path& file, DriverKind driver) {
   JsonAt top(j, file.string());
   top.onlyKeys({"package", "input", "authoring", "seed", "steps", "description"});
   Scenario s;
   s.file = file;
   s.dir = file.parent_path();
   LoadOptions opts;
+  opts.driver = driver;
   if (auto in = top.opt("input")) {
     std::tie(opts.inputWidth, opts.inputHeight) = inputSize(*in);
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/driver_kind.h"
 #include "foundation/json_at.h"
 #include "foundation/steps.h"
 #include "host/effect_instance.h"
@@ -38,10 +39,12 @@ struct Scenario {
   std::vector<SentKey> nodeUpdateTags;  // the text tags of its nodeUpdate steps, likewise
 };
 
-Scenario loadScenario(const std::filesystem::path& file);
+// `driver` draws the effect: the scenario does not choose it, the one who runs it does.
+Scenario loadScenario(const std::filesystem::path& file, DriverKind driver = DriverKind::Cpu);
 // The same from a scenario already parsed; `file` names it and its folder is where the
 // package path starts.
-Scenario loadScenario(const Json& scenario, const std::filesystem::path& file);
+Scenario loadScenario(const Json& scenario, const std::filesystem::path& file,
+                      DriverKind driver = DriverKind::Cpu);
 // What a run could not do: failures (a write that failed: the run did not succeed) and
 // notices (requests the effect never got to, with no frame after them).
 struct RunReport {

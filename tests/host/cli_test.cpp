@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/texture.h"
 #include "support/temp_dir.h"
 
 namespace fxkit {
@@ -243,6 +244,8 @@ TEST(Cli, VersionAndMalformedOptions) {
   };
   const std::vector<Case> cases = {
       {"--snapshots-as blue", "--snapshots-as"},
+      {"--driver gpu", "--driver: gpu not in {cpu,null}"},
+      {"--driver ''", "--driver"},
       {"--out " + file.string(), "--out"},
       {"--out " + (file / "below").string(), "--out"},
       {"--out", "--out"},
@@ -285,6 +288,22 @@ TEST(Cli, VersionAndMalformedOptions) {
     EXPECT_EQ(r.status, 2) << args << ": " << r.out;
     EXPECT_FALSE(std::filesystem::exists(out)) << args;
   }
+}
+
+// The null driver draws nothing: the trace is the CPU driver's but for a snapshot's pixels,
+// which are transparent black.
+TEST(Cli, DriverChoosesWhatDrawsTheRun) {
+  test::TempDir dir;
+  const std::string run = "run " + example("cutout-brush.json") + " --out " + dir.path().string();
+  const std::string golden = example("cutout-brush.trace.jsonl");
+  CliRun cpu = fxkit(run + " --driver cpu --expect " + golden);
+  EXPECT_EQ(cpu.status, 0) << cpu.out;
+  CliRun none = fxkit(run + " --driver null --expect " + golden);
+  EXPECT_EQ(none.status, 1) << none.out;
+  EXPECT_NE(none.out.find("\"texture\":\"cutoutMask\",\"width\":360,\"height\":640,\"digest\":\"" +
+                          pixelDigest(360, 640, std::vector<std::uint8_t>(360 * 640 * 4, 0)) + "\""),
+            std::string::npos)
+      << none.out;
 }
 
 TEST(Cli, OutMakesItsFolderAndStrictFailsOnWarnings) {

@@ -1,0 +1,27 @@
+#pragma once
+// The drivers a run can choose by name: the CPU reference driver (the default) and the null
+// driver, which draws and stores nothing, for runs that want only the trace.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "engine/render/driver.h"
+#include "engine/render/shader_registry.h"
+
+namespace fxkit {
+
+enum class DriverKind { Cpu, Null };
+
+struct DriverName {
+  const char* name;
+  DriverKind kind;
+};
+inline constexpr std::array<DriverName, 2> kDriverNames{{{"cpu", DriverKind::Cpu}, {"null", DriverKind::Null}}};
+
+std::optional<DriverKind> driverKindNamed(std::string_view name);
+
+// A new driver of `kind`; the CPU driver runs the shaders of `shaders`.
+std::unique_ptr<Driver> makeDriver(DriverKind kind, std::shared_ptr<const ShaderRegistry> shaders);
+
+}  // namespace fxkit

@@ -1,0 +1,77 @@
+// What a run sends the engine does not depend on the driver that draws it: the null driver,
+// which draws and stores nothing, gives the CPU driver's trace. Only a snapshot's pixels differ:
+// under the null driver they are transparent black.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets/png_file.h"
+#include "host/scenario.h"
+#include "support/examples.h"
+#include "support/temp_dir.h"
+
+namespace fxkit {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<Json> traceOf(const fs::path& scenario, DriverKind driver, const fs::path& outDir) {
+  Scenario s = loadScenario(scenario, driver);
+  s.settings.outDir = outDir;  // never into the checkout
+  std::ostringstream out;
+  runScenario(s, out, true);
+  std::vector<Json> records;
+  std::istringstream lines(out.str());
+  for (std::string l; std::getline(lines, l);) records.push_back(Json::parse(l));
+  return records;
+}
+
+std::vector<std::uint8_t> pngPixels(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  auto image = decodePng(bytes);
+  return image ? image->pixels : std::vector<std::uint8_t>{};
+}
+
+TEST(DriverChoice, EveryExampleTracesTheSameUnderTheNullDriver) {
+  const auto examples = test::examplesWhere([](const test::Example&) { return true; });
+  ASSERT_FALSE(examples.empty());
+  int snapshots = 0;
+  for (const test::Example& e : examples) {
+    SCOPED_TRACE(e.name);
+    test::TempDir cpuOut, nullOut;
+    const std::vector<Json> cpu = traceOf(e.scenario, DriverKind::Cpu, cpuOut.path());
+    std::vector<Json> none = traceOf(e.scenario, DriverKind::Null, nullOut.path());
+    ASSERT_EQ(none.size(), cpu.size());
+    for (std::size_t i = 0; i < cpu.size(); ++i) {
+      Json want = cpu[i];
+      Json& got = none[i];
+      if (got["op"] == "snapshot") {
+        ++snapshots;
+        const int w = got["width"], h = got["height"];
+        const std::vector<std::uint8_t> black(static_cast<std::size_t>(w) * h * 4, 0);
+        EXPECT_EQ(got["digest"], pixelDigest(w, h, black)) << got.dump();
+        if (got.contains("file")) {
+          // Whatever its look, a snapshot of nothing drawn has no colour.
+          const std::vector<std::uint8_t> px = pngPixels(nullOut.path() / got["file"].get<std::string>());
+          ASSERT_EQ(px.size(), black.size()) << got.dump();
+          bool colourless = true;
+          for (std::size_t p = 0; p < px.size(); p += 4) colourless &= !px[p] && !px[p + 1] && !px[p + 2];
+          EXPECT_TRUE(colourless) << got.dump();
+        }
+        want.erase("digest");
+        got.erase("digest");
+      }
+      EXPECT_EQ(got.dump(), want.dump()) << "record " << i;
+    }
+  }
+  // The examples that take snapshots are among them, so the exception above was exercised.
+  EXPECT_GT(snapshots, 0);
+}
+
+}  // namespace
+}  // namespace fxkit
