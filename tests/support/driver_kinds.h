@@ -1,40 +1,53 @@
 #pragma once
-// Every driver the conformance suite runs on. A new driver is one more line in drivers().
+// Every driver the conformance suite runs on, each made as a run makes it (makeDriver). A new
+// driver is one more line in suiteDrivers().
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
 
 #include "engine/render/cpu_driver.h"
-#include "engine/render/null_driver.h"
+#include "engine/render/driver_kind.h"
 #include "host/catalog.h"
 
 namespace fxkit::test {
 
-struct DriverKind {
-  const char* name;
+struct SuiteDriver {
+  DriverKind kind;
   bool draws;  // whether it keeps pixels: its cases check pixels, else the calls it receives
-  std::function<std::shared_ptr<Driver>(std::shared_ptr<const ShaderRegistry>)> make;
   // How many textures the driver holds resources for; empty for a driver that holds none.
   std::function<std::size_t(const Driver&)> kept;
+
+  // Its name for `fxkit run --driver`.
+  const char* name() const {
+    for (const DriverName& d : kDriverNames)
+      if (d.kind == kind) return d.name;
+    return "unnamed";
+  }
 };
 
-inline const std::vector<DriverKind>& drivers() {
-  static const std::vector<DriverKind> kinds = {
-      {"cpu", true, [](auto shaders) { return std::make_shared<CpuDriver>(shaders); },
+inline const std::vector<SuiteDriver>& suiteDrivers() {
+  static const std::vector<SuiteDriver> all = {
+      {DriverKind::Cpu, true,
        [](const Driver& d) { return dynamic_cast<const CpuDriver&>(d).textureCount(); }},
-      {"null", false, [](auto) { return std::make_shared<NullDriver>(); }, {}},
+      {DriverKind::Null, false, {}},
   };
-  return kinds;
+  return all;
 }
 
-inline void PrintTo(const DriverKind& k, std::ostream* os) {
-  *os << k.name;
+inline void PrintTo(const SuiteDriver& d, std::ostream* os) {
+  *os << d.name();
 }
 
 // Every CPU shader a package may name: the engine's and the families'.
 inline std::shared_ptr<const ShaderRegistry> projectShaders() {
   return catalogPackageExtensions().shaders;
+}
+
+// A new driver of the kind, with those shaders, shared so that a test may look at it after
+// handing it on.
+inline std::shared_ptr<Driver> makeSuiteDriver(const SuiteDriver& d) {
+  return makeDriver(d.kind, projectShaders());
 }
 
 }  // namespace fxkit::test

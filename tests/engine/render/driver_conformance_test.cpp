@@ -6,6 +6,7 @@
 // as many textures as are live.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -89,7 +90,7 @@ const std::array<double, 4> kLeftHalf{-1, -1, 0, 1};
 
 class Rig {
  public:
-  explicit Rig(const DriverKind& kind) : kind_(kind) {
+  explicit Rig(const SuiteDriver& driver) : driver_(driver) {
     install("");
     log.clear();  // the output's announcement: every case starts after it
   }
@@ -163,11 +164,11 @@ class Rig {
 
  private:
   void install(const std::string& prefix) {
-    inners.push_back(kind_.make(projectShaders()));
+    inners.push_back(makeSuiteDriver(driver_));
     watches.emplace_back(log, prefix);
     ctx.setDriver(std::make_unique<WatchingDriver>(inners.back(), watches.back()));
   }
-  const DriverKind& kind_;
+  const SuiteDriver& driver_;
 };
 
 // ---- The cases.
@@ -523,11 +524,21 @@ void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
 }
 
-class DriverConformance : public testing::TestWithParam<std::tuple<DriverKind, Case>> {};
+// A driver a run can choose is one the suite runs on.
+TEST(DriverConformanceList, HoldsEveryDriverARunCanChoose) {
+  for (const DriverName& d : kDriverNames) {
+    const auto& all = suiteDrivers();
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const SuiteDriver& s) {
+      return s.kind == d.kind;
+    })) << d.name;
+  }
+}
+
+class DriverConformance : public testing::TestWithParam<std::tuple<SuiteDriver, Case>> {};
 
 TEST_P(DriverConformance, Case) {
-  const auto& [kind, c] = GetParam();
-  Rig r(kind);
+  const auto& [driver, c] = GetParam();
+  Rig r(driver);
   c.steps(r);
   r.flush();
   const std::vector<std::string> calls = r.log;
@@ -539,9 +550,9 @@ TEST_P(DriverConformance, Case) {
     ASSERT_EQ(t.height(), want.h);
     const std::vector<std::uint8_t> got = r.ctx.readPixels(t);
     // A driver that keeps no pixels reads back transparent, at the texture's size.
-    EXPECT_EQ(got, kind.draws ? want.rgba : solid(want.w, want.h, kTransparent).rgba);
+    EXPECT_EQ(got, driver.draws ? want.rgba : solid(want.w, want.h, kTransparent).rgba);
   }
-  if (!kind.draws) {
+  if (!driver.draws) {
     EXPECT_EQ(calls, c.calls);
   }
 
@@ -549,18 +560,18 @@ TEST_P(DriverConformance, Case) {
     EXPECT_EQ(w.faults, std::vector<std::string>{}) << w.prefix;
   // The current driver holds every live texture, and those it replaced hold none.
   EXPECT_EQ(r.watches.back().live.size(), r.ctx.textures().size());
-  if (kind.kept) {
+  if (driver.kept) {
     for (std::size_t i = 0; i < r.inners.size(); ++i)
-      EXPECT_EQ(kind.kept(*r.inners[i]), i + 1 == r.inners.size() ? r.ctx.textures().size() : 0)
+      EXPECT_EQ(driver.kept(*r.inners[i]), i + 1 == r.inners.size() ? r.ctx.textures().size() : 0)
           << i;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDriver, DriverConformance,
-                         testing::Combine(testing::ValuesIn(drivers()),
+                         testing::Combine(testing::ValuesIn(suiteDrivers()),
                                           testing::ValuesIn(allCases())),
                          [](const auto& p) {
-                           return std::string(std::get<0>(p.param).name) + "_" +
+                           return std::string(std::get<0>(p.param).name()) + "_" +
                                   std::get<1>(p.param).name;
                          });
 

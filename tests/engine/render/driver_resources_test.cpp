@@ -88,17 +88,17 @@ void PrintTo(const EffectRun& r, std::ostream* os) {
   *os << r.package;
 }
 
-class DriverResources : public testing::TestWithParam<std::tuple<DriverKind, EffectRun>> {};
+class DriverResources : public testing::TestWithParam<std::tuple<SuiteDriver, EffectRun>> {};
 
 TEST_P(DriverResources, AnEffectsTexturesAreAllDestroyedThroughTheDriver) {
-  const auto& [kind, run] = GetParam();
+  const auto& [driver, run] = GetParam();
   std::vector<std::string> log;  // outlive the effect, whose driver writes to them
   DriverWatch watch(log);
   {
     auto fx = loadPackage(samplePackage(run.package), catalogModules(), catalogPackageExtensions(),
                           {64, 48});
     fx->scene().render().setDriver(
-        std::make_unique<WatchingDriver>(kind.make(projectShaders()), watch));
+        std::make_unique<WatchingDriver>(makeSuiteDriver(driver), watch));
     fx->start();
     run.steps(*fx, watch);
     fx->destroy();
@@ -110,10 +110,10 @@ TEST_P(DriverResources, AnEffectsTexturesAreAllDestroyedThroughTheDriver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDriver, DriverResources,
-                         testing::Combine(testing::ValuesIn(drivers()),
+                         testing::Combine(testing::ValuesIn(suiteDrivers()),
                                           testing::ValuesIn(effectRuns())),
                          [](const auto& p) {
-                           std::string name = std::string(std::get<0>(p.param).name) + "_" +
+                           std::string name = std::string(std::get<0>(p.param).name()) + "_" +
                                               std::get<1>(p.param).package;
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
