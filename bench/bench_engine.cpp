@@ -88,7 +88,7 @@ void BM_CpuDriverFrame20Cameras720x1280(benchmark::State& state) {
                     for (int k = 0; k < n; ++k) dst[k] = 200;
                   };
                 }}});
-  s.render().setDriver(std::make_unique<CpuDriver>(shaders));
+  s.render().setShaders(shaders);
   s.setInputSize(720, 1280);
   build(s);
   frame(state, s);

@@ -6,14 +6,21 @@
 
 namespace fxkit {
 
-CpuDriver::CpuDriver(std::shared_ptr<const ShaderRegistry> shaders)
-    : shaders_(std::move(shaders)) {}
-
 // Storage waits for the first write (Texture allocates it on writing access).
 void CpuDriver::createTexture(Texture&) {}
 void CpuDriver::resizeTexture(Texture&) {}
 void CpuDriver::destroyTexture(Texture& texture) {
   texture.resize(0, 0);
+}
+
+// A program runs here when it carries a CPU shader.
+bool CpuDriver::createProgram(Program& program) {
+  if (!program.cpu()) return false;
+  programs_.insert_or_assign(program.handle(), program.cpu());
+  return true;
+}
+void CpuDriver::destroyProgram(Program& program) {
+  programs_.erase(program.handle());
 }
 
 void CpuDriver::upload(Texture& texture, std::span<const std::uint8_t> rgba) {
@@ -59,8 +66,11 @@ void CpuDriver::draw(const DrawCall& d) {
   Texture& target = *target_;
   static const TextureMap kNoGlobals;
   const SubMesh* sub = d.mesh->subMesh(d.subMesh);
-  const CpuShader* shader = shaders_ ? shaders_->find(d.material->shader()) : nullptr;
-  if (!sub || !shader || d.pass < 0 || d.pass >= static_cast<int>(shader->passes.size())) return;
+  const Program* made = d.material->program();
+  auto it = made ? programs_.find(made->handle()) : programs_.end();
+  if (it == programs_.end()) return;
+  const CpuShader* shader = it->second.get();
+  if (!sub || d.pass < 0 || d.pass >= static_cast<int>(shader->passes.size())) return;
   ShaderInputs in{*d.material, d.block, d.globals ? *d.globals : kNoGlobals};
   FragmentProgram program = shader->passes[d.pass](in);
   if (!program) return;

@@ -1,8 +1,9 @@
 #pragma once
 // The CPU reference driver: the rasteriser (raster.h) over each texture's RGBA8 storage, with
-// the C++ shaders of a registry. A draw touches only the pixels whose centres its triangles
-// cover; storage is allocated on a texture's first draw, clear to a colour or upload.
+// the C++ shaders that programs carry. A draw touches only the pixels whose centres its
+// triangles cover; storage is allocated on a texture's first draw, clear to a colour or upload.
 #include <memory>
+#include <unordered_map>
 
 #include "engine/render/driver.h"
 #include "engine/render/shader_registry.h"
@@ -11,11 +12,11 @@ namespace fxkit {
 
 class CpuDriver : public Driver {
  public:
-  explicit CpuDriver(std::shared_ptr<const ShaderRegistry> shaders);
   FXKIT_DRIVER_OPERATIONS(FXKIT_DRIVER_OVERRIDE)
 
  private:
-  std::shared_ptr<const ShaderRegistry> shaders_;
+  // The CPU shader of every program made, by handle.
+  std::unordered_map<ProgramHandle, std::shared_ptr<const CpuShader>> programs_;
   Texture* target_ = nullptr;
 };
 
