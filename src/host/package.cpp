@@ -114,9 +114,11 @@ struct Loader {
   std::optional<ShaderSource> shaderSource(const std::string& path, const JsonAt& at) const {
     const AssetRoot& root = fx.scene().assets();
     std::string error;
-    if (root.resolve(path, &error) && !root.exists(path)) return std::nullopt;
-    auto text = error.empty() ? root.readText(path, &error) : std::nullopt;
-    if (!text) at.fail("shader sources that can be read (" + error + ")");
+    auto refuse = [&] { at.fail("shader sources that can be read (" + error + ")"); };
+    if (!root.resolve(path, &error)) refuse();
+    if (!root.exists(path)) return std::nullopt;
+    auto text = root.readText(path, &error);
+    if (!text) refuse();
     return ShaderSource{path, std::move(*text)};
   }
 
