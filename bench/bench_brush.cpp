@@ -27,7 +27,7 @@ struct CutoutCanvas {
   CutoutCanvas(int width, int height, double brushPx) {
     auto shaders = std::make_shared<ShaderRegistry>();
     registerBrushShaders(*shaders);
-    scene.render().setDriver(std::make_unique<CpuDriver>(shaders));
+    scene.render().setShaders(shaders);
     CanvasSetup setup;
     setup.entity = scene.createEntity("Canvas");
     setup.layer = scene.render().textures().create(

@@ -90,7 +90,7 @@ void BM_CpuDriverFrame20Cameras720x1280(benchmark::State& state) {
                     for (int k = 0; k < n; ++k) dst[k] = 200;
                   };
                 }}});
-  s.render().setDriver(std::make_unique<CpuDriver>(shaders));
+  s.render().setShaders(shaders);
   s.setInputSize(720, 1280);
   build(s);
   frame(state, s);
@@ -121,7 +121,7 @@ constexpr int kStrokeW = 207, kStrokeH = 100, kStrokeTextures = 1000;
 void BM_StrokeTextures1000(benchmark::State& state) {
   TraceHub trace;
   RenderContext ctx(trace, 64, 64);
-  ctx.setDriver(std::make_unique<CpuDriver>(std::make_shared<const ShaderRegistry>()));
+  ctx.setDriver(std::make_unique<CpuDriver>());
   const long before = allocations.load();
   for (auto _ : state) {
     for (int i = 0; i < kStrokeTextures; ++i) {

@@ -9,6 +9,34 @@ namespace fxkit {
 
 namespace {
 
+// Each material's shader and what its program is made from: a CPU shader of that name, the
+// package's source files (a vertex path of null: the engine's full-screen vertex shader).
+Json describeMaterials(const RenderContext& render) {
+  Json out = Json::array();
+  for (const auto& m : render.materials()) {
+    const Program* p = m->program();
+    Json d{{"name", m->name()}, {"shader", m->shader()}, {"cpuShader", p && p->cpu()}};
+    if (p && !p->sources().empty()) {
+      const ProgramSources& s = p->sources();
+      d["sources"] = {{"vertex", s.vertex ? Json(s.vertex->path) : Json()},
+                      {"fragment", s.fragment ? Json(s.fragment->path) : Json()}};
+    }
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+std::string materialOrigin(const Json& m) {
+  std::string out = m["cpuShader"].get<bool>() ? "CPU shader" : "";
+  if (m.contains("sources")) {
+    const Json& s = m["sources"];
+    out += std::string(out.empty() ? "" : " and ") + "package sources " +
+           (s["vertex"].is_null() ? shownText(s["fragment"]) + " with the engine's full-screen vertex shader"
+                                  : shownText(s["vertex"]) + ", " + shownText(s["fragment"]));
+  }
+  return out.empty() ? "none" : out;
+}
+
 Json describeJson(EffectInstance& fx, const Catalog& catalog) {
   Json controllers = Json::array();
   for (const auto& slot : fx.controllers()) {
@@ -25,7 +53,8 @@ Json describeJson(EffectInstance& fx, const Catalog& catalog) {
   for (const auto& r : fx.registrations)
     regs.push_back({{"__typename", r.typeName}, {"__supername", r.superName},
                     {"__scriptname", r.scriptName}, {"__scriptpath", r.scriptPath}});
-  Json d{{"package", fx.name}, {"controllers", controllers}, {"registrations", regs}};
+  Json d{{"package", fx.name}, {"controllers", controllers}, {"registrations", regs},
+         {"materials", describeMaterials(fx.scene().render())}};
   // Each section that describes itself, under its own name.
   for (const auto& [name, section] : catalog.sections)
     if (section.describe)
@@ -44,6 +73,9 @@ void describeText(const Json& d, const Catalog& catalog, std::ostream& out) {
     printClass(c, out, "    ");
   }
   for (const auto& r : d["registrations"]) out << "  registration " << shownJson(r) << "\n";
+  for (const auto& m : d["materials"])
+    out << "  material \"" << shownText(m["name"]) << "\" shader \"" << shownText(m["shader"])
+        << "\": " << materialOrigin(m) << "\n";
   for (const auto& [name, section] : catalog.sections) {
     if (!d.contains(name)) continue;
     if (section.print)

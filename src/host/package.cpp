@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -80,8 +81,11 @@ struct Loader {
       JsonAt m = at.at(i);
       m.onlyKeys({"name", "shader", "passes", "params", "macros"});
       std::string name = m["name"].text();
-      if (fx.scene().render().findMaterial(name)) m["name"].fail("a material name not used before");
-      Material* mat = fx.scene().render().createMaterial(name, m.opt("shader") ? m["shader"].text() : "");
+      RenderContext& render = fx.scene().render();
+      if (render.findMaterial(name)) m["name"].fail("a material name not used before");
+      const std::string shader = m.opt("shader") ? m["shader"].text() : "";
+      if (!shader.empty() && !render.findProgram(shader)) render.addProgram(shader, shaderSources(shader, m["shader"]));
+      Material* mat = render.createMaterial(name, shader);
       if (auto p = m.opt("passes")) {
         int passes = p->integer();
         if (passes < 1 || passes > 64) p->fail("a pass count from 1 to 64");
@@ -92,6 +96,29 @@ struct Loader {
       if (auto macros = m.opt("macros"))
         for (const auto& [mname, v] : macros->object()) mat->setMacro(mname, (*macros)[mname.c_str()].integer());
     }
+  }
+
+  // A shader's GLSL sources are shaders/NAME.vert and shaders/NAME.frag; a package may give
+  // neither, or the fragment shader alone.
+  ProgramSources shaderSources(const std::string& shader, const JsonAt& at) const {
+    ProgramSources out;
+    out.vertex = shaderSource("shaders/" + shader + ".vert", at);
+    out.fragment = shaderSource("shaders/" + shader + ".frag", at);
+    if (out.vertex && !out.fragment)
+      at.fail("a fragment shader " + fx.scene().assets().fileName("shaders/" + shader + ".frag") +
+              " beside the vertex shader " + fx.scene().assets().fileName(out.vertex->path));
+    return out;
+  }
+
+  std::optional<ShaderSource> shaderSource(const std::string& path, const JsonAt& at) const {
+    const AssetRoot& root = fx.scene().assets();
+    std::string error;
+    auto refuse = [&] { at.fail("shader sources that can be read (" + error + ")"); };
+    if (!root.resolve(path, &error)) refuse();
+    if (!root.exists(path)) return std::nullopt;
+    auto text = root.readText(path, &error);
+    if (!text) refuse();
+    return ShaderSource{path, std::move(*text)};
   }
 
   static void initialParam(Material& mat, const std::string& name, const JsonAt& v,
@@ -306,7 +333,8 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   fx->scene().assets() = root;
   fx->images.files = &fx->scene().assets().filesRead();
   fx->images.store = &fx->scene().images();
-  fx->scene().render().setDriver(makeDriver(options.driver, extensions.shaders));
+  fx->scene().render().setShaders(extensions.shaders);
+  fx->scene().render().setDriver(makeDriver(options.driver));
   fx->setInputSize(options.inputWidth, options.inputHeight);
   fx->scene().authoring = options.authoring;
   seedRandomSource(fx->scene(), options.seed);

@@ -44,10 +44,9 @@ inline std::shared_ptr<const ShaderRegistry> projectShaders() {
   return catalogPackageExtensions().shaders;
 }
 
-// A new driver of the kind, with those shaders, shared so that a test may look at it after
-// handing it on.
+// A new driver of the kind, shared so that a test may look at it after handing it on.
 inline std::shared_ptr<Driver> makeSuiteDriver(const SuiteDriver& d) {
-  return makeDriver(d.kind, projectShaders());
+  return makeDriver(d.kind);
 }
 
 }  // namespace fxkit::test

@@ -23,6 +23,7 @@ struct DriverWatch {
   std::vector<std::string>& log;  // shared by the drivers of one run, in call order
   std::string prefix;             // before each line of this driver's
   std::set<TextureHandle> live;   // announced and not yet destroyed
+  std::set<ProgramHandle> programs;  // told of and not yet destroyed (not written to the log)
   std::size_t created = 0, destroyed = 0;
   std::vector<std::string> faults;
 };
@@ -37,6 +38,16 @@ class WatchingDriver : public Driver {
     if (!watch_.live.insert(t.handle()).second) fault("create", t, "announced twice");
     ++watch_.created;
     inner_->createTexture(t);
+  }
+  bool createProgram(Program& p) override {
+    if (!watch_.programs.insert(p.handle()).second)
+      watch_.faults.push_back("createProgram " + p.shader() + ": told twice");
+    return inner_->createProgram(p);
+  }
+  void destroyProgram(Program& p) override {
+    if (watch_.programs.erase(p.handle()) == 0)
+      watch_.faults.push_back("destroyProgram " + p.shader() + ": not told of, or destroyed before");
+    inner_->destroyProgram(p);
   }
   void resizeTexture(Texture& t) override {
     note("resize " + t.name() + " " + size(t));

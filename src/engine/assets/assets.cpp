@@ -117,6 +117,14 @@ std::optional<std::string> AssetRoot::readText(std::string_view relative, std::s
   return text;
 }
 
+bool AssetRoot::exists(std::string_view relative) const {
+  auto full = resolve(relative);
+  if (!full) return false;
+  if (memory_) return memory_->count(fs::path(relative).lexically_normal().generic_string()) > 0;
+  std::error_code ec;
+  return fs::exists(*full, ec);
+}
+
 AssetRoot folderRoot(const fs::path& dir) { return AssetRoot(dir.empty() ? fs::path(".") : dir); }
 
 }  // namespace fxkit

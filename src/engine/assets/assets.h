@@ -81,6 +81,9 @@ class AssetRoot {
   std::optional<std::string> readText(std::string_view relative, std::string* error = nullptr,
                                       FileId* id = nullptr) const;
   bool inMemory() const { return memory_ != nullptr; }
+  // Whether anything (a file, a folder, ...) is at a path that resolves, for assets a
+  // package may leave out.
+  bool exists(std::string_view relative) const;
 
   // Every file read through this root and its copies.
   FilesRead& filesRead() const { return *read_; }

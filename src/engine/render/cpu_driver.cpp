@@ -6,9 +6,6 @@
 
 namespace fxkit {
 
-CpuDriver::CpuDriver(std::shared_ptr<const ShaderRegistry> shaders)
-    : shaders_(std::move(shaders)) {}
-
 CpuImage* CpuDriver::imageOf(const Texture& texture) {
   auto it = images_.find(texture.handle());
   return it == images_.end() ? nullptr : &it->second;
@@ -31,6 +28,16 @@ void CpuDriver::resizeTexture(Texture& texture) {
 void CpuDriver::destroyTexture(Texture& texture) {
   if (target_ == imageOf(texture)) target_ = nullptr;
   images_.erase(texture.handle());
+}
+
+// A program runs here when it carries a CPU shader.
+bool CpuDriver::createProgram(Program& program) {
+  if (!program.cpu()) return false;
+  programs_.insert_or_assign(program.handle(), program.cpu());
+  return true;
+}
+void CpuDriver::destroyProgram(Program& program) {
+  programs_.erase(program.handle());
 }
 
 void CpuDriver::upload(Texture& texture, std::span<const std::uint8_t> rgba) {
@@ -83,8 +90,11 @@ void CpuDriver::draw(const DrawCall& d) {
   CpuImage& target = *target_;
   static const TextureMap kNoGlobals;
   const SubMesh* sub = d.mesh->subMesh(d.subMesh);
-  const CpuShader* shader = shaders_ ? shaders_->find(d.material->shader()) : nullptr;
-  if (!sub || !shader || d.pass < 0 || d.pass >= static_cast<int>(shader->passes.size())) return;
+  const Program* made = d.material->program();
+  auto it = made ? programs_.find(made->handle()) : programs_.end();
+  if (it == programs_.end()) return;
+  const CpuShader* shader = it->second.get();
+  if (!sub || d.pass < 0 || d.pass >= static_cast<int>(shader->passes.size())) return;
   ShaderInputs in{*d.material, d.block, d.globals ? *d.globals : kNoGlobals, images_};
   FragmentProgram program = shader->passes[d.pass](in);
   if (!program) return;

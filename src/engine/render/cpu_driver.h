@@ -1,8 +1,8 @@
 #pragma once
 // The CPU reference driver: the rasteriser (raster.h) over the RGBA8 images it keeps for every
-// texture announced to it, keyed by handle, with the C++ shaders of a registry. A draw touches
-// only the pixels whose centres its triangles cover; an image's storage is allocated on its
-// first draw, fill with a colour or upload. A texture never announced is not drawn to and
+// texture announced to it, keyed by handle, with the C++ shaders that programs carry. A draw
+// touches only the pixels whose centres its triangles cover; an image's storage is allocated on
+// its first draw, fill with a colour or upload. A texture never announced is not drawn to and
 // reads transparent black.
 #include <memory>
 #include <unordered_map>
@@ -15,7 +15,6 @@ namespace fxkit {
 
 class CpuDriver : public Driver {
  public:
-  explicit CpuDriver(std::shared_ptr<const ShaderRegistry> shaders);
   FXKIT_DRIVER_OPERATIONS(FXKIT_DRIVER_OVERRIDE)
 
   // The image of a texture announced and not yet destroyed; null otherwise.
@@ -26,8 +25,9 @@ class CpuDriver : public Driver {
  private:
   CpuImage* imageOf(const Texture& texture);
 
-  std::shared_ptr<const ShaderRegistry> shaders_;
   CpuImages images_;
+  // The CPU shader of every program made, by handle.
+  std::unordered_map<ProgramHandle, std::shared_ptr<const CpuShader>> programs_;
   CpuImage* target_ = nullptr;
 };
 

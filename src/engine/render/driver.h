@@ -2,11 +2,11 @@
 // The one interface that turns render state into pixels, declared once as a list of its
 // operations (FXKIT_DRIVER_OPERATIONS), in the manner of a driver API table: a driver declares
 // its overrides with the same list, so an operation added here is one that every driver must
-// define. Textures are passed as descriptors holding their handle (Texture::handle()); the
-// driver keeps their pixels, keyed by it, and nothing reads or writes pixels around it. Every
-// texture is announced to it before any other operation names it (texture_set.h). Drivers:
-// the CPU reference driver (cpu_driver.h), the null driver (null_driver.h); a GPU driver is
-// one more.
+// define. Textures and programs are passed as descriptors holding their handle
+// (Texture::handle(), Program::handle()); the driver keeps their pixels and what it makes of a
+// program, keyed by it, and nothing reads or writes pixels around it. Every texture is
+// announced to it before any other operation names it (texture_set.h). Drivers: the CPU
+// reference driver (cpu_driver.h), the null driver (null_driver.h); a GPU driver is one more.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,6 +15,7 @@
 #include "core/linalg.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/program.h"
 #include "engine/render/property_block.h"
 #include "engine/render/shader_registry.h"
 #include "engine/render/texture.h"
@@ -46,6 +47,10 @@ struct DrawCall {
   /* The descriptor's size changed; the content is transparent black. */           \
   X(void, resizeTexture, (Texture & texture))                                      \
   X(void, destroyTexture, (Texture & texture))                                     \
+  /* Whether this driver could make the program; a draw whose material's program */ \
+  /* it did not make draws nothing. */                                              \
+  X(bool, createProgram, (Program & program))                                      \
+  X(void, destroyProgram, (Program & program))                                     \
   /* Whole-texture RGBA8 pixels, rows from the top; the sizes must match. */       \
   X(void, upload, (Texture & texture, std::span<const std::uint8_t> rgba))         \
   X(void, readPixels, (const Texture& texture, std::vector<std::uint8_t>& out))    \

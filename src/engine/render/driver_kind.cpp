@@ -11,14 +11,14 @@ std::optional<DriverKind> driverKindNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::unique_ptr<Driver> makeDriver(DriverKind kind, std::shared_ptr<const ShaderRegistry> shaders) {
+std::unique_ptr<Driver> makeDriver(DriverKind kind) {
   switch (kind) {
     case DriverKind::Null:
       return std::make_unique<NullDriver>();
     case DriverKind::Cpu:
       break;
   }
-  return std::make_unique<CpuDriver>(std::move(shaders));
+  return std::make_unique<CpuDriver>();
 }
 
 }  // namespace fxkit

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "engine/render/driver.h"
-#include "engine/render/shader_registry.h"
 
 namespace fxkit {
 
@@ -21,7 +20,7 @@ inline constexpr std::array<DriverName, 2> kDriverNames{{{"cpu", DriverKind::Cpu
 
 std::optional<DriverKind> driverKindNamed(std::string_view name);
 
-// A new driver of `kind`; the CPU driver runs the shaders of `shaders`.
-std::unique_ptr<Driver> makeDriver(DriverKind kind, std::shared_ptr<const ShaderRegistry> shaders);
+// A new driver of `kind`.
+std::unique_ptr<Driver> makeDriver(DriverKind kind);
 
 }  // namespace fxkit

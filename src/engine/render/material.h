@@ -17,6 +17,8 @@
 
 namespace fxkit {
 
+class Program;
+
 enum class ParamType { Float, Int, Vec2, Vec3, Vec4, Vec2List, Vec3List, Vec4List, Texture, Macro };
 const char* paramTypeName(ParamType t);  // the trace's names: float, int, vec2, ..., vec4[], macro
 
@@ -66,6 +68,9 @@ class Material {
 
   const std::string& name() const { return name_; }
   const std::string& shader() const { return shader_; }
+  // The render context's program for the shader (null without a shader name).
+  const Program* program() const { return program_; }
+  void setProgram(const Program* p) { program_ = p; }
   // The entity whose renderer holds this material; named in trace lines.
   const std::string& entityName() const { return entity_; }
   void setEntityName(std::string e) { entity_ = std::move(e); }
@@ -169,6 +174,7 @@ class Material {
 
   std::string name_;
   std::string shader_;
+  const Program* program_ = nullptr;
   std::string entity_;
   TraceHub* hub_ = nullptr;
   std::vector<ParamSlot> slots_;

@@ -1,6 +1,8 @@
 #pragma once
 // The null driver: draws nothing and allocates no pixels, for trace-only runs and benchmarks.
-// Read back, every texture is transparent black.
+// Read back, every texture is transparent black. Every program counts as made: there is
+// nothing it could fail to build, and a trace-only run goes the way a driver that makes every
+// program goes.
 #include "engine/render/driver.h"
 
 namespace fxkit {
@@ -10,6 +12,8 @@ class NullDriver : public Driver {
   void createTexture(Texture&) override {}
   void resizeTexture(Texture&) override {}
   void destroyTexture(Texture&) override {}
+  bool createProgram(Program&) override { return true; }
+  void destroyProgram(Program&) override {}
   void upload(Texture&, std::span<const std::uint8_t>) override {}
   void readPixels(const Texture& t, std::vector<std::uint8_t>& out) override {
     out.assign(t.byteSize(), 0);

@@ -32,7 +32,8 @@ bool visibleInTree(const Entity& e) {
 
 RenderContext::RenderContext(TraceHub& trace, int width, int height)
     : trace_(trace),
-      driver_(std::make_unique<CpuDriver>(std::make_shared<const ShaderRegistry>())),
+      shaders_(std::make_shared<const ShaderRegistry>()),
+      driver_(std::make_unique<CpuDriver>()),
       textures_(*driver_),
       output_(textures_.create({.name = kOutputName, .width = width, .height = height, .renderTarget = true})),
       renderTextures_(trace, textures_),
@@ -40,9 +41,41 @@ RenderContext::RenderContext(TraceHub& trace, int width, int height)
   renderTextures_.inputResized(width, height);
 }
 
+RenderContext::~RenderContext() {
+  for (const auto& p : programs_) driver_->destroyProgram(*p);
+}
+
 Material* RenderContext::createMaterial(std::string name, std::string shader) {
+  const Program* program = shader.empty() ? nullptr : addProgram(shader);
   materials_.push_back(std::make_unique<Material>(std::move(name), std::move(shader), &trace_));
+  materials_.back()->setProgram(program);
   return materials_.back().get();
+}
+
+const Program* RenderContext::findProgram(std::string_view shader) const {
+  for (const auto& p : programs_)
+    if (p->shader() == shader) return p.get();
+  return nullptr;
+}
+
+const Program* RenderContext::addProgram(std::string shader, ProgramSources sources) {
+  if (const Program* p = findProgram(shader)) return p;
+  std::shared_ptr<const CpuShader> cpu;
+  if (const CpuShader* found = shaders_->find(shader)) cpu = {shaders_, found};
+  programs_.push_back(std::make_unique<Program>(std::move(shader), std::move(cpu), std::move(sources)));
+  announce(*programs_.back());
+  return programs_.back().get();
+}
+
+void RenderContext::setShaders(std::shared_ptr<const ShaderRegistry> shaders) {
+  if (!shaders) return;
+  shaders_ = std::move(shaders);
+  for (const auto& p : programs_) {
+    driver_->destroyProgram(*p);
+    const CpuShader* found = shaders_->find(p->shader());
+    p->cpu_ = found ? std::shared_ptr<const CpuShader>(shaders_, found) : nullptr;
+    announce(*p);
+  }
 }
 
 Material* RenderContext::findMaterial(std::string_view name) const {
@@ -137,8 +170,10 @@ std::vector<std::uint8_t> RenderContext::readPixels(const Texture& texture) {
 
 void RenderContext::setDriver(std::unique_ptr<Driver> driver) {
   if (!driver) return;
+  for (const auto& p : programs_) driver_->destroyProgram(*p);
   textures_.setDriver(*driver);
   driver_ = std::move(driver);
+  for (const auto& p : programs_) announce(*p);
 }
 
 }  // namespace fxkit

@@ -1,6 +1,6 @@
 #pragma once
-// The render side of one effect: its materials, its textures (the output and the named render
-// textures), the command queue and the driver. The scene keeps the entity tree and the
+// The render side of one effect: its materials and their programs, its textures (the output
+// and the named render textures), the command queue and the driver. The scene keeps the entity tree and the
 // engine's inputs and asks the render context to draw its views (docs/engine.md).
 #include <functional>
 #include <memory>
@@ -12,6 +12,7 @@
 #include "engine/component.h"
 #include "engine/render/driver.h"
 #include "engine/render/material.h"
+#include "engine/render/program.h"
 #include "engine/render/render_textures.h"
 #include "engine/render/shader_registry.h"
 #include "engine/render/texture.h"
@@ -25,9 +26,20 @@ class Entity;
 class RenderContext {
  public:
   RenderContext(TraceHub& trace, int width, int height);
+  ~RenderContext();
 
+  // A material naming a shader shares that shader's program, made on first use.
   Material* createMaterial(std::string name, std::string shader = "");
   Material* findMaterial(std::string_view name) const;
+  const std::vector<std::unique_ptr<Material>>& materials() const { return materials_; }
+
+  // One program per shader name, told to the driver when made and destroyed through it when
+  // the render context goes. addProgram gives the existing one when the name has one.
+  const Program* findProgram(std::string_view shader) const;
+  const Program* addProgram(std::string shader, ProgramSources sources = {});
+  // The CPU shaders programs take by name (from the start: the engine's own). Programs made
+  // before are made again with the new ones.
+  void setShaders(std::shared_ptr<const ShaderRegistry> shaders);
 
   // The effect's output render texture, sized to the input image. Its name is its own: a
   // stroke's scratch texture is "outputTex".
@@ -57,7 +69,8 @@ class RenderContext {
   }
 
   Driver& driver() { return *driver_; }
-  // The driver from now on, told of every live texture (with its content).
+  // The driver from now on, told of every live texture (with its content) and every program;
+  // the old one destroys them.
   void setDriver(std::unique_ptr<Driver> driver);
   // Global textures bound by command buffers; they hold for later buffers and views.
   const TextureMap& globals() const { return globals_; }
@@ -66,10 +79,15 @@ class RenderContext {
   void execute(const CommandList& commands);
   void switchView(Texture* target, const std::optional<Color>& clear = std::nullopt);
 
+  void announce(Program& p) { p.made_ = driver_->createProgram(p); }
+
   TraceHub& trace_;
-  // The driver outlives the texture set, which destroys what is left through it.
+  std::shared_ptr<const ShaderRegistry> shaders_;
+  // The driver outlives the texture set, which destroys what is left through it, and the
+  // programs, which the destructor destroys through it.
   std::unique_ptr<Driver> driver_;
   TextureSet textures_;
+  std::vector<std::unique_ptr<Program>> programs_;
   std::vector<std::unique_ptr<Material>> materials_;
   TexturePtr output_;
   RenderTextures renderTextures_;

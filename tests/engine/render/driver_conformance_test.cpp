@@ -91,6 +91,7 @@ const std::array<double, 4> kLeftHalf{-1, -1, 0, 1};
 class Rig {
  public:
   explicit Rig(const SuiteDriver& driver) : driver_(driver) {
+    ctx.setShaders(projectShaders());
     install("");
     log.clear();  // the output's announcement: every case starts after it
   }

@@ -106,6 +106,7 @@ TEST_P(DriverResources, AnEffectsTexturesAreAllDestroyedThroughTheDriver) {
   EXPECT_GE(watch.created, 1u);  // the output at least
   EXPECT_EQ(watch.destroyed, watch.created);
   EXPECT_TRUE(watch.live.empty());
+  EXPECT_TRUE(watch.programs.empty()) << watch.programs.size() << " programs left";
   EXPECT_EQ(watch.faults, std::vector<std::string>{});
 }
 

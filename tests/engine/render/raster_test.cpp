@@ -34,7 +34,7 @@ struct RasterFixture {
     auto reg = std::make_shared<ShaderRegistry>();
     reg->add({"count", {countPass}});
     reg->add({"value", {valuePass, valuePass}});
-    scene.render().setDriver(std::make_unique<CpuDriver>(reg));
+    scene.render().setShaders(reg);
   }
   void run(const CommandBuffer& b) {
     scene.render().submit(b);

@@ -178,7 +178,7 @@ TEST(Views, TheCpuDriverDrawsAFullScreenPassIntoTheCameraTarget) {
                     for (int k = 0; k < f.count * 4; ++k) f.dst[k] = 128;
                   };
                 }}});
-  s.render().setDriver(std::make_unique<CpuDriver>(shaders));
+  s.render().setShaders(shaders);
   Entity* e = s.createEntity("Pass");
   s.attach(e->add(std::make_unique<MeshRenderer>()), s.render().createMaterial("pass", "grey"));
   camera(s, "Camera", 0, ~0ull)->renderTarget =
