@@ -1,10 +1,29 @@
 #include "engine/render/cpu_driver.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/render/raster.h"
 
 namespace fxkit {
+
+namespace {
+// The rasteriser covers the whole target: a view on part of it keeps only the part of each
+// span inside the view's rectangle.
+FragmentProgram clipToView(FragmentProgram program, const Texture& target, const ViewDesc& view) {
+  return [program = std::move(program), &target, x0 = view.x, y0 = view.y, x1 = view.x + view.width,
+          y1 = view.y + view.height](const FragmentSpan& f) {
+    // The span's pixels are in storage by now: the rasteriser asked for them.
+    const std::size_t at = static_cast<std::size_t>(f.dst - target.data()) / 4;
+    const int y = static_cast<int>(at / target.width()), x = static_cast<int>(at % target.width());
+    if (y < y0 || y >= y1) return;
+    const int from = std::max(x, x0), to = std::min(x + f.count, x1);
+    if (from >= to) return;
+    const int skip = from - x;
+    program({f.u + skip * f.du, f.v + skip * f.dv, f.du, f.dv, to - from, f.dst + skip * 4});
+  };
+}
+}  // namespace
 
 CpuDriver::CpuDriver(std::shared_ptr<const ShaderRegistry> shaders)
     : shaders_(std::move(shaders)) {}
@@ -30,11 +49,35 @@ void CpuDriver::readPixels(const Texture& texture, std::vector<std::uint8_t>& ou
 
 void CpuDriver::beginView(const ViewDesc& view) {
   target_ = view.target;
-  if (target_ && view.clear) target_->fill(*view.clear);
+  if (!target_) return;
+  view_ = view;
+  const int x0 = std::clamp(view.x, 0, target_->width()), y0 = std::clamp(view.y, 0, target_->height());
+  view_.x = x0;
+  view_.y = y0;
+  view_.width = std::clamp(view.x + view.width, x0, target_->width()) - x0;
+  view_.height = std::clamp(view.y + view.height, y0, target_->height()) - y0;
+  if (view.clear) clearView(*view.clear);
 }
 
 void CpuDriver::endView() {
   target_ = nullptr;
+}
+
+bool CpuDriver::viewIsWhole() const {
+  return view_.x == 0 && view_.y == 0 && view_.width == target_->width() &&
+         view_.height == target_->height();
+}
+
+void CpuDriver::clearView(const Color& c) {
+  if (viewIsWhole()) return target_->fill(c);
+  const std::uint8_t px[4] = {unitToByte(c.r), unitToByte(c.g), unitToByte(c.b), unitToByte(c.a)};
+  // Transparent black over a texture without storage changes nothing.
+  if ((px[0] | px[1] | px[2] | px[3]) == 0 && !target_->hasStorage()) return;
+  if (view_.width == 0 || view_.height == 0) return;
+  for (int y = view_.y; y < view_.y + view_.height; ++y) {
+    std::uint8_t* row = target_->pixel(view_.x, y);
+    for (int k = 0; k < view_.width; ++k) std::memcpy(row + k * 4, px, 4);
+  }
 }
 
 // Whole-texture copy: byte for byte at equal sizes, else scaled to the destination's size.
@@ -65,13 +108,15 @@ void CpuDriver::draw(const DrawCall& d) {
   FragmentProgram program = shader->passes[d.pass](in);
   if (!program) return;
   const Mesh& mesh = *d.mesh;
-  const double hw = target.width() * 0.5, hh = target.height() * 0.5;
+  const Mat4 toClip = view_.projection * d.model;
+  const double hw = view_.width * 0.5, hh = view_.height * 0.5;
   auto vertex = [&](std::uint32_t i) {
     const Vec3& p = mesh.positions[i];
-    Vec4 q = d.model * Vec4{p.x, p.y, p.z, 1};
+    Vec4 q = toClip * Vec4{p.x, p.y, p.z, 1};
     Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
-    return RasterVertex{(q.x + 1) * hw, (q.y + 1) * hh, uv.x, uv.y};
+    return RasterVertex{view_.x + (q.x + 1) * hw, view_.y + (q.y + 1) * hh, uv.x, uv.y};
   };
+  if (!viewIsWhole()) program = clipToView(std::move(program), target, view_);
   for (std::size_t t = 0; t + 2 < sub->indices.size(); t += 3) {
     const RasterVertex tri[3] = {vertex(sub->indices[t]), vertex(sub->indices[t + 1]),
                                  vertex(sub->indices[t + 2])};

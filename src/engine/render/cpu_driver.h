@@ -1,7 +1,8 @@
 #pragma once
 // The CPU reference driver: the rasteriser (raster.h) over each texture's RGBA8 storage, with
 // the C++ shaders of a registry. A draw touches only the pixels whose centres its triangles
-// cover; storage is allocated on a texture's first draw, clear to a colour or upload.
+// cover inside the view's rectangle; storage is allocated on a texture's first draw, clear to
+// a colour or upload.
 #include <memory>
 
 #include "engine/render/driver.h"
@@ -15,8 +16,12 @@ class CpuDriver : public Driver {
   FXKIT_DRIVER_OPERATIONS(FXKIT_DRIVER_OVERRIDE)
 
  private:
+  bool viewIsWhole() const;
+  void clearView(const Color& c);
+
   std::shared_ptr<const ShaderRegistry> shaders_;
   Texture* target_ = nullptr;
+  ViewDesc view_;  // the open view, its rectangle inside the target
 };
 
 }  // namespace fxkit

@@ -60,7 +60,9 @@ class RenderContext {
 
  private:
   void execute(const CommandList& commands);
-  void switchView(Texture* target, const std::optional<Color>& clear = std::nullopt);
+  // Ends the open view, if any, and begins `view` unless its target is null.
+  void switchView(const ViewDesc& view);
+  void endView();
 
   TraceHub& trace_;
   std::vector<std::unique_ptr<Material>> materials_;
@@ -70,6 +72,7 @@ class RenderContext {
   std::unique_ptr<Driver> driver_;
   TextureMap globals_;
   Texture* viewTarget_ = nullptr;  // the view begun last, null when none is open
+  ViewDesc cameraView_;  // the view of the camera drawing, kept to be rewritten
   std::shared_ptr<const Mesh> quad_;
   std::function<void(const CommandList&)> observer_;
 };
