@@ -27,7 +27,8 @@ struct Color {
 };
 // A component in [0, 1] as a byte (NaN as 0), rounded to nearest.
 inline std::uint8_t unitToByte(double c) {
-  return static_cast<std::uint8_t>(std::lround((std::isnan(c) ? 0.0 : c < 0 ? 0.0 : c > 1 ? 1.0 : c) * 255));
+  const double unit = std::isnan(c) || c < 0 ? 0.0 : c > 1 ? 1.0 : c;
+  return static_cast<std::uint8_t>(std::lround(unit * 255));
 }
 
 // Row-major N×N matrix: m[row][col].

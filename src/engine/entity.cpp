@@ -54,7 +54,8 @@ Renderer* Entity::renderer() const {
 Mat4 Entity::worldTransform() const {
   Mat4 m = Mat4::identity();
   for (const Entity* e = this; e; e = e->parent_)
-    if (auto* t = static_cast<const Transform*>(e->get(ComponentKind::Transform))) m = t->local() * m;
+    if (auto* t = static_cast<const Transform*>(e->get(ComponentKind::Transform)))
+      m = t->local() * m;
   return m;
 }
 

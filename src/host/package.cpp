@@ -156,7 +156,8 @@ struct Loader {
   }
 
   void loadCamera(const JsonAt& c, Entity& e) {
-    c.onlyKeys({"type", "renderOrder", "layerMask", "clear", "orthographicScale", "viewport", "target"});
+    c.onlyKeys(
+        {"type", "renderOrder", "layerMask", "clear", "orthographicScale", "viewport", "target"});
     auto* cam = e.add(std::make_unique<Camera>());
     if (auto v = c.opt("renderOrder")) cam->renderOrder = v->integer();
     if (auto v = c.opt("layerMask")) cam->layerMask = v->unsigned64();

@@ -120,7 +120,8 @@ TEST(PackageLoader, CameraViewportsAreFractionsInsideTheTarget) {
   for (const BadCase& c : cases) {
     test::TempDir dir;
     auto file = dir.write("package.json", c.text);
-    expectLoadError([&] { loadPackage(dir.path(), catalogModules(), catalogPackageExtensions()); }, file, c);
+    expectLoadError(
+        [&] { loadPackage(dir.path(), catalogModules(), catalogPackageExtensions()); }, file, c);
   }
   // One that reaches the far edges loads as written.
   test::TempDir dir;

@@ -9,10 +9,10 @@ namespace fxkit {
 
 namespace {
 // The rasteriser covers the whole target: a view on part of it keeps only the part of each
-// span inside the view's rectangle.
-FragmentProgram clipToView(FragmentProgram program, const Texture& target, const ViewDesc& view) {
-  return [program = std::move(program), &target, x0 = view.x, y0 = view.y, x1 = view.x + view.width,
-          y1 = view.y + view.height](const FragmentSpan& f) {
+// span inside [x0, x1) × [y0, y1).
+FragmentProgram clipToView(FragmentProgram program, const Texture& target, int x0, int y0, int x1,
+                           int y1) {
+  return [program = std::move(program), &target, x0, y0, x1, y1](const FragmentSpan& f) {
     // The span's pixels are in storage by now: the rasteriser asked for them.
     const std::size_t at = static_cast<std::size_t>(f.dst - target.data()) / 4;
     const int y = static_cast<int>(at / target.width()), x = static_cast<int>(at % target.width());
@@ -50,12 +50,12 @@ void CpuDriver::readPixels(const Texture& texture, std::vector<std::uint8_t>& ou
 void CpuDriver::beginView(const ViewDesc& view) {
   target_ = view.target;
   if (!target_) return;
+  // Clip space maps onto the rectangle as given; what lies outside the target is not drawn.
   view_ = view;
-  const int x0 = std::clamp(view.x, 0, target_->width()), y0 = std::clamp(view.y, 0, target_->height());
-  view_.x = x0;
-  view_.y = y0;
-  view_.width = std::clamp(view.x + view.width, x0, target_->width()) - x0;
-  view_.height = std::clamp(view.y + view.height, y0, target_->height()) - y0;
+  const int w = target_->width(), h = target_->height();
+  clip_ = {std::clamp(view.x, 0, w), std::clamp(view.y, 0, h)};
+  clip_.width = std::clamp(view.x + view.width, clip_.x, w) - clip_.x;
+  clip_.height = std::clamp(view.y + view.height, clip_.y, h) - clip_.y;
   if (view.clear) clearView(*view.clear);
 }
 
@@ -64,8 +64,8 @@ void CpuDriver::endView() {
 }
 
 bool CpuDriver::viewIsWhole() const {
-  return view_.x == 0 && view_.y == 0 && view_.width == target_->width() &&
-         view_.height == target_->height();
+  return clip_.x == 0 && clip_.y == 0 && clip_.width == target_->width() &&
+         clip_.height == target_->height();
 }
 
 void CpuDriver::clearView(const Color& c) {
@@ -73,10 +73,10 @@ void CpuDriver::clearView(const Color& c) {
   const std::uint8_t px[4] = {unitToByte(c.r), unitToByte(c.g), unitToByte(c.b), unitToByte(c.a)};
   // Transparent black over a texture without storage changes nothing.
   if ((px[0] | px[1] | px[2] | px[3]) == 0 && !target_->hasStorage()) return;
-  if (view_.width == 0 || view_.height == 0) return;
-  for (int y = view_.y; y < view_.y + view_.height; ++y) {
-    std::uint8_t* row = target_->pixel(view_.x, y);
-    for (int k = 0; k < view_.width; ++k) std::memcpy(row + k * 4, px, 4);
+  if (clip_.width == 0 || clip_.height == 0) return;
+  for (int y = clip_.y; y < clip_.y + clip_.height; ++y) {
+    std::uint8_t* row = target_->pixel(clip_.x, y);
+    for (int k = 0; k < clip_.width; ++k) std::memcpy(row + k * 4, px, 4);
   }
 }
 
@@ -116,7 +116,9 @@ void CpuDriver::draw(const DrawCall& d) {
     Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
     return RasterVertex{view_.x + (q.x + 1) * hw, view_.y + (q.y + 1) * hh, uv.x, uv.y};
   };
-  if (!viewIsWhole()) program = clipToView(std::move(program), target, view_);
+  if (!viewIsWhole())
+    program = clipToView(std::move(program), target, clip_.x, clip_.y, clip_.x + clip_.width,
+                         clip_.y + clip_.height);
   for (std::size_t t = 0; t + 2 < sub->indices.size(); t += 3) {
     const RasterVertex tri[3] = {vertex(sub->indices[t]), vertex(sub->indices[t + 1]),
                                  vertex(sub->indices[t + 2])};

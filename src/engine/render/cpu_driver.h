@@ -21,7 +21,10 @@ class CpuDriver : public Driver {
 
   std::shared_ptr<const ShaderRegistry> shaders_;
   Texture* target_ = nullptr;
-  ViewDesc view_;  // the open view, its rectangle inside the target
+  ViewDesc view_;  // the open view
+  struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+  } clip_;  // its rectangle's part inside the target
 };
 
 }  // namespace fxkit

@@ -1,6 +1,7 @@
 #include "engine/render/render_context.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/overloaded.h"
 #include "engine/render/cpu_driver.h"
@@ -36,7 +37,7 @@ void cameraView(const Camera& camera, Texture* target, ViewDesc& view) {
   if (const Viewport& v = camera.viewport; v != Viewport{}) {
     // Fractions past the target (set by code) are clamped to it; NaN is 0.
     auto edge = [](double f, int size) {
-      return static_cast<int>((f > 0 ? f < 1 ? f : 1 : 0) * size + 0.5);
+      return static_cast<int>((std::isnan(f) ? 0.0 : std::clamp(f, 0.0, 1.0)) * size + 0.5);
     };
     view.x = edge(v.x, view.width);
     view.y = edge(v.y, view.height);

@@ -72,7 +72,7 @@ class RenderContext {
   std::unique_ptr<Driver> driver_;
   TextureMap globals_;
   Texture* viewTarget_ = nullptr;  // the view begun last, null when none is open
-  ViewDesc cameraView_;  // the view of the camera drawing, kept to be rewritten
+  ViewDesc cameraView_;            // the view of the camera drawing, kept to be rewritten
   std::shared_ptr<const Mesh> quad_;
   std::function<void(const CommandList&)> observer_;
 };

@@ -19,7 +19,8 @@ class RecordingDriver : public NullDriver {
   explicit RecordingDriver(std::vector<std::string>& log) : log_(log) {}
   // The rectangle is written only where it is not the whole target.
   void beginView(const ViewDesc& v) override {
-    const bool whole = v.x == 0 && v.y == 0 && v.width == v.target->width() && v.height == v.target->height();
+    const bool whole =
+        v.x == 0 && v.y == 0 && v.width == v.target->width() && v.height == v.target->height();
     log_.push_back("view " + v.target->name() + (v.clear ? " clear" : "") +
                    (whole ? "" : " " + std::to_string(v.x) + "," + std::to_string(v.y) + " " +
                                      std::to_string(v.width) + "x" + std::to_string(v.height)));
@@ -216,7 +217,8 @@ struct BlitScene {
     for (int y = 0; y < out.height(); ++y)
       for (int x = 0; x < out.width(); ++x)
         for (const auto& [l, rgba] : kLetters)
-          if (std::equal(rgba.begin(), rgba.end(), px.begin() + (y * out.width() + x) * 4)) rows[y][x] = l;
+          if (std::equal(rgba.begin(), rgba.end(), px.begin() + (y * out.width() + x) * 4))
+            rows[y][x] = l;
     return rows;
   }
 };
@@ -245,6 +247,8 @@ TEST(Views, ACameraDrawsAndClearsOnlyInsideItsViewport) {
        {"....", ".##."}},
       {"orthographic scale 2 halves what is drawn", 4, 4, {{{}, true, false, 2}},
        {"....", ".AB.", ".CD.", "...."}},
+      // Code may set what a package may not: the rectangle stays inside the target.
+      {"fractions past the target are clamped to it", 4, 2, {{{0.5, 0, 1, 1}}}, {"..AB", "..CD"}},
       // The quad spans twice the viewport: what falls outside it is not drawn.
       {"what reaches past the viewport is cut", 4, 4, {{{0.5, 0.5, 0.5, 0.5}, true, false, 0.5}},
        {"....", "....", "..AB", "..CD"}},
@@ -274,13 +278,14 @@ TEST(Views, AnEntitysTransformAndItsParentsMoveWhatItDraws) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"moved and scaled", {{0.5, 0.5, 0}, {}, {0.5, 0.5, 1}}, {}, {"....", "....", "..AB", "..CD"}},
+      {"moved and scaled", {{0.5, 0.5, 0}, {}, {0.5, 0.5, 1}}, {},
+       {"....", "....", "..AB", "..CD"}},
       {"a quarter turn about z", {{}, {0, 0, 90}, {1, 1, 1}}, {}, {"CCAA", "CCAA", "DDBB", "DDBB"}},
       // About z first, then x: the other order would leave A in the first corner.
       {"about z, then x", {{}, {180, 0, 90}, {1, 1, 1}}, {}, {"DDBB", "DDBB", "CCAA", "CCAA"}},
       // The parent's scale applies to the child's move: parent · child.
-      {"below a moved, scaled parent", {{-1, -1, 0}, {}, {1, 1, 1}}, Placement{{0.5, 0.5, 0}, {}, {0.5, 0.5, 1}},
-       {"....", ".AB.", ".CD.", "...."}},
+      {"below a moved, scaled parent", {{-1, -1, 0}, {}, {1, 1, 1}},
+       Placement{{0.5, 0.5, 0}, {}, {0.5, 0.5, 1}}, {"....", ".AB.", ".CD.", "...."}},
   };
   auto place = [](Entity* e, const Placement& p) {
     auto* t = e->add(std::make_unique<Transform>());
