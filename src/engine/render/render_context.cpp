@@ -30,7 +30,10 @@ std::shared_ptr<const Mesh> fullScreenQuad() {
 // into `view` field by field: a fresh one per camera costs more than the rest of the view.
 void cameraView(const Camera& camera, Texture* target, ViewDesc& view) {
   view.target = target;
-  view.clear = camera.clear ? std::optional<Color>(camera.clearColor) : std::nullopt;
+  if (camera.clear)
+    view.clear = camera.clearColor;
+  else
+    view.clear.reset();
   view.x = view.y = 0;
   view.width = target->width();
   view.height = target->height();
