@@ -2,7 +2,9 @@
 // Small fixed-size vectors and matrices. Components are double so that values reach the
 // trace exactly as computed; an integrator narrows them to its GPU's float.
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace fxkit {
 
@@ -23,6 +25,11 @@ struct Color {
   double r = 0, g = 0, b = 0, a = 1;
   friend bool operator==(const Color&, const Color&) = default;
 };
+// A component in [0, 1] as a byte (NaN as 0), rounded to nearest.
+inline std::uint8_t unitToByte(double c) {
+  const double unit = std::isnan(c) || c < 0 ? 0.0 : c > 1 ? 1.0 : c;
+  return static_cast<std::uint8_t>(std::lround(unit * 255));
+}
 
 // Row-major N×N matrix: m[row][col].
 template <std::size_t N>
@@ -72,6 +79,36 @@ constexpr Vec4 operator*(const Mat4& a, const Vec4& v) {
           a.m[1][0] * v.x + a.m[1][1] * v.y + a.m[1][2] * v.z + a.m[1][3] * v.w,
           a.m[2][0] * v.x + a.m[2][1] * v.y + a.m[2][2] * v.z + a.m[2][3] * v.w,
           a.m[3][0] * v.x + a.m[3][1] * v.y + a.m[3][2] * v.z + a.m[3][3] * v.w};
+}
+
+// Affine builders, for column vectors (M · v): M = A · B applies B first.
+inline Mat4 translation(const Vec3& t) {
+  Mat4 r = Mat4::identity();
+  r[0][3] = t.x;
+  r[1][3] = t.y;
+  r[2][3] = t.z;
+  return r;
+}
+inline Mat4 scaling(const Vec3& s) {
+  Mat4 r;
+  r[0][0] = s.x;
+  r[1][1] = s.y;
+  r[2][2] = s.z;
+  r[3][3] = 1;
+  return r;
+}
+// Rotation by `degrees` about the axis 0 (x), 1 (y) or 2 (z), right-handed: about z, x turns
+// towards y.
+inline Mat4 rotationDegrees(int axis, double degrees) {
+  const double a = degrees * (3.14159265358979323846 / 180.0);
+  const double c = std::cos(a), s = std::sin(a);
+  const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+  Mat4 r = Mat4::identity();
+  r[i][i] = c;
+  r[i][j] = -s;
+  r[j][i] = s;
+  r[j][j] = c;
+  return r;
 }
 
 }  // namespace fxkit

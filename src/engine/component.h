@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/linalg.h"
 #include "core/value.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -65,6 +66,13 @@ class SpriteRenderer : public Renderer {
   SpriteRenderer() : Renderer(ComponentKind::SpriteRenderer) {}
 };
 
+// The part of a camera's target it draws into and clears, as fractions of the target's size,
+// from its first pixel (where clip space is -1).
+struct Viewport {
+  double x = 0, y = 0, width = 1, height = 1;
+  friend bool operator==(const Viewport&, const Viewport&) = default;
+};
+
 class Camera : public Component {
  public:
   Camera() : Component(ComponentKind::Camera) {}
@@ -73,7 +81,9 @@ class Camera : public Component {
   std::uint64_t layerMask = ~0ull;
   bool clear = true;
   Color clearColor{0, 0, 0, 0};
+  // Orthographic: clip-space x and y are view-space x and y divided by it.
   double orthographicScale = 1.0;
+  Viewport viewport;
 };
 
 class Transform : public Component {
@@ -82,6 +92,11 @@ class Transform : public Component {
   Vec3 position;
   Vec3 rotation;  // Euler angles in degrees
   Vec3 scale{1, 1, 1};
+  // Scaled, then turned about z, then x, then y, then moved.
+  Mat4 local() const {
+    return translation(position) * rotationDegrees(1, rotation.y) * rotationDegrees(0, rotation.x) *
+           rotationDegrees(2, rotation.z) * scaling(scale);
+  }
 };
 
 // The entity's key-value table; controllers of one effect share values through it. Writes

@@ -51,4 +51,12 @@ Renderer* Entity::renderer() const {
   return nullptr;
 }
 
+Mat4 Entity::worldTransform() const {
+  Mat4 m = Mat4::identity();
+  for (const Entity* e = this; e; e = e->parent_)
+    if (auto* t = static_cast<const Transform*>(e->get(ComponentKind::Transform)))
+      m = t->local() * m;
+  return m;
+}
+
 }  // namespace fxkit

@@ -47,6 +47,9 @@ class Entity {
   }
   // The renderer of whatever kind it is (mesh first, then sprite).
   Renderer* renderer() const;
+  // Where the entity's renderers draw from: its Transform composed with those of the entities
+  // above it (parent · child); identity where an entity has none.
+  Mat4 worldTransform() const;
 
  private:
   friend class Scene;

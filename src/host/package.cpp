@@ -160,6 +160,20 @@ struct Loader {
     return {at.at(0).number(), at.at(1).number(), at.at(2).number()};
   }
 
+  // Fractions of the target: each in [0, 1], and the rectangle inside it.
+  static Viewport viewport(const JsonAt& at) {
+    const char* expected = "an array of 4 numbers x, y, width, height from 0 to 1";
+    if (at.arraySize() != 4) at.fail(expected);
+    double f[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+      f[i] = at.at(i).number();
+      if (!(f[i] >= 0 && f[i] <= 1)) at.at(i).fail("a number from 0 to 1");
+    }
+    if (f[0] + f[2] > 1) at.fail("x + width at most 1");
+    if (f[1] + f[3] > 1) at.fail("y + height at most 1");
+    return {f[0], f[1], f[2], f[3]};
+  }
+
   void loadComponent(const JsonAt& c, Entity& e);
 
   template <class R>
@@ -171,12 +185,14 @@ struct Loader {
   }
 
   void loadCamera(const JsonAt& c, Entity& e) {
-    c.onlyKeys({"type", "renderOrder", "layerMask", "clear", "orthographicScale", "target"});
+    c.onlyKeys(
+        {"type", "renderOrder", "layerMask", "clear", "orthographicScale", "viewport", "target"});
     auto* cam = e.add(std::make_unique<Camera>());
     if (auto v = c.opt("renderOrder")) cam->renderOrder = v->integer();
     if (auto v = c.opt("layerMask")) cam->layerMask = v->unsigned64();
     if (auto v = c.opt("clear")) cam->clear = v->boolean();
     if (auto v = c.opt("orthographicScale")) cam->orthographicScale = v->number();
+    if (auto v = c.opt("viewport")) cam->viewport = viewport(*v);
     // A camera's render texture is sized to the input image until a controller says otherwise.
     if (auto v = c.opt("target")) {
       RenderTextures& rts = fx.scene().render().renderTextures();

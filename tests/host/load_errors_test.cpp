@@ -99,6 +99,39 @@ TEST(PackageLoader, BadPackagesNameFilePlaceAndExpectation) {
   }
 }
 
+// A camera's viewport: four fractions of its target, the rectangle inside it.
+TEST(PackageLoader, CameraViewportsAreFractionsInsideTheTarget) {
+  auto withViewport = [](const std::string& value) {
+    return replace(kGood, "{\"type\": \"meshRenderer\", \"materials\": [\"m\"]}",
+                   "{\"type\": \"meshRenderer\", \"materials\": [\"m\"]}, {\"type\": \"camera\", "
+                   "\"viewport\": " + value + "}");
+  };
+  const std::string at = "entities[0].components[1].viewport";
+  const std::vector<BadCase> cases = {
+      {withViewport("[0, 0, 1]"), at, "an array of 4 numbers x, y, width, height from 0 to 1"},
+      {withViewport("[0, 0, 1, 1, 0]"), at, "an array of 4 numbers"},
+      {withViewport("{\"x\": 0}"), at, "an array"},
+      {withViewport("[0, 0, \"nan\", 1]"), at + "[2]", "a number"},
+      {withViewport("[-0.25, 0, 0.5, 1]"), at + "[0]", "a number from 0 to 1"},
+      {withViewport("[0, 0, 1.5, 1]"), at + "[2]", "a number from 0 to 1"},
+      {withViewport("[0.5, 0, 0.75, 1]"), at, "x + width at most 1"},
+      {withViewport("[0, 0.75, 1, 0.5]"), at, "y + height at most 1"},
+  };
+  for (const BadCase& c : cases) {
+    test::TempDir dir;
+    auto file = dir.write("package.json", c.text);
+    expectLoadError(
+        [&] { loadPackage(dir.path(), catalogModules(), catalogPackageExtensions()); }, file, c);
+  }
+  // One that reaches the far edges loads as written.
+  test::TempDir dir;
+  dir.write("package.json", withViewport("[0.7, 0.1, 0.3, 0.9]"));
+  auto fx = loadPackage(dir.path(), catalogModules(), catalogPackageExtensions());
+  const auto* cam = fx->scene().find("Pass0")->get<Camera>();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(cam->viewport, (Viewport{0.7, 0.1, 0.3, 0.9}));
+}
+
 TEST(ScenarioLoader, BadScenariosNameFilePlaceAndExpectation) {
   const std::vector<BadCase> cases = {
       {R"({"package": "pkg", "steps": [{"frame": "soon"}]})", "steps[0].frame", "a number"},

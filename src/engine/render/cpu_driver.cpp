@@ -1,10 +1,29 @@
 #include "engine/render/cpu_driver.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/render/raster.h"
 
 namespace fxkit {
+
+namespace {
+// The rasteriser covers the whole target: a view on part of it keeps only the part of each
+// span inside [x0, x1) × [y0, y1).
+FragmentProgram clipToView(FragmentProgram program, const CpuImage& target, int x0, int y0, int x1,
+                           int y1) {
+  return [program = std::move(program), &target, x0, y0, x1, y1](const FragmentSpan& f) {
+    // The span's pixels are in storage by now: the rasteriser asked for them.
+    const std::size_t at = static_cast<std::size_t>(f.dst - target.data()) / 4;
+    const int y = static_cast<int>(at / target.width()), x = static_cast<int>(at % target.width());
+    if (y < y0 || y >= y1) return;
+    const int from = std::max(x, x0), to = std::min(x + f.count, x1);
+    if (from >= to) return;
+    const int skip = from - x;
+    program({f.u + skip * f.du, f.v + skip * f.dv, f.du, f.dv, to - from, f.dst + skip * 4});
+  };
+}
+}  // namespace
 
 CpuImage* CpuDriver::imageOf(const Texture& texture) {
   auto it = images_.find(texture.handle());
@@ -59,11 +78,35 @@ void CpuDriver::fillTexture(Texture& texture, const Color& color) {
 
 void CpuDriver::beginView(const ViewDesc& view) {
   target_ = view.target ? imageOf(*view.target) : nullptr;
-  if (target_ && view.clear) target_->fill(*view.clear);
+  if (!target_) return;
+  // Clip space maps onto the rectangle as given; what lies outside the target is not drawn.
+  view_ = view;
+  const int w = target_->width(), h = target_->height();
+  clip_ = {std::clamp(view.x, 0, w), std::clamp(view.y, 0, h)};
+  clip_.width = std::clamp(view.x + view.width, clip_.x, w) - clip_.x;
+  clip_.height = std::clamp(view.y + view.height, clip_.y, h) - clip_.y;
+  if (view.clear) clearView(*view.clear);
 }
 
 void CpuDriver::endView() {
   target_ = nullptr;
+}
+
+bool CpuDriver::viewIsWhole() const {
+  return clip_.x == 0 && clip_.y == 0 && clip_.width == target_->width() &&
+         clip_.height == target_->height();
+}
+
+void CpuDriver::clearView(const Color& c) {
+  if (viewIsWhole()) return target_->fill(c);
+  const std::uint8_t px[4] = {unitToByte(c.r), unitToByte(c.g), unitToByte(c.b), unitToByte(c.a)};
+  // Transparent black over a texture without storage changes nothing.
+  if ((px[0] | px[1] | px[2] | px[3]) == 0 && !target_->hasStorage()) return;
+  if (clip_.width == 0 || clip_.height == 0) return;
+  for (int y = clip_.y; y < clip_.y + clip_.height; ++y) {
+    std::uint8_t* row = target_->writable(clip_.x, y);
+    for (int k = 0; k < clip_.width; ++k) std::memcpy(row + k * 4, px, 4);
+  }
 }
 
 // Whole-texture copy: byte for byte at equal sizes, else scaled to the destination's size.
@@ -99,13 +142,17 @@ void CpuDriver::draw(const DrawCall& d) {
   FragmentProgram program = shader->passes[d.pass](in);
   if (!program) return;
   const Mesh& mesh = *d.mesh;
-  const double hw = target.width() * 0.5, hh = target.height() * 0.5;
+  const Mat4 toClip = view_.projection * d.model;
+  const double hw = view_.width * 0.5, hh = view_.height * 0.5;
   auto vertex = [&](std::uint32_t i) {
     const Vec3& p = mesh.positions[i];
-    Vec4 q = d.model * Vec4{p.x, p.y, p.z, 1};
+    Vec4 q = toClip * Vec4{p.x, p.y, p.z, 1};
     Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
-    return RasterVertex{(q.x + 1) * hw, (q.y + 1) * hh, uv.x, uv.y};
+    return RasterVertex{view_.x + (q.x + 1) * hw, view_.y + (q.y + 1) * hh, uv.x, uv.y};
   };
+  if (!viewIsWhole())
+    program = clipToView(std::move(program), target, clip_.x, clip_.y, clip_.x + clip_.width,
+                         clip_.y + clip_.height);
   for (std::size_t t = 0; t + 2 < sub->indices.size(); t += 3) {
     const RasterVertex tri[3] = {vertex(sub->indices[t]), vertex(sub->indices[t + 1]),
                                  vertex(sub->indices[t + 2])};

@@ -1,9 +1,9 @@
 #pragma once
 // The CPU reference driver: the rasteriser (raster.h) over the RGBA8 images it keeps for every
 // texture announced to it, keyed by handle, with the C++ shaders that programs carry. A draw
-// touches only the pixels whose centres its triangles cover; an image's storage is allocated on
-// its first draw, fill with a colour or upload. A texture never announced is not drawn to and
-// reads transparent black.
+// touches only the pixels whose centres its triangles cover inside the view's rectangle; an
+// image's storage is allocated on its first draw, fill with a colour or upload. A texture
+// never announced is not drawn to and reads transparent black.
 #include <memory>
 #include <unordered_map>
 
@@ -24,11 +24,17 @@ class CpuDriver : public Driver {
 
  private:
   CpuImage* imageOf(const Texture& texture);
+  bool viewIsWhole() const;
+  void clearView(const Color& c);
 
   CpuImages images_;
   // The CPU shader of every program made, by handle.
   std::unordered_map<ProgramHandle, std::shared_ptr<const CpuShader>> programs_;
   CpuImage* target_ = nullptr;
+  ViewDesc view_;  // the open view
+  struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+  } clip_;  // its rectangle's part inside the target
 };
 
 }  // namespace fxkit

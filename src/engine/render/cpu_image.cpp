@@ -50,9 +50,6 @@ StoragePool& pool() {
   return *p;
 }
 
-std::uint8_t toByte(double c) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(std::isnan(c) ? 0.0 : c, 0.0, 1.0) * 255));
-}
 
 }  // namespace
 
@@ -109,7 +106,7 @@ void CpuImage::read(std::vector<std::uint8_t>& out) const {
 }
 
 void CpuImage::fill(const Color& c) {
-  const std::uint8_t px[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+  const std::uint8_t px[4] = {unitToByte(c.r), unitToByte(c.g), unitToByte(c.b), unitToByte(c.a)};
   const std::size_t n = byteSize();
   if ((px[0] | px[1] | px[2] | px[3]) == 0) {
     // Without storage the image already reads transparent; with it, the storage is kept for

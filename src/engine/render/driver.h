@@ -26,8 +26,16 @@ namespace fxkit {
 struct ViewDesc {
   Texture* target = nullptr;  // never null when a view begins
   std::optional<Color> clear;
-  // Pixels of the target the view covers; empty (0 × 0): the whole target.
+  // The pixels of the target that the view draws into and clears: clip space -1..1 maps onto
+  // them, from pixel (x, y).
   int x = 0, y = 0, width = 0, height = 0;
+  // Clip space from world space (a draw's model matrix comes first).
+  Mat4 projection = Mat4::identity();
+
+  // The whole target, with the identity projection.
+  static ViewDesc whole(Texture* target, std::optional<Color> clear = std::nullopt) {
+    return {target, clear, 0, 0, target ? target->width() : 0, target ? target->height() : 0};
+  }
 };
 
 // One sub-mesh drawn with one material pass into the current view.

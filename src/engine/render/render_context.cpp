@@ -1,7 +1,9 @@
 #include "engine/render/render_context.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/overloaded.h"
 #include "engine/render/cpu_driver.h"
 #include "engine/entity.h"
 
@@ -21,6 +23,38 @@ std::shared_ptr<const Mesh> fullScreenQuad() {
   m->uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   m->addSubMesh({0, 1, 2, 0, 2, 3});
   return m;
+}
+
+// A camera's view of its target: its viewport's edges rounded to whole pixels (so that
+// viewports that tile a target leave no gap), its orthographic projection, its clear. Written
+// into `view` field by field: a fresh one per camera costs more than the rest of the view.
+void cameraView(const Camera& camera, Texture* target, ViewDesc& view) {
+  view.target = target;
+  if (camera.clear)
+    view.clear = camera.clearColor;
+  else
+    view.clear.reset();
+  view.x = view.y = 0;
+  view.width = target->width();
+  view.height = target->height();
+  if (const Viewport& v = camera.viewport; v != Viewport{}) {
+    // Fractions past the target (set by code) are clamped to it; NaN is 0.
+    auto edge = [](double f, int size) {
+      return static_cast<int>((std::isnan(f) ? 0.0 : std::clamp(f, 0.0, 1.0)) * size + 0.5);
+    };
+    view.x = edge(v.x, view.width);
+    view.y = edge(v.y, view.height);
+    view.width = std::max(0, edge(v.x + v.width, view.width) - view.x);
+    view.height = std::max(0, edge(v.y + v.height, view.height) - view.y);
+  }
+  view.projection[0][0] = view.projection[1][1] = 1 / camera.orthographicScale;
+}
+
+// Whether the entity or one above it has a Transform: most draw with the identity.
+bool movedInTree(const Entity& e) {
+  for (const Entity* p = &e; p; p = p->parent())
+    if (p->get(ComponentKind::Transform)) return true;
+  return false;
 }
 }  // namespace
 
@@ -108,58 +142,78 @@ void RenderContext::runCommandBuffers() {
   }
 }
 
-void RenderContext::switchView(Texture* target, const std::optional<Color>& clear) {
+void RenderContext::switchView(const ViewDesc& view) {
+  endView();
+  viewTarget_ = view.target;
+  if (view.target) driver_->beginView(view);
+}
+
+void RenderContext::endView() {
   if (viewTarget_) driver_->endView();
-  viewTarget_ = target;
-  if (target) driver_->beginView({target, clear});
+  viewTarget_ = nullptr;
 }
 
 void RenderContext::execute(const CommandList& commands) {
   // Draws land in the output until a buffer binds a target; a buffer that binds none (null)
   // draws nowhere until it binds another.
   Texture* target = output_.get();
-  switchView(target);
-  for (const Command& c : commands) {
-    if (auto* s = std::get_if<cmd::SetTarget>(&c)) {
-      target = s->target.get();
-      switchView(target);
-    } else if (auto* cl = std::get_if<cmd::Clear>(&c)) {
-      if (target) switchView(target, cl->color);
-    } else if (auto* cp = std::get_if<cmd::Copy>(&c)) {
-      if (cp->from && cp->to) driver_->copyTexture(*cp->from, *cp->to);
-    } else if (auto* d = std::get_if<cmd::DrawMesh>(&c)) {
-      if (target)
-        driver_->draw({d->mesh.get(), d->subMesh, d->material, d->pass,
-                       d->block ? &*d->block : nullptr, d->model, &globals_});
-    } else if (auto* g = std::get_if<cmd::SetGlobalTexture>(&c)) {
-      globals_.insert_or_assign(g->name, g->texture);
-    }
-  }
-  switchView(nullptr);
+  switchView(ViewDesc::whole(target));
+  const Overloaded run{
+      [&](const cmd::SetTarget& s) {
+        target = s.target.get();
+        switchView(ViewDesc::whole(target));
+      },
+      [&](const cmd::Clear& c) {
+        if (target) switchView(ViewDesc::whole(target, c.color));
+      },
+      [&](const cmd::Copy& c) {
+        if (c.from && c.to) driver_->copyTexture(*c.from, *c.to);
+      },
+      [&](const cmd::DrawMesh& d) {
+        if (target)
+          driver_->draw({d.mesh.get(), d.subMesh, d.material, d.pass, d.block ? &*d.block : nullptr,
+                         d.model, &globals_});
+      },
+      [&](const cmd::SetGlobalTexture& g) { globals_.insert_or_assign(g.name, g.texture); },
+  };
+  for (const Command& c : commands) std::visit(run, c);
+  endView();
 }
 
 void RenderContext::drawView(const Camera& camera, const std::vector<Entity*>& entities) {
   Texture* camTarget = camera.renderTarget ? camera.renderTarget.get() : output_.get();
-  switchView(camTarget, camera.clear ? std::optional<Color>(camera.clearColor) : std::nullopt);
+  ViewDesc& view = cameraView_;
+  cameraView(camera, camTarget, view);
+  switchView(view);
+  view.clear.reset();  // coming back to the camera's target after a pass target does not clear
   for (const Entity* e : entities) {
     if (e->layer < 0 || e->layer > 63 || !(camera.layerMask >> e->layer & 1u)) continue;
     const Renderer* r = e->renderer();
     if (!r || r->materials.empty() || !visibleInTree(*e)) continue;
     const Mesh* mesh = r->mesh ? r->mesh.get() : quad_.get();
+    DrawCall call{mesh, 0, nullptr, 0, nullptr, Mat4::identity(), &globals_};
+    if (movedInTree(*e)) call.model = e->worldTransform();
     // Material i draws sub-mesh i; materials past the last sub-mesh draw the last one again.
     const int lastSubMesh = std::max(0, mesh->subMeshCount() - 1);
     for (std::size_t i = 0; i < r->materials.size(); ++i) {
       const Material* m = r->materials[i];
-      const int subMesh = i < static_cast<std::size_t>(lastSubMesh) ? static_cast<int>(i) : lastSubMesh;
+      call.material = m;
+      call.subMesh = i < static_cast<std::size_t>(lastSubMesh) ? static_cast<int>(i) : lastSubMesh;
       for (int p = 0; p < m->passCount(); ++p) {
         const TexturePtr& passTarget = m->passTargetRef(p);
         Texture* t = passTarget ? passTarget.get() : camTarget;
-        if (t != viewTarget_) switchView(t);
-        driver_->draw({mesh, subMesh, m, p, nullptr, Mat4::identity(), &globals_});
+        if (t != viewTarget_) {
+          // A pass target is drawn whole, through the camera's projection.
+          ViewDesc passView = t == camTarget ? view : ViewDesc::whole(t);
+          passView.projection = view.projection;
+          switchView(passView);
+        }
+        call.pass = p;
+        driver_->draw(call);
       }
     }
   }
-  switchView(nullptr);
+  endView();
 }
 
 std::vector<std::uint8_t> RenderContext::readPixels(const Texture& texture) {

@@ -77,7 +77,9 @@ class RenderContext {
 
  private:
   void execute(const CommandList& commands);
-  void switchView(Texture* target, const std::optional<Color>& clear = std::nullopt);
+  // Ends the open view, if any, and begins `view` unless its target is null.
+  void switchView(const ViewDesc& view);
+  void endView();
 
   void announce(Program& p) { p.made_ = driver_->createProgram(p); }
 
@@ -94,6 +96,7 @@ class RenderContext {
   std::vector<CommandList> submitted_;
   TextureMap globals_;
   Texture* viewTarget_ = nullptr;  // the view begun last, null when none is open
+  ViewDesc cameraView_;            // the view of the camera drawing, kept to be rewritten
   std::shared_ptr<const Mesh> quad_;
   std::function<void(const CommandList&)> observer_;
 };

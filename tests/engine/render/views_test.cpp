@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +17,13 @@ namespace {
 class RecordingDriver : public NullDriver {
  public:
   explicit RecordingDriver(std::vector<std::string>& log) : log_(log) {}
+  // The rectangle is written only where it is not the whole target.
   void beginView(const ViewDesc& v) override {
-    log_.push_back("view " + v.target->name() + (v.clear ? " clear" : ""));
+    const bool whole =
+        v.x == 0 && v.y == 0 && v.width == v.target->width() && v.height == v.target->height();
+    log_.push_back("view " + v.target->name() + (v.clear ? " clear" : "") +
+                   (whole ? "" : " " + std::to_string(v.x) + "," + std::to_string(v.y) + " " +
+                                     std::to_string(v.width) + "x" + std::to_string(v.height)));
   }
   void createTexture(Texture& t) override { log_.push_back("create " + t.name()); }
   void resizeTexture(Texture& t) override { log_.push_back("resize " + t.name()); }
@@ -57,6 +65,8 @@ TEST(Views, CamerasInRenderOrderDrawTheirLayersIntoTheirTargets) {
   Camera* early = camera(s, "Early", 1, 0b10);
   early->renderTarget = s.render().renderTextures().create({.name = "rtEarly", .width = 8, .height = 8});
   early->clear = false;
+  // Its viewport holds for its own target only, also when a pass target came between.
+  early->viewport = {0.5, 0, 0.5, 0.5};
   Entity* group = s.createEntity("Group");
   renderer(s, "a", 0, group);
   Entity* b = renderer(s, "b", 1, group);
@@ -76,11 +86,11 @@ TEST(Views, CamerasInRenderOrderDrawTheirLayersIntoTheirTargets) {
   s.renderViews();
   EXPECT_EQ(log, (std::vector<std::string>{
                      "callback Early 0",
-                     "view rtEarly",
+                     "view rtEarly 4,0 4x4",
                      "draw b/0",
                      "view rtPass",
                      "draw b/1",
-                     "view rtEarly",
+                     "view rtEarly 4,0 4x4",
                      "draw b/2",  //
                      "callback Late 0",
                      "view effectOutput clear",
@@ -168,6 +178,137 @@ TEST(Views, RenderTexturesThatNothingDrawsIntoCostNoPixels) {
   s.renderViews();
   s.render().runCommandBuffers();
   for (const TexturePtr& t : chain) EXPECT_FALSE(stored(s, *t)) << t->name();
+}
+
+// Pixels as letters: '.' what the output held before the frame, '#' a camera's clear colour,
+// A to D the texels of the 2 × 2 source that a "blit" pass copies (A B its first row, C D its
+// second), '?' anything else.
+constexpr std::array<std::pair<char, std::array<std::uint8_t, 4>>, 6> kLetters{{
+    {'.', {9, 9, 9, 9}},
+    {'#', {0, 0, 255, 255}},
+    {'A', {255, 0, 0, 255}},
+    {'B', {0, 255, 0, 255}},
+    {'C', {255, 255, 0, 255}},
+    {'D', {0, 255, 255, 255}},
+}};
+
+std::vector<std::uint8_t> pixelsOf(const std::string& letters) {
+  std::vector<std::uint8_t> out;
+  for (char c : letters)
+    for (const auto& [l, rgba] : kLetters)
+      if (l == c) out.insert(out.end(), rgba.begin(), rgba.end());
+  return out;
+}
+
+// A scene on the CPU driver whose output of w × h starts as '.', with one full-screen "blit"
+// pass of the source (below `parent` when given).
+struct BlitScene {
+  Scene s;
+  Entity* pass = nullptr;
+
+  BlitScene(int w, int h, bool withParent = false) {
+    s.render().setDriver(std::make_unique<CpuDriver>());
+    s.setInputSize(w, h);
+    TexturePtr source = s.render().textures().create({.name = "source", .width = 2, .height = 2});
+    s.render().driver().upload(*source, pixelsOf("ABCD"));
+    Material* m = s.render().createMaterial("copy", "blit");
+    m->setTexture("_MainTex", source);
+    pass = s.createEntity("Pass", withParent ? s.createEntity("Parent") : nullptr);
+    s.attach(pass->add(std::make_unique<MeshRenderer>()), m);
+    s.render().driver().upload(*s.render().output(), pixelsOf(std::string(w * h, '.')));
+  }
+
+  std::vector<std::string> frame() {
+    s.renderViews();
+    const Texture& out = *s.render().output();
+    const std::vector<std::uint8_t> px = s.render().readPixels(out);
+    std::vector<std::string> rows(out.height(), std::string(out.width(), '?'));
+    for (int y = 0; y < out.height(); ++y)
+      for (int x = 0; x < out.width(); ++x)
+        for (const auto& [l, rgba] : kLetters)
+          if (std::equal(rgba.begin(), rgba.end(), px.begin() + (y * out.width() + x) * 4))
+            rows[y][x] = l;
+    return rows;
+  }
+};
+
+TEST(Views, ACameraDrawsAndClearsOnlyInsideItsViewport) {
+  struct CameraSetup {
+    Viewport viewport;
+    bool draws = true;  // else it sees no layer
+    bool clear = false;
+    double orthographicScale = 1;
+  };
+  struct Case {
+    const char* name;
+    int width, height;
+    std::vector<CameraSetup> cameras;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"no viewport: the whole target", 4, 2, {{}}, {"AABB", "CCDD"}},
+      {"the right half", 4, 2, {{{0.5, 0, 0.5, 1}}}, {"..AB", "..CD"}},
+      // 2.5 columns round to 3 on the left; the right half starts where the left one ends.
+      {"halves of an odd width tile it", 5, 3, {{{0, 0, 0.5, 1}}, {{0.5, 0, 0.5, 1}}},
+       {"ABBAB", "CDDCD", "CDDCD"}},
+      {"y counts from the first row", 5, 3, {{{0, 0.5, 1, 0.5}}}, {".....", ".....", "CCDDD"}},
+      {"a clear leaves the pixels outside alone", 4, 2, {{{0.25, 0.5, 0.5, 0.5}, false, true}},
+       {"....", ".##."}},
+      {"orthographic scale 2 halves what is drawn", 4, 4, {{{}, true, false, 2}},
+       {"....", ".AB.", ".CD.", "...."}},
+      // Code may set what a package may not: the rectangle stays inside the target.
+      {"fractions past the target are clamped to it", 4, 2, {{{0.5, 0, 1, 1}}}, {"..AB", "..CD"}},
+      // The quad spans twice the viewport: what falls outside it is not drawn.
+      {"what reaches past the viewport is cut", 4, 4, {{{0.5, 0.5, 0.5, 0.5}, true, false, 0.5}},
+       {"....", "....", "..AB", "..CD"}},
+  };
+  for (const Case& c : cases) {
+    BlitScene b(c.width, c.height);
+    int order = 0;
+    for (const CameraSetup& setup : c.cameras) {
+      Camera* cam = camera(b.s, "Camera", order++, setup.draws ? ~0ull : 0);
+      cam->viewport = setup.viewport;
+      cam->clear = setup.clear;
+      cam->clearColor = {0, 0, 1, 1};
+      cam->orthographicScale = setup.orthographicScale;
+    }
+    EXPECT_EQ(b.frame(), c.expected) << c.name;
+  }
+}
+
+TEST(Views, AnEntitysTransformAndItsParentsMoveWhatItDraws) {
+  struct Placement {
+    Vec3 position, rotation, scale{1, 1, 1};
+  };
+  struct Case {
+    const char* name;
+    Placement own;
+    std::optional<Placement> parent;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"moved and scaled", {{0.5, 0.5, 0}, {}, {0.5, 0.5, 1}}, {},
+       {"....", "....", "..AB", "..CD"}},
+      {"a quarter turn about z", {{}, {0, 0, 90}, {1, 1, 1}}, {}, {"CCAA", "CCAA", "DDBB", "DDBB"}},
+      // About z first, then x: the other order would leave A in the first corner.
+      {"about z, then x", {{}, {180, 0, 90}, {1, 1, 1}}, {}, {"DDBB", "DDBB", "CCAA", "CCAA"}},
+      // The parent's scale applies to the child's move: parent · child.
+      {"below a moved, scaled parent", {{-1, -1, 0}, {}, {1, 1, 1}},
+       Placement{{0.5, 0.5, 0}, {}, {0.5, 0.5, 1}}, {"....", ".AB.", ".CD.", "...."}},
+  };
+  auto place = [](Entity* e, const Placement& p) {
+    auto* t = e->add(std::make_unique<Transform>());
+    t->position = p.position;
+    t->rotation = p.rotation;
+    t->scale = p.scale;
+  };
+  for (const Case& c : cases) {
+    BlitScene b(4, 4, c.parent.has_value());
+    place(b.pass, c.own);
+    if (c.parent) place(b.pass->parent(), *c.parent);
+    camera(b.s, "Camera", 0, ~0ull)->clear = false;
+    EXPECT_EQ(b.frame(), c.expected) << c.name;
+  }
 }
 
 TEST(Views, TheCpuDriverDrawsAFullScreenPassIntoTheCameraTarget) {
