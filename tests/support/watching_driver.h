@@ -82,7 +82,13 @@ class WatchingDriver : public Driver {
     inner_->fillTexture(t, c);
   }
   void beginView(const ViewDesc& v) override {
-    note("view " + v.target->name() + (v.clear ? " clear " + bytes(*v.clear) : ""));
+    // A view of part of its target says which part.
+    const bool whole = v.x == 0 && v.y == 0 && v.width == v.target->width() &&
+                       v.height == v.target->height();
+    note("view " + v.target->name() +
+         (whole ? "" : " " + std::to_string(v.x) + "," + std::to_string(v.y) + " " +
+                           std::to_string(v.width) + "x" + std::to_string(v.height)) +
+         (v.clear ? " clear " + bytes(*v.clear) : ""));
     known("view", *v.target);
     inner_->beginView(v);
   }

@@ -511,8 +511,8 @@ std::vector<Case> lifetimeCases() {
   return out;
 }
 
-// Each kind of case is one list here. Views with viewports into render textures and programs
-// (a driver's createProgram/destroyProgram) join as lists of their own.
+// Each kind of case is one list here. Cases that need a scene (a camera's viewport into a
+// render texture, programs) are in driver_views_test.cpp, over the same drivers.
 std::vector<Case> allCases() {
   std::vector<Case> out;
   for (auto kind : {textureCases, copyCases, drawCases, lifetimeCases})
