@@ -25,6 +25,11 @@ float contrastCurve(float x) {
 
 void main() {
   vec4 src = texture(inputImageTexture, v_uv);
+  // The controller writes on the slider's first event; until then the curve is not defined.
+  if (XFactor <= 0.0 || Pivot <= 0.0 || Pivot >= 1.0) {
+    fragColor = src;
+    return;
+  }
   vec3 c = vec3(contrastCurve(src.r), contrastCurve(src.g), contrastCurve(src.b));
   fragColor = vec4(clamp(c, 0.0, 1.0), src.a);
 }

@@ -1,5 +1,5 @@
 #version 300 es
-// The photo's corners darkened (out_huagan < 0) or lightened (> 0): a black or white layer, blended by mode blendMode, over an elliptic ramp of radii radius, at opacity |out_huagan| * alphaFactor.
+// The photo's corners darkened (out_huagan < 0) or lightened (> 0): a black or white layer, blended by mode blendMode, over an elliptic ramp of radii radius, at opacity |out_huagan| * alphaFactor; none while the slider huagan is 0.
 precision highp float;
 
 in vec2 v_uv;
@@ -7,6 +7,7 @@ out vec4 fragColor;
 
 uniform sampler2D inputImageTexture;
 uniform vec2 radius;
+uniform float huagan;
 uniform float out_huagan;
 uniform int blendMode;
 uniform float alphaFactor;
@@ -31,6 +32,12 @@ vec3 blendLayer(vec3 base, vec3 layer, int mode) {
 
 void main() {
   vec4 src = texture(inputImageTexture, v_uv);
+  // The eased value is about -0.478 at the neutral slider (the negative side's curve at its
+  // middle): the slider itself says whether there is a vignette.
+  if (huagan == 0.0) {
+    fragColor = src;
+    return;
+  }
   // 0 inside half the radii, 1 at the radii and beyond.
   vec2 r = max(radius, vec2(1e-3));
   float ramp = smoothstep(0.5, 1.0, length((v_uv - 0.5) * 2.0 / r));
