@@ -1,0 +1,25 @@
+#version 300 es
+// Pass 0: opaque white where the stroke's texture coordinates lie in the unit disc; pass 1: the layer before the stroke minus the coverage's alpha on every channel, saturated.
+precision highp float;
+
+#ifndef PASS
+#define PASS 0
+#endif
+
+in vec2 v_uv;
+out vec4 fragColor;
+
+#if PASS == 0
+void main() {
+  // Outside the disc the coverage keeps what it holds.
+  if (dot(v_uv, v_uv) > 1.0) discard;
+  fragColor = vec4(1.0);
+}
+#else
+uniform sampler2D layerTexture;
+uniform sampler2D strokeTexture;
+
+void main() {
+  fragColor = max(texture(layerTexture, v_uv) - texture(strokeTexture, v_uv).a, 0.0);
+}
+#endif
