@@ -126,7 +126,8 @@ void prepareRun(fxkit::Scenario& s, const std::filesystem::path& outDir,
 int strictStatus(const fxkit::Scenario& s, bool strict, int status) {
   const std::size_t warnings = s.settings.warnings.count();
   if (!strict || warnings == 0 || status != 0) return status;
-  std::cerr << "fxkit: --strict: " << warnings << (warnings == 1 ? " warning" : " warnings") << "\n";
+  std::cerr << "fxkit: --strict: " << warnings << (warnings == 1 ? " warning" : " warnings")
+            << "\n";
   return kFailed;
 }
 
@@ -192,7 +193,8 @@ int render(const RenderArgs& a) {
     steps.push_back(std::get<fxkit::GivenStep>(std::move(step)));
   }
   if (a.input.empty()) throw OptionError{"--input", "a file name, not empty"};
-  if (a.hasScenario && a.scenario.empty()) throw OptionError{"--scenario", "a file name, not empty"};
+  if (a.hasScenario && a.scenario.empty())
+    throw OptionError{"--scenario", "a file name, not empty"};
   auto opened = fxkit::openPhoto(a.input);
   if (auto* why = std::get_if<std::string>(&opened)) throw OptionError{"--input", *why};
   const fxkit::PhotoFile& photo = std::get<fxkit::PhotoFile>(opened);
@@ -212,14 +214,17 @@ int render(const RenderArgs& a) {
   fxkit::PictureWriter pictures(*s.fx, outDir, a.every);
   fxkit::RunReport report = fxkit::runScenarioUntraced(s);
   if (pictures.frames() == 0)
-    s.settings.warnings.warn(a.scenario + ": the scenario runs no frame; the picture is the output before any frame");
+    s.settings.warnings.warn(a.scenario +
+                             ": the scenario runs no frame; the picture is the output before any "
+                             "frame");
   pictures.finish(report);
   return strictStatus(s, a.strict, reportRun(report));
 }
 
 // A value that is one of the command's options is an option left without its value
 // (`--out --json`), not a folder or file of that name.
-void notAnOption(const CLI::App* command, bool given, const std::string& value, const char* option) {
+void notAnOption(const CLI::App* command, bool given, const std::string& value,
+                 const char* option) {
   if (given && value.rfind('-', 0) == 0 && command->get_option_no_throw(value))
     throw OptionError{option, "a value, not the option " + value};
 }
@@ -274,21 +279,31 @@ int main(int argc, char** argv) {
   auto* render = app.add_subcommand(
       "render", "Run a package on a photo and write the picture its effect makes (a PNG)");
   render->add_option("PACKAGE", rd.package, "package folder (holding package.json)")->required();
-  render->add_option("--input", rd.input,
-                       "the photo, a PNG file: the effect's input image, its size the input size")
-      ->required()->type_name("PHOTO");
-  auto* setOpt = render->add_option("--set", rd.sets,
-                     "send a set-intensity event of KEY with the number VALUE before the frame "
-                     "(repeat for more)")
-      ->type_name("KEY=VALUE")->allow_extra_args(false);
-  auto* scenarioOpt = render->add_option("--scenario", rd.scenario,
-                          "run the steps of this scenario (its frames) instead of --set and one "
-                          "frame; its package and input size are PACKAGE's and the photo's")
-      ->type_name("FILE")->excludes(setOpt);
-  render->add_option("--out", rd.out,
-                           "write NAME.png (NAME the effect's name) and the scenario's snapshots "
-                           "under DIR (made when missing)")
-      ->required()->type_name("DIR");
+  render
+      ->add_option("--input", rd.input,
+                   "the photo, a PNG file: the effect's input image, its size the input size")
+      ->required()
+      ->type_name("PHOTO");
+  // One KEY=VALUE an occurrence, so that PACKAGE after it is not taken for another.
+  auto* setOpt = render
+                     ->add_option("--set", rd.sets,
+                                  "send a set-intensity event of KEY with the number VALUE before "
+                                  "the frame (repeat for more)")
+                     ->type_name("KEY=VALUE")
+                     ->allow_extra_args(false);
+  auto* scenarioOpt = render
+                          ->add_option("--scenario", rd.scenario,
+                                       "run the steps of this scenario (its frames) instead of "
+                                       "--set and one frame; its package and input size are "
+                                       "PACKAGE's and the photo's")
+                          ->type_name("FILE")
+                          ->excludes(setOpt);
+  render
+      ->add_option("--out", rd.out,
+                   "write NAME.png (NAME the effect's name) and the scenario's snapshots under DIR "
+                   "(made when missing)")
+      ->required()
+      ->type_name("DIR");
   render->add_option("--driver", rd.driver,
                      std::string("what draws the effect (default ") + rd.driver + ", as for run)")
       ->check(CLI::IsMember(driverNames));

@@ -40,8 +40,9 @@ std::variant<PhotoFile, std::string> openPhoto(const std::filesystem::path& file
 std::optional<std::string> placePhoto(EffectInstance& fx, const PhotoFile& photo) {
   const std::size_t bytes = static_cast<std::size_t>(photo.width) * photo.height * 4;
   if (!fx.scene().images().count(bytes))
-    return photo.name + " is " + std::to_string(photo.width) + " x " + std::to_string(photo.height) +
-           " pixels (" + std::to_string(bytes >> 20) + " MiB): " + imageBytesLimitText();
+    return photo.name + " is " + std::to_string(photo.width) + " x " +
+           std::to_string(photo.height) + " pixels (" + std::to_string(bytes >> 20) +
+           " MiB): " + imageBytesLimitText();
   std::string why;
   std::optional<ImageBuffer> image = decodePng(photo.bytes, &why);
   if (!image) return photo.name + " is not a whole PNG image (" + why + ")";

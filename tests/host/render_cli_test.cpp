@@ -67,7 +67,8 @@ TEST(RenderCli, ThePictureIsTheOutputAtThePhotosSize) {
 
 TEST(RenderCli, EveryNthFrameAndTheLastAreNumberedByFrame) {
   CoveragePackage p;
-  const fs::path s = p.dir.write("s.json", R"({"steps": [{"frames": 3}, {"frame": 0.1}, {"frames": 1}]})");
+  const fs::path s =
+      p.dir.write("s.json", R"({"steps": [{"frames": 3}, {"frame": 0.1}, {"frames": 1}]})");
   CliRun r = p.render("--scenario " + s.string() + " --every 2");
   ASSERT_EQ(r.status, 0) << r.out;
   std::vector<std::string> files;
@@ -104,12 +105,14 @@ TEST(RenderCli, BadInputStopsWithStatusTwoNamingTheOptionOrTheFile) {
   };
   const std::string dir = p.dir.path().string();
   const Case cases[] = {
-      {"--set contrast", "fxkit: --set: KEY=VALUE, an event key and a number (\"contrast\" is not)"},
+      {"--set contrast",
+       "fxkit: --set: KEY=VALUE, an event key and a number (\"contrast\" is not)"},
       {"--set =1", "fxkit: --set: KEY=VALUE"},
       {"--set k=nan", "fxkit: --set: a finite number after \"k=\" (\"nan\" is not one)"},
       {"--set k=1e999", "fxkit: --set: a finite number after \"k=\" (\"1e999\" is not one)"},
       {"--set k=0.5x", "fxkit: --set: a finite number after \"k=\""},
-      {"--input " + dir + "/missing.png", "fxkit: --input: cannot read " + dir + "/missing.png (no such file)"},
+      {"--input " + dir + "/missing.png",
+       "fxkit: --input: cannot read " + dir + "/missing.png (no such file)"},
       {"--input " + dir + "/text.png", "fxkit: --input: " + dir + "/text.png is not a PNG image"},
       {"--input " + dir, "fxkit: --input: cannot read " + dir + " (a folder, not a file)"},
       {"--input ''", "fxkit: --input: a file name, not empty"},
@@ -129,12 +132,14 @@ TEST(RenderCli, BadInputStopsWithStatusTwoNamingTheOptionOrTheFile) {
   // The scenario is read once --out is made, as for fxkit run.
   CliRun bad = p.render("--scenario " + s.string());
   EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.out.rfind("fxkit: " + s.string() + ": at steps[0].fram: a step key", 0), 0u) << bad.out;
+  EXPECT_EQ(bad.out.rfind("fxkit: " + s.string() + ": at steps[0].fram: a step key", 0), 0u)
+      << bad.out;
   // A photo cut short is found when it is decoded, and stops the run as well.
   p.dir.write("photo.png", test::pngBytes(4, 3, 0, 2));
   CliRun cut = p.render("");
   EXPECT_EQ(cut.status, 2);
-  EXPECT_EQ(cut.out.rfind("fxkit: --input: " + p.photo.string() + " is not a whole PNG image", 0), 0u)
+  EXPECT_EQ(cut.out.rfind("fxkit: --input: " + p.photo.string() + " is not a whole PNG image", 0),
+            0u)
       << cut.out;
 }
 

@@ -26,6 +26,8 @@ inline CliRun sh(const std::string& command) {
   return r;
 }
 
-inline CliRun fxkit(const std::string& args) { return sh(std::string(FXKIT_BINARY) + " " + args); }
+inline CliRun fxkit(const std::string& args) {
+  return sh(std::string(FXKIT_BINARY) + " " + args);
+}
 
 }  // namespace fxkit::test

@@ -57,7 +57,8 @@ Material* RenderContext::findMaterial(std::string_view name) const {
 void RenderContext::inputResized(int width, int height) {
   textures_.resize(*output_, width, height);
   // A photo set at this size stays.
-  if (input_->width() != width || input_->height() != height) textures_.resize(*input_, width, height);
+  if (input_->width() != width || input_->height() != height)
+    textures_.resize(*input_, width, height);
   renderTextures_.inputResized(width, height);
 }
 

@@ -28,7 +28,8 @@ std::shared_ptr<const ShaderRegistry> photoShader() {
 // 3 × 2 pixels, each of its own colour; grey when `channels` is 1.
 ImageBuffer photo(int channels = 4) {
   ImageBuffer img{3, 2, channels, {}};
-  for (int i = 0; i < 6 * channels; ++i) img.pixels.push_back(static_cast<std::uint8_t>(10 + i * 7));
+  for (int i = 0; i < 6 * channels; ++i)
+    img.pixels.push_back(static_cast<std::uint8_t>(10 + i * 7));
   return img;
 }
 
