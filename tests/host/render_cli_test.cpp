@@ -77,6 +77,17 @@ TEST(RenderCli, EveryNthFrameAndTheLastAreNumberedByFrame) {
   EXPECT_EQ(files, (std::vector<std::string>{"disc-0002.png", "disc-0004.png", "disc-0005.png"}));
 }
 
+TEST(RenderCli, ThePictureNeverReplacesThePhoto) {
+  CoveragePackage p;
+  const std::string photo = p.dir.write("out/disc.png", test::pngBytes(4, 3)).string();
+  CliRun r = p.render("--input " + photo);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.rfind("fxkit: cannot write \"disc.png\": ", 0), 0u) << r.out;
+  auto kept = readPng(photo);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->pixels, std::vector<std::uint8_t>(4 * 3 * 4, 0x80));
+}
+
 TEST(RenderCli, SetKeysAreWarnedAsRunWarnsThem) {
   const std::string pkg = std::string(FXKIT_SOURCE_DIR) + "/packages/combined-adjustment";
   test::TempDir dir;
