@@ -65,16 +65,21 @@ TEST(RenderCli, ThePictureIsTheOutputAtThePhotosSize) {
     }
 }
 
+// The scenario's frames run on PACKAGE at the photo's size, whatever its own package and input.
 TEST(RenderCli, EveryNthFrameAndTheLastAreNumberedByFrame) {
   CoveragePackage p;
-  const fs::path s =
-      p.dir.write("s.json", R"({"steps": [{"frames": 3}, {"frame": 0.1}, {"frames": 1}]})");
+  const fs::path s = p.dir.write("s.json", R"({"package": "elsewhere",
+    "input": {"width": 9, "height": 9}, "steps": [{"frames": 3}, {"frame": 0.1}, {"frames": 1}]})");
   CliRun r = p.render("--scenario " + s.string() + " --every 2");
   ASSERT_EQ(r.status, 0) << r.out;
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator(p.out)) files.push_back(e.path().filename().string());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"disc-0002.png", "disc-0004.png", "disc-0005.png"}));
+  auto last = readPng(p.out / "disc-0005.png");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->width, 4);
+  EXPECT_EQ(last->height, 3);
 }
 
 TEST(RenderCli, ThePictureNeverReplacesThePhoto) {
