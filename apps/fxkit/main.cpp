@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <variant>
 
 #include "core/printable.h"
 #include "core/suggest.h"
@@ -20,6 +21,7 @@
 #include "host/describe.h"
 #include "host/module_catalog.h"
 #include "host/progress.h"
+#include "host/render_photo.h"
 #include "host/scenario.h"
 #include "host/trace_diff.h"
 #include "host/trace_expect.h"
@@ -101,6 +103,34 @@ std::string shownLine(const std::optional<std::string>& line) {
   return line ? fxkit::printable(*line) : "(end of trace)";
 }
 
+// --out's folder, made when missing, once every other option has been checked.
+std::filesystem::path outFolder(const std::string& out) {
+  if (auto why = fxkit::prepareOutputFolder(out)) throw OptionError{"--out", *why};
+  return out;
+}
+
+// What every run of a scenario from the command line shares: output files resolve under
+// `outDir` (when set) and may not replace standard output's file; warnings go to standard
+// error; the progress line shows when it may (docs/cli.md, Progress).
+void prepareRun(fxkit::Scenario& s, const std::filesystem::path& outDir,
+                std::optional<fxkit::Progress>& progress, bool tracePrinted) {
+  if (struct stat st {}; ::fstat(STDOUT_FILENO, &st) == 0)
+    s.fx->scene().assets().filesRead().addWritten({st.st_dev, st.st_ino});
+  s.settings.outDir = outDir;
+  s.settings.warnings.setStream(&std::cerr);
+  if (fxkit::progressWanted(::isatty(STDERR_FILENO), ::isatty(STDOUT_FILENO), tracePrinted))
+    s.settings.progress = &progress.emplace(std::cerr, s.steps.size());
+}
+
+// --strict: a run that printed a warning fails.
+int strictStatus(const fxkit::Scenario& s, bool strict, int status) {
+  const std::size_t warnings = s.settings.warnings.count();
+  if (!strict || warnings == 0 || status != 0) return status;
+  std::cerr << "fxkit: --strict: " << warnings << (warnings == 1 ? " warning" : " warnings")
+            << "\n";
+  return kFailed;
+}
+
 int expectTrace(fxkit::Scenario& s, fxkit::TraceFile& expected, const std::string& expectFile) {
   std::ostringstream produced;
   int status = reportRun(fxkit::runScenario(s, produced, true));
@@ -128,38 +158,75 @@ int run(const RunArgs& a) {
     if (auto why = expected.open(a.expect))
       throw OptionError{"--expect", "cannot read " + a.expect + " (" + *why + ")"};
   }
-  std::filesystem::path outDir;
-  if (a.hasOut) {
-    if (auto why = fxkit::prepareOutputFolder(a.out)) throw OptionError{"--out", *why};
-    outDir = a.out;
-  }
+  const std::filesystem::path outDir = a.hasOut ? outFolder(a.out) : std::filesystem::path();
   fxkit::Scenario s = fxkit::loadScenario(a.scenario, *fxkit::driverKindNamed(a.driver));
   // A snapshot may replace neither the golden nor the file the trace is redirected to.
-  fxkit::FilesRead& protectedFiles = s.fx->scene().assets().filesRead();
-  if (a.hasExpect) protectedFiles.add(expected.id());
-  if (struct stat st {}; ::fstat(STDOUT_FILENO, &st) == 0)
-    protectedFiles.addWritten({st.st_dev, st.st_ino});
+  if (a.hasExpect) s.fx->scene().assets().filesRead().add(expected.id());
   s.settings.filter = filter;
-  s.settings.outDir = outDir;
   if (!a.snapshotsAs.empty()) s.settings.snapshotsAs = *fxkit::snapshotLookNamed(a.snapshotsAs);
-  s.settings.warnings.setStream(&std::cerr);
   std::optional<fxkit::Progress> progress;
-  if (fxkit::progressWanted(::isatty(STDERR_FILENO), ::isatty(STDOUT_FILENO), !a.hasExpect))
-    s.settings.progress = &progress.emplace(std::cerr, s.steps.size());
+  prepareRun(s, outDir, progress, !a.hasExpect);
   int status = 0;
   if (!a.hasExpect)
     status = reportRun(fxkit::runScenario(
         s, std::cout, fxkit::TraceOptions{a.json, !a.json && fxkit::colorWanted(1)}));
   else
     status = expectTrace(s, expected, a.expect);
-  status = checkWritten(std::cout, status);
-  const std::size_t warnings = s.settings.warnings.count();
-  if (a.strict && warnings > 0 && status == 0) {
-    std::cerr << "fxkit: --strict: " << warnings << (warnings == 1 ? " warning" : " warnings")
-              << "\n";
-    status = kFailed;
+  return strictStatus(s, a.strict, checkWritten(std::cout, status));
+}
+
+struct RenderArgs {
+  std::string package, input, scenario, out;
+  std::vector<std::string> sets;
+  std::string driver = fxkit::driverKindName(fxkit::kRenderDriver);
+  int every = 0;
+  bool strict = false;
+  bool hasScenario = false;
+};
+
+int render(const RenderArgs& a) {
+  // Every option is checked, the photo's header read, before --out makes its folder.
+  std::vector<fxkit::GivenStep> steps;
+  for (const std::string& set : a.sets) {
+    auto step = fxkit::setEventStep(set);
+    if (auto* why = std::get_if<std::string>(&step)) throw OptionError{"--set", *why};
+    steps.push_back(std::get<fxkit::GivenStep>(std::move(step)));
   }
-  return status;
+  if (a.input.empty()) throw OptionError{"--input", "a file name, not empty"};
+  if (a.hasScenario && a.scenario.empty())
+    throw OptionError{"--scenario", "a file name, not empty"};
+  auto opened = fxkit::openPhoto(a.input);
+  if (auto* why = std::get_if<std::string>(&opened)) throw OptionError{"--input", *why};
+  const fxkit::PhotoFile& photo = std::get<fxkit::PhotoFile>(opened);
+  const std::filesystem::path outDir = outFolder(a.out);
+  fxkit::ScenarioOptions options(*fxkit::driverKindNamed(a.driver));
+  options.package = a.package;
+  options.inputSize = {photo.width, photo.height};
+  fxkit::Scenario s = [&] {
+    if (a.hasScenario) return fxkit::loadScenario(a.scenario, options);
+    // The events, then one frame.
+    steps.push_back({fxkit::Json{{"frame", 1.0 / 30}}, "fxkit render", "frame"});
+    return fxkit::givenScenario(steps, "--set", options);
+  }();
+  if (auto why = fxkit::placePhoto(*s.fx, photo)) throw OptionError{"--input", *why};
+  std::optional<fxkit::Progress> progress;
+  prepareRun(s, outDir, progress, false);
+  fxkit::PictureWriter pictures(*s.fx, outDir, a.every);
+  fxkit::RunReport report = fxkit::runScenarioUntraced(s);
+  if (pictures.frames() == 0)
+    s.settings.warnings.warn(a.scenario +
+                             ": the scenario runs no frame; the picture is the output before any "
+                             "frame");
+  pictures.finish(report);
+  return strictStatus(s, a.strict, reportRun(report));
+}
+
+// A value that is one of the command's options is an option left without its value
+// (`--out --json`), not a folder or file of that name.
+void notAnOption(const CLI::App* command, bool given, const std::string& value,
+                 const char* option) {
+  if (given && value.rfind('-', 0) == 0 && command->get_option_no_throw(value))
+    throw OptionError{option, "a value, not the option " + value};
 }
 
 }  // namespace
@@ -207,6 +274,47 @@ int main(int argc, char** argv) {
   run->add_flag("--summary", ra.summary,
                 "print, in place of the records, a count per op and, per parameter, the count and "
                 "the first and last value");
+
+  RenderArgs rd;
+  auto* render = app.add_subcommand(
+      "render", "Run a package on a photo and write the picture its effect makes (a PNG)");
+  render->add_option("PACKAGE", rd.package, "package folder (holding package.json)")->required();
+  render
+      ->add_option("--input", rd.input,
+                   "the photo, a PNG file: the effect's input image, its size the input size")
+      ->required()
+      ->type_name("PHOTO");
+  // One KEY=VALUE an occurrence, so that PACKAGE after it is not taken for another.
+  auto* setOpt = render
+                     ->add_option("--set", rd.sets,
+                                  "send a set-intensity event of KEY with the number VALUE before "
+                                  "the frame (repeat for more)")
+                     ->type_name("KEY=VALUE")
+                     ->allow_extra_args(false);
+  auto* scenarioOpt = render
+                          ->add_option("--scenario", rd.scenario,
+                                       "run the steps of this scenario (its frames) instead of "
+                                       "--set and one frame; its package and input size are "
+                                       "PACKAGE's and the photo's")
+                          ->type_name("FILE")
+                          ->excludes(setOpt);
+  render
+      ->add_option("--out", rd.out,
+                   "write NAME.png (NAME the effect's name) and the scenario's snapshots under DIR "
+                   "(made when missing)")
+      ->required()
+      ->type_name("DIR");
+  render->add_option("--driver", rd.driver,
+                     std::string("what draws the effect (default ") + rd.driver + ", as for run)")
+      ->check(CLI::IsMember(driverNames));
+  render->add_option("--every", rd.every,
+                     "write NAME-FRAME.png after every Nth frame and the last, instead of NAME.png")
+      ->type_name("N")->check(CLI::Range(1, fxkit::kMaxStepFrames));
+  render->add_flag("--strict", rd.strict, "exit 1 after the run when it printed any warning");
+  render->footer(
+      "Example:\n  fxkit render packages/combined-adjustment --input examples/photos/sample.png "
+      "--set contrast_intensity=0.5 --out /tmp/fxkit-render\n  writes "
+      "/tmp/fxkit-render/combined-adjustment.png");
 
   std::string packageDir;
   bool describeJson = false;
@@ -259,6 +367,7 @@ int main(int argc, char** argv) {
     ra.hasOps = opOpt->count() > 0;
     ra.hasSteps = stepsOpt->count() > 0;
     ra.hasGrep = grepOpt->count() > 0;
+    rd.hasScenario = scenarioOpt->count() > 0;
   } catch (const CLI::ParseError& e) {
     // Help and version exit 0 once written; every malformed command line exits 2, as bad
     // input does.
@@ -268,15 +377,15 @@ int main(int argc, char** argv) {
 
   try {
     if (*run) {
-      // A value that is one of the command's options is an option left without its value
-      // (`--out --json`), not a folder or file of that name.
-      const auto notAnOption = [run](bool given, const std::string& value, const char* option) {
-        if (given && value.rfind('-', 0) == 0 && run->get_option_no_throw(value))
-          throw OptionError{option, "a value, not the option " + value};
-      };
-      notAnOption(ra.hasOut, ra.out, "--out");
-      notAnOption(ra.hasExpect, ra.expect, "--expect");
+      notAnOption(run, ra.hasOut, ra.out, "--out");
+      notAnOption(run, ra.hasExpect, ra.expect, "--expect");
       return ::run(ra);
+    }
+    if (*render) {
+      notAnOption(render, true, rd.out, "--out");
+      notAnOption(render, true, rd.input, "--input");
+      notAnOption(render, rd.hasScenario, rd.scenario, "--scenario");
+      return ::render(rd);
     }
     if (*describe) {
       fxkit::describePackage(packageDir, std::cout, describeJson);

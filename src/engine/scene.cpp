@@ -68,6 +68,11 @@ void Scene::setInputSize(int width, int height) {
   render_.inputResized(width, height);
 }
 
+void Scene::setInputImage(const ImageBuffer& image) {
+  setInputSize(image.width, image.height);
+  render_.setInputImage(image);
+}
+
 void Scene::registerCameraCallback(Camera* camera, CameraCallback cb) {
   if (camera && cb) cameraCallbacks_.emplace_back(camera, std::move(cb));
 }

@@ -76,6 +76,9 @@ class Scene {
   int inputWidth() const { return inputWidth_; }
   int inputHeight() const { return inputHeight_; }
   void setInputSize(int width, int height);
+  // The input image: its size becomes the input size, its pixels those of the render
+  // context's input texture (RenderContext::input()).
+  void setInputImage(const ImageBuffer& image);
 
   double timestamp() const { return timestamp_; }
   void advanceTime(double dt) { timestamp_ += dt; }

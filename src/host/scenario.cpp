@@ -187,68 +187,108 @@ void addCoreSteps(StepRegistry& reg) {
   });
 }
 
-Scenario loadScenario(const fs::path& file, DriverKind driver) {
-  FilesRead read;
-  Json j = parseJsonFile(file, &read);
-  Scenario s = loadScenario(j, file, driver);
-  s.fx->scene().assets().filesRead().add(read);
-  return s;
+namespace {
+
+// The package a scenario runs, at `dir`, named in messages as `label` names it.
+void loadScenarioPackage(Scenario& s, const fs::path& dir, const std::string& label,
+                         const LoadOptions& opts) {
+  AssetRoot root(dir);
+  root.setLabel(label);  // its files are named as the scenario or the command line names them
+  s.fx = loadPackage(root, catalogModules(), catalogPackageExtensions(), opts);
 }
 
-Scenario loadScenario(const Json& j, const fs::path& file, DriverKind driver) {
-  JsonAt top(j, file.string());
-  top.onlyKeys({"package", "input", "authoring", "seed", "steps", "description"});
-  Scenario s;
-  s.file = file;
-  s.dir = file.parent_path();
-  LoadOptions opts;
-  opts.driver = driver;
-  if (auto in = top.opt("input")) {
-    std::tie(opts.inputWidth, opts.inputHeight) = inputSize(*in);
-  }
-  if (auto a = top.opt("authoring")) opts.authoring = a->boolean();
-  if (auto seed = top.opt("seed")) opts.seed = seedOf(*seed);
-  JsonAt pkg = top["package"];
-  fs::path pkgDir = s.dir / pkg.text();
-  std::error_code ec;  // a name too long or a loop of links is a bad path, not a crash
-  if (!fs::is_regular_file(pkgDir / "package.json", ec))
-    pkg.fail("the path of a package folder holding package.json (\"" + pkg.text() + "\" is not one)");
-  AssetRoot root(pkgDir);
-  root.setLabel(pkg.text());  // its files are named relative to the scenario's folder
-  s.fx = loadPackage(root, catalogModules(), catalogPackageExtensions(), opts);
-  const StepRegistry& reg = catalogSteps();
+// Reads steps, one by one, into a scenario whose package is loaded, with the run's limits.
+class StepReader {
+ public:
   // Timers tick only for a legacy controller.
-  FrameBudget budget(s.fx->extension<LegacyHost>() != nullptr);
-  JsonAt steps = top["steps"];
-  for (std::size_t i = 0, n = steps.arraySize(); i < n; ++i) {
-    JsonAt step = steps.at(i);
-    std::string key = mainKey(step, reg);
-    s.steps.push_back({key, (*reg.find(key))(step, *s.fx)});
-    if (key == "frame" || key == "frames") budget.add(step, framesAsked(step, key));
-    const std::string place = loadPlace(file.string(), step.path());
+  explicit StepReader(Scenario& s) : s_(s), budget_(s.fx->extension<LegacyHost>() != nullptr) {}
+
+  void read(const JsonAt& step) {
+    std::string key = mainKey(step, reg_);
+    s_.steps.push_back({key, (*reg_.find(key))(step, *s_.fx)});
+    if (key == "frame" || key == "frames") budget_.add(step, framesAsked(step, key));
+    const std::string place = loadPlace(step.file(), step.path());
     if (key == "event")
       if (const Json& k = step["event"].json(); !k.empty() && k[0].is_string())
-        s.eventKeys.push_back(
+        s_.eventKeys.push_back(
             {k[0].get<std::string>(), place,
              step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity});
     // [tag, percentage] or [path, tag, percentage]
     if (key == "nodeUpdate")
       if (const Json& a = step["nodeUpdate"].json(); a.size() >= 2 && a[a.size() - 2].is_string())
-        s.nodeUpdateTags.push_back({a[a.size() - 2].get<std::string>(), place});
+        s_.nodeUpdateTags.push_back({a[a.size() - 2].get<std::string>(), place});
   }
+
+ private:
+  Scenario& s_;
+  const StepRegistry& reg_ = catalogSteps();
+  FrameBudget budget_;
+};
+
+LoadOptions loadOptions(const ScenarioOptions& options) {
+  LoadOptions opts;
+  opts.driver = options.driver;
+  if (options.inputSize) std::tie(opts.inputWidth, opts.inputHeight) = *options.inputSize;
+  return opts;
+}
+
+}  // namespace
+
+Scenario loadScenario(const fs::path& file, const ScenarioOptions& options) {
+  FilesRead read;
+  Json j = parseJsonFile(file, &read);
+  Scenario s = loadScenario(j, file, options);
+  s.fx->scene().assets().filesRead().add(read);
   return s;
 }
 
-RunReport runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings) {
-  return runScenario(s, out, TraceOptions{json, false}, warnings);
+Scenario loadScenario(const Json& j, const fs::path& file, const ScenarioOptions& options) {
+  JsonAt top(j, file.string());
+  top.onlyKeys({"package", "input", "authoring", "seed", "steps", "description"});
+  Scenario s;
+  s.file = file;
+  s.dir = file.parent_path();
+  LoadOptions opts = loadOptions(options);
+  if (auto in = top.opt("input")) {
+    const std::pair<int, int> size = inputSize(*in);  // checked even where the options replace it
+    if (!options.inputSize) std::tie(opts.inputWidth, opts.inputHeight) = size;
+  }
+  if (auto a = top.opt("authoring")) opts.authoring = a->boolean();
+  if (auto seed = top.opt("seed")) opts.seed = seedOf(*seed);
+  if (options.package) {
+    loadScenarioPackage(s, *options.package, options.package->string(), opts);
+  } else {
+    JsonAt pkg = top["package"];
+    fs::path pkgDir = s.dir / pkg.text();
+    std::error_code ec;  // a name too long or a loop of links is a bad path, not a crash
+    if (!fs::is_regular_file(pkgDir / "package.json", ec))
+      pkg.fail("the path of a package folder holding package.json (\"" + pkg.text() + "\" is not one)");
+    loadScenarioPackage(s, pkgDir, pkg.text(), opts);
+  }
+  StepReader reader(s);
+  JsonAt steps = top["steps"];
+  for (std::size_t i = 0, n = steps.arraySize(); i < n; ++i) reader.read(steps.at(i));
+  return s;
 }
 
-RunReport runScenario(Scenario& s, std::ostream& out, const TraceOptions& options,
-                      std::ostream* warnings) {
-  if (warnings) s.settings.warnings.setStream(warnings);
-  TraceWriter trace(out, options);
+Scenario givenScenario(const std::vector<GivenStep>& steps, const std::string& label,
+                       const ScenarioOptions& options) {
+  Scenario s;
+  s.file = label;
+  loadScenarioPackage(s, options.package.value(), options.package->string(), loadOptions(options));
+  StepReader reader(s);
+  for (const GivenStep& g : steps) reader.read(JsonAt(g.step, g.file, g.place));
+  return s;
+}
+
+namespace {
+
+RunReport runSteps(Scenario& s, std::ostream* out, const TraceOptions& options) {
+  // Without a stream no sink is attached, and the writer writes nothing.
+  std::ostream none(nullptr);
+  TraceWriter trace(out ? *out : none, options);
   std::optional<TraceFilter> filter;
-  if (s.settings.filter.active()) filter.emplace(trace, s.settings.filter);
+  if (out && s.settings.filter.active()) filter.emplace(trace, s.settings.filter);
   TraceSink* sink = filter ? static_cast<TraceSink*>(&*filter) : &trace;
   LogSink* logSink = filter ? static_cast<LogSink*>(&*filter) : &trace;
   Scene& scene = s.fx->scene();
@@ -258,14 +298,16 @@ RunReport runScenario(Scenario& s, std::ostream& out, const TraceOptions& option
     TraceSink* sink;
     LogSink* logSink;
     Attached(Scene& sc, TraceSink* t, LogSink* l) : scene(sc), sink(t), logSink(l) {
+      if (!sink) return;
       scene.trace().setSink(sink);
       scene.logger().addSink(logSink);
     }
     ~Attached() {
+      if (!sink) return;
       scene.logger().removeSink(logSink);
       scene.trace().setSink(nullptr);
     }
-  } attached(scene, sink, logSink);
+  } attached(scene, out ? sink : nullptr, logSink);
   // Faults in the package's files that controllers find are warnings of the run as well.
   scene.setFaultListener([&w = s.settings.warnings](const std::string& m) { w.warn(m); });
   struct Unlisten {
@@ -302,5 +344,19 @@ RunReport runScenario(Scenario& s, std::ostream& out, const TraceOptions& option
   if (filter) filter->finish(static_cast<int>(s.steps.size()));
   return report;
 }
+
+}  // namespace
+
+RunReport runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings) {
+  return runScenario(s, out, TraceOptions{json, false}, warnings);
+}
+
+RunReport runScenario(Scenario& s, std::ostream& out, const TraceOptions& options,
+                      std::ostream* warnings) {
+  if (warnings) s.settings.warnings.setStream(warnings);
+  return runSteps(s, &out, options);
+}
+
+RunReport runScenarioUntraced(Scenario& s) { return runSteps(s, nullptr, {}); }
 
 }  // namespace fxkit

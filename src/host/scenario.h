@@ -3,8 +3,10 @@
 // The whole scenario (and its package) is read and checked before the first step runs.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/driver_kind.h"
@@ -39,12 +41,33 @@ struct Scenario {
   std::vector<SentKey> nodeUpdateTags;  // the text tags of its nodeUpdate steps, likewise
 };
 
-// `driver` draws the effect: the scenario does not choose it, the one who runs it does.
-Scenario loadScenario(const std::filesystem::path& file, DriverKind driver = DriverKind::Cpu);
+// What the one who runs a scenario chooses besides it: the driver that draws the effect, and
+// for `fxkit render`, the package in place of the scenario's "package" (a folder as the command
+// line names it) and the input size in place of its "input" (the photo's).
+struct ScenarioOptions {
+  ScenarioOptions(DriverKind d = DriverKind::Cpu) : driver(d) {}  // NOLINT: a driver alone
+  DriverKind driver;
+  std::optional<std::filesystem::path> package;
+  std::optional<std::pair<int, int>> inputSize;
+};
+
+Scenario loadScenario(const std::filesystem::path& file, const ScenarioOptions& options = {});
 // The same from a scenario already parsed; `file` names it and its folder is where the
 // package path starts.
 Scenario loadScenario(const Json& scenario, const std::filesystem::path& file,
-                      DriverKind driver = DriverKind::Cpu);
+                      const ScenarioOptions& options = {});
+
+// A step given on its own, not in a scenario file (a --set option): read as a scenario step,
+// with its own place in messages.
+struct GivenStep {
+  Json step;
+  std::string file;   // what messages name: the option
+  std::string place;  // the value as given
+};
+// A scenario of the package options.package (which must be set) whose steps are `steps`;
+// `label` stands for the scenario file in warnings while it runs.
+Scenario givenScenario(const std::vector<GivenStep>& steps, const std::string& label,
+                       const ScenarioOptions& options);
 // What a run could not do: failures (a write that failed: the run did not succeed) and
 // notices (requests the effect never got to, with no frame after them).
 struct RunReport {
@@ -57,6 +80,9 @@ struct RunReport {
 RunReport runScenario(Scenario& s, std::ostream& out, const TraceOptions& options,
                       std::ostream* warnings = nullptr);
 RunReport runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* warnings = nullptr);
+// The same with no trace written (`fxkit render`, which wants the pictures): nothing listens
+// to the trace, and warnings go where s.settings.warnings says.
+RunReport runScenarioUntraced(Scenario& s);
 
 // The steps every package understands: event, frame, frames, seek, input.
 void addCoreSteps(StepRegistry& reg);

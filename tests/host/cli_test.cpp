@@ -13,30 +13,15 @@
 #include <vector>
 
 #include "engine/render/texture.h"
+#include "support/cli_run.h"
 #include "support/temp_dir.h"
 
 namespace fxkit {
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-};
-
-// A shell command line, standard error with standard output.
-CliRun sh(const std::string& command) {
-  std::string cmd = "{ " + command + "; } 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  CliRun r{-1, ""};
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-CliRun fxkit(const std::string& args) { return sh(std::string(FXKIT_BINARY) + " " + args); }
+using test::CliRun;
+using test::fxkit;
+using test::sh;
 
 std::string example(const std::string& name) { return std::string(FXKIT_SOURCE_DIR) + "/examples/" + name; }
 

@@ -11,6 +11,12 @@ std::optional<DriverKind> driverKindNamed(std::string_view name) {
   return std::nullopt;
 }
 
+const char* driverKindName(DriverKind kind) {
+  for (const DriverName& d : kDriverNames)
+    if (kind == d.kind) return d.name;
+  return "";
+}
+
 std::unique_ptr<Driver> makeDriver(DriverKind kind) {
   switch (kind) {
     case DriverKind::Null:

@@ -19,6 +19,11 @@ struct DriverName {
 inline constexpr std::array<DriverName, 2> kDriverNames{{{"cpu", DriverKind::Cpu}, {"null", DriverKind::Null}}};
 
 std::optional<DriverKind> driverKindNamed(std::string_view name);
+const char* driverKindName(DriverKind kind);
+
+// What `fxkit render` draws with unless told: a picture is what it is for, so this is meant to
+// be the GPU driver once there is one.
+inline constexpr DriverKind kRenderDriver = DriverKind::Cpu;
 
 // A new driver of `kind`.
 std::unique_ptr<Driver> makeDriver(DriverKind kind);

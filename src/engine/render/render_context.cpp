@@ -5,6 +5,7 @@
 
 #include "core/overloaded.h"
 #include "engine/render/cpu_driver.h"
+#include "engine/render/texture_trace.h"
 #include "engine/entity.h"
 
 // GCC 12 reports moved command variants as maybe uninitialised when the list grows; they
@@ -70,9 +71,11 @@ RenderContext::RenderContext(TraceHub& trace, int width, int height)
       driver_(std::make_unique<CpuDriver>()),
       textures_(*driver_),
       output_(textures_.create({.name = kOutputName, .width = width, .height = height, .renderTarget = true})),
+      input_(textures_.create({.name = kInputName, .width = width, .height = height})),
       renderTextures_(trace, textures_),
       quad_(fullScreenQuad()) {
   renderTextures_.inputResized(width, height);
+  globals_.insert_or_assign(kInputGlobal, input_);
 }
 
 RenderContext::~RenderContext() {
@@ -120,7 +123,16 @@ Material* RenderContext::findMaterial(std::string_view name) const {
 
 void RenderContext::inputResized(int width, int height) {
   textures_.resize(*output_, width, height);
+  // A photo set at this size stays.
+  if (input_->width() != width || input_->height() != height)
+    textures_.resize(*input_, width, height);
   renderTextures_.inputResized(width, height);
+}
+
+void RenderContext::setInputImage(const ImageBuffer& image) {
+  if (input_->width() != image.width || input_->height() != image.height)
+    textures_.resize(*input_, image.width, image.height);
+  driver_->upload(*input_, rgba8Pixels(image));
 }
 
 void RenderContext::submit(const CommandBuffer& buffer) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/value.h"
 #include "engine/render/command_buffer.h"
 #include "engine/component.h"
 #include "engine/render/driver.h"
@@ -45,6 +46,16 @@ class RenderContext {
   // stroke's scratch texture is "outputTex".
   static constexpr const char* kOutputName = "effectOutput";
   const TexturePtr& output() const { return output_; }
+  // The effect's input image, a texture of its own at the input size, bound as the global
+  // texture "inputImageTexture" for every view and command buffer (until a buffer binds
+  // another under that name). Transparent black until a host sets it; a change of the input
+  // size clears it.
+  static constexpr const char* kInputName = "effectInput";
+  static constexpr const char* kInputGlobal = "inputImageTexture";
+  const TexturePtr& input() const { return input_; }
+  // The input image's pixels; the texture takes the image's size (Scene::setInputImage also
+  // sets the input size). Uploaded through the driver, and not traced: no package asks for it.
+  void setInputImage(const ImageBuffer& image);
   // Every texture of the effect is made here (named render textures through renderTextures).
   TextureSet& textures() { return textures_; }
   RenderTextures& renderTextures() { return renderTextures_; }
@@ -92,6 +103,7 @@ class RenderContext {
   std::vector<std::unique_ptr<Program>> programs_;
   std::vector<std::unique_ptr<Material>> materials_;
   TexturePtr output_;
+  TexturePtr input_;
   RenderTextures renderTextures_;
   std::vector<CommandList> submitted_;
   TextureMap globals_;

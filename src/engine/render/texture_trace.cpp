@@ -13,12 +13,11 @@ void resizeAndReport(TextureSet& textures, TraceHub& hub, Texture& texture, int 
   hub.emit(r);
 }
 
-void storeImage(TextureSet& textures, TraceHub& hub, Texture& texture, const ImageBuffer& image,
-                std::string_view source) {
-  if (texture.width() != image.width || texture.height() != image.height)
-    resizeAndReport(textures, hub, texture, image.width, image.height);
+std::vector<std::uint8_t> rgba8Pixels(const ImageBuffer& image) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(std::max(0, image.width)) *
+                                     static_cast<std::size_t>(std::max(0, image.height)) * 4,
+                                 0);
   const int c = std::clamp(image.channels, 1, 4);
-  std::vector<std::uint8_t> rgba(texture.byteSize(), 0);
   // An image short of pixels (built by hand, not read) leaves the rest transparent black.
   const std::size_t n = std::min(rgba.size() / 4, image.pixels.size() / c);
   std::uint8_t* out = rgba.data();
@@ -30,6 +29,14 @@ void storeImage(TextureSet& textures, TraceHub& hub, Texture& texture, const Ima
     out[2] = grey ? in[0] : in[2];
     out[3] = c == 2 ? in[1] : c == 4 ? in[3] : 255;
   }
+  return rgba;
+}
+
+void storeImage(TextureSet& textures, TraceHub& hub, Texture& texture, const ImageBuffer& image,
+                std::string_view source) {
+  if (texture.width() != image.width || texture.height() != image.height)
+    resizeAndReport(textures, hub, texture, image.width, image.height);
+  const std::vector<std::uint8_t> rgba = rgba8Pixels(image);
   textures.driver().upload(texture, rgba);
   if (!hub.active()) return;
   TraceRecord r{"textureCopy", {}};

@@ -133,9 +133,10 @@ TEST(Views, TheDriverIsToldOfRenderTexturesAndTheirSizes) {
   s.render().renderTextures().create({.name = "fixed", .width = 8, .height = 8});
   s.render().renderTextures().create({.name = "screen", .kind = RenderTextureKind::Screen});
   s.setInputSize(100, 100);
-  // The output existed before the driver was set: it is told of it first.
-  EXPECT_EQ(log, (std::vector<std::string>{"create effectOutput", "create fixed", "create screen",
-                                           "resize effectOutput", "resize screen"}));
+  // The output and the input image existed before the driver was set: it is told of them first.
+  EXPECT_EQ(log, (std::vector<std::string>{"create effectOutput", "create effectInput",
+                                           "create fixed", "create screen", "resize effectOutput",
+                                           "resize effectInput", "resize screen"}));
 }
 
 // A name taken is refused, and the first texture stays the one found; a replacement asked
@@ -159,8 +160,8 @@ TEST(Views, ASecondRenderTextureOfANameIsRefusedUnlessReplaced) {
   EXPECT_EQ(rts.find("slot"), second);
   EXPECT_EQ(second->width(), 4);
   first.reset();
-  EXPECT_EQ(log, (std::vector<std::string>{"create effectOutput", "create slot", "create slot",
-                                           "destroy slot"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"create effectOutput", "create effectInput",
+                                           "create slot", "create slot", "destroy slot"}));
   s.logger().removeSink(&sink);
 }
 
