@@ -4,7 +4,11 @@
 
 namespace fxkit {
 
-Scene::Scene() { trace_.setLogger(&logger_); }
+Scene::Scene() {
+  trace_.setLogger(&logger_);
+  // What the driver has to say (a shader that does not compile) is a run warning.
+  render_.setDriverMessages([this](const std::string& m) { fault(LogLevel::Warning, "engine", m); });
+}
 Scene::~Scene() = default;
 
 Entity* Scene::createEntity(std::string name, Entity* parent) {
