@@ -101,6 +101,9 @@ TEST(GlesDriverChoice, EveryExampleTracesTheSameUnderTheGlesDriver) {
 // Where EGL cannot be opened (here: glvnd given no vendor library), --driver gles is refused
 // with one line naming the packages, exit 2, before --out makes its folder.
 TEST(GlesDriverChoice, WithoutEglTheGlesDriverIsRefusedNamingThePackages) {
+#if !FXKIT_HAS_GLES
+  GTEST_SKIP() << "built without the gles driver (FXKIT_GLES=OFF): --driver gles is no choice";
+#endif
   const auto examples = test::examplesWhere([](const test::Example&) { return true; });
   ASSERT_FALSE(examples.empty());
   test::TempDir d;
