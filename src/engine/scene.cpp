@@ -6,7 +6,10 @@ namespace fxkit {
 
 Scene::Scene() {
   trace_.setLogger(&logger_);
-  // What the driver has to say (a shader that does not compile) is a run warning.
+  routeDriverMessages();
+}
+
+void Scene::routeDriverMessages() {
   render_.setDriverMessages([this](const std::string& m) { fault(LogLevel::Warning, "engine", m); });
 }
 Scene::~Scene() = default;

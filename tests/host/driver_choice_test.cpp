@@ -125,5 +125,30 @@ TEST(GlesDriverChoice, WithoutEglTheGlesDriverIsRefusedNamingThePackages) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+// A package source that does not compile: one warning of the run, printed before it, naming
+// the file and the compiler's line; the run goes on, and --strict fails it.
+TEST(GlesDriverChoice, APackageShaderThatDoesNotCompileIsAWarningOfTheRun) {
+  if (auto why = driverUnavailable(DriverKind::Gles)) GTEST_SKIP() << *why;
+  test::TempDir d;
+  const fs::path pkg = d.path() / "splendor";
+  fs::copy(fs::path(FXKIT_SOURCE_DIR) / "packages/splendor", pkg, fs::copy_options::recursive);
+  fs::create_directories(pkg / "shaders");
+  std::ofstream(pkg / "shaders/splendor.frag")
+      << "#version 300 es\nprecision highp float;\nout vec4 fragColor;\n"
+         "void main() { fragColor = vec4(1.0) +* 2.0; }\n";
+  std::ofstream(d.path() / "s.json")
+      << R"({"package": "splendor", "steps": [{"event": ["brilliance", 0, 0.6], "kind": "node-update"}, {"frame": 0.02}, {"frame": 0.02}]})";
+  const std::string cmd = std::string(FXKIT_BINARY) + " run " + (d.path() / "s.json").string() +
+                          " --driver gles --strict >/dev/null 2>" + (d.path() / "err.txt").string();
+  const int st = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
+  std::ifstream err(d.path() / "err.txt");
+  const std::string messages((std::istreambuf_iterator<char>(err)), {});
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 2) << messages;  // and --strict's
+  EXPECT_EQ(messages.rfind("fxkit: warning: shader \"splendor\": shaders/splendor.frag: ", 0), 0u)
+      << messages;
+  EXPECT_NE(messages.find("error"), std::string::npos) << messages;
+}
+
 }  // namespace
 }  // namespace fxkit
