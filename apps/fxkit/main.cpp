@@ -150,6 +150,8 @@ int run(const RunArgs& a) {
   // Every option is checked before --out makes its folder: a refused command line leaves
   // nothing behind.
   fxkit::TraceFilterOptions filter = filterOptions(a);
+  if (auto why = fxkit::driverUnavailable(*fxkit::driverKindNamed(a.driver)))
+    throw OptionError{"--driver", *why};
   if (filter.active() && a.hasExpect)
     throw OptionError{"--expect", "compares the whole trace: it takes no trace filter"};
   fxkit::TraceFile expected;
@@ -257,8 +259,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> driverNames;
   for (const fxkit::DriverName& d : fxkit::kDriverNames) driverNames.emplace_back(d.name);
   run->add_option("--driver", ra.driver,
-                  "what draws the effect: cpu (the reference rasteriser) or null (draws and stores "
-                  "nothing: the trace alone)")
+                  "what draws the effect: cpu (the reference rasteriser), null (draws and stores "
+                  "nothing: the trace alone) or, where built in, gles (OpenGL ES through EGL)")
       ->check(CLI::IsMember(driverNames));
   run->add_flag("--strict", ra.strict, "exit 1 after the run when it printed any warning");
   auto* opOpt = run->add_option("--op", ra.ops, "print only records of these ops (\"material,log\")")

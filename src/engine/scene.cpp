@@ -4,7 +4,14 @@
 
 namespace fxkit {
 
-Scene::Scene() { trace_.setLogger(&logger_); }
+Scene::Scene() {
+  trace_.setLogger(&logger_);
+  routeDriverMessages();
+}
+
+void Scene::routeDriverMessages() {
+  render_.setDriverMessages([this](const std::string& m) { fault(LogLevel::Warning, "engine", m); });
+}
 Scene::~Scene() = default;
 
 Entity* Scene::createEntity(std::string name, Entity* parent) {

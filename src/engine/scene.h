@@ -94,6 +94,9 @@ class Scene {
   using FaultListener = std::function<void(const std::string& message)>;
   void setFaultListener(FaultListener listener) { faultListener_ = std::move(listener); }
   void fault(LogLevel level, std::string_view tag, const std::string& message);
+  // From now on the driver's messages (a shader that does not compile) are faults under the
+  // tag "engine": warnings of the run. The scene starts so.
+  void routeDriverMessages();
 
   // Camera callbacks, run before the camera's view renders, with the camera and the event
   // kind (kCameraBeforeRender).

@@ -350,6 +350,9 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   fx->images.files = &fx->scene().assets().filesRead();
   fx->images.store = &fx->scene().images();
   fx->scene().render().setShaders(extensions.shaders);
+  // What the driver reports while the package loads (programs are made with the materials) is
+  // one of the package's warnings, printed before the run.
+  fx->scene().render().setDriverMessages([w = &fx->warnings](const std::string& m) { w->push_back(m); });
   fx->scene().render().setDriver(makeDriver(options.driver));
   fx->setInputSize(options.inputWidth, options.inputHeight);
   fx->scene().authoring = options.authoring;
@@ -370,6 +373,7 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   for (auto& [hc, cls, at] : loader.readAtLoad) cls->atLoad(*fx, *hc, at);
   // Command buffers submitted during a frame run last in its render phase.
   fx->addFrameStage(EffectInstance::FramePhase::Render, [scene = &fx->scene()](double) { scene->render().runCommandBuffers(); });
+  fx->scene().routeDriverMessages();
   return fx;
 }
 

@@ -229,7 +229,11 @@ TEST(Cli, VersionAndMalformedOptions) {
   };
   const std::vector<Case> cases = {
       {"--snapshots-as blue", "--snapshots-as"},
+#if FXKIT_HAS_GLES
+      {"--driver gpu", "--driver: gpu not in {cpu,null,gles}"},
+#else
       {"--driver gpu", "--driver: gpu not in {cpu,null}"},
+#endif
       {"--driver ''", "--driver"},
       {"--out " + file.string(), "--out"},
       {"--out " + (file / "below").string(), "--out"},

@@ -8,6 +8,9 @@
 
 #include "engine/render/cpu_driver.h"
 #include "engine/render/driver_kind.h"
+#if FXKIT_HAS_GLES
+#include "engine/gles/gles_driver.h"
+#endif
 #include "host/catalog.h"
 
 namespace fxkit::test {
@@ -31,6 +34,10 @@ inline const std::vector<SuiteDriver>& suiteDrivers() {
       {DriverKind::Cpu, true,
        [](const Driver& d) { return dynamic_cast<const CpuDriver&>(d).textureCount(); }},
       {DriverKind::Null, false, {}},
+#if FXKIT_HAS_GLES
+      {DriverKind::Gles, true,
+       [](const Driver& d) { return dynamic_cast<const GlesDriver&>(d).textureCount(); }},
+#endif
   };
   return all;
 }

@@ -8,8 +8,10 @@
 // announced to it before any other operation names it (texture_set.h). Drivers: the CPU
 // reference driver (cpu_driver.h), the null driver (null_driver.h); a GPU driver is one more.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/linalg.h"
@@ -77,6 +79,11 @@ class Driver {
  public:
   virtual ~Driver() = default;
   FXKIT_DRIVER_OPERATIONS(FXKIT_DRIVER_DECLARE)
+
+  // Where the driver's messages for the user go, one line each (a shader that does not
+  // compile); a driver with none to give ignores it.
+  using MessageSink = std::function<void(const std::string&)>;
+  virtual void setMessageSink(MessageSink) {}
 };
 
 }  // namespace fxkit

@@ -1,7 +1,12 @@
 #include "engine/render/driver_kind.h"
 
+#include <stdexcept>
+
 #include "engine/render/cpu_driver.h"
 #include "engine/render/null_driver.h"
+#if FXKIT_HAS_GLES
+#include "engine/gles/gles_driver.h"
+#endif
 
 namespace fxkit {
 
@@ -17,10 +22,30 @@ const char* driverKindName(DriverKind kind) {
   return "";
 }
 
+// The packages tools/deps.sh installs for it.
+constexpr const char* kGlesPackages = "libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri";
+
+std::optional<std::string> driverUnavailable(DriverKind kind) {
+  if (kind != DriverKind::Gles) return std::nullopt;
+#if FXKIT_HAS_GLES
+  std::optional<std::string> why = GlesDriver::unavailable();
+#else
+  std::optional<std::string> why = "this fxkit was built without it (FXKIT_GLES=OFF)";
+#endif
+  if (!why) return std::nullopt;
+  return "the gles driver cannot open OpenGL ES through EGL: " + *why +
+         "; install the Debian packages " + kGlesPackages + " (tools/deps.sh does) and rebuild";
+}
+
 std::unique_ptr<Driver> makeDriver(DriverKind kind) {
   switch (kind) {
     case DriverKind::Null:
       return std::make_unique<NullDriver>();
+    case DriverKind::Gles:
+#if FXKIT_HAS_GLES
+      if (!GlesDriver::unavailable()) return std::make_unique<GlesDriver>();
+#endif
+      throw std::runtime_error(*driverUnavailable(kind));
     case DriverKind::Cpu:
       break;
   }

@@ -1,31 +1,43 @@
 #pragma once
-// The drivers a run can choose by name: the CPU reference driver (the default) and the null
-// driver, which draws and stores nothing, for runs that want only the trace.
+// The drivers a run can choose by name: the CPU reference driver (the default), the null
+// driver, which draws and stores nothing, for runs that want only the trace, and, in a build
+// with FXKIT_GLES, the OpenGL ES driver (engine/gles).
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/render/driver.h"
 
 namespace fxkit {
 
-enum class DriverKind { Cpu, Null };
+enum class DriverKind { Cpu, Null, Gles };
 
 struct DriverName {
   const char* name;
   DriverKind kind;
 };
+#if FXKIT_HAS_GLES
+inline constexpr std::array<DriverName, 3> kDriverNames{
+    {{"cpu", DriverKind::Cpu}, {"null", DriverKind::Null}, {"gles", DriverKind::Gles}}};
+#else
 inline constexpr std::array<DriverName, 2> kDriverNames{{{"cpu", DriverKind::Cpu}, {"null", DriverKind::Null}}};
+#endif
 
 std::optional<DriverKind> driverKindNamed(std::string_view name);
 const char* driverKindName(DriverKind kind);
 
-// What `fxkit render` draws with unless told: a picture is what it is for, so this is meant to
-// be the GPU driver once there is one.
-inline constexpr DriverKind kRenderDriver = DriverKind::Cpu;
+// What `fxkit render` draws with unless told: a picture is what it is for. Where the build or
+// the machine has no OpenGL ES, the render fails with driverUnavailable's message.
+inline constexpr DriverKind kRenderDriver = DriverKind::Gles;
 
-// A new driver of `kind`.
+// Why a driver of `kind` cannot be made on this machine (one line naming what to install), or
+// nothing when it can.
+std::optional<std::string> driverUnavailable(DriverKind kind);
+
+// A new driver of `kind`; throws std::runtime_error (with driverUnavailable's message) when
+// it cannot be made.
 std::unique_ptr<Driver> makeDriver(DriverKind kind);
 
 }  // namespace fxkit

@@ -237,9 +237,15 @@ std::vector<std::uint8_t> RenderContext::readPixels(const Texture& texture) {
 void RenderContext::setDriver(std::unique_ptr<Driver> driver) {
   if (!driver) return;
   for (const auto& p : programs_) driver_->destroyProgram(*p);
+  driver->setMessageSink(driverMessages_);
   textures_.setDriver(*driver);
   driver_ = std::move(driver);
   for (const auto& p : programs_) announce(*p);
+}
+
+void RenderContext::setDriverMessages(Driver::MessageSink sink) {
+  driverMessages_ = std::move(sink);
+  driver_->setMessageSink(driverMessages_);
 }
 
 }  // namespace fxkit

@@ -83,6 +83,8 @@ class RenderContext {
   // The driver from now on, told of every live texture (with its content) and every program;
   // the old one destroys them.
   void setDriver(std::unique_ptr<Driver> driver);
+  // Where every driver set from now on (and the current one) sends its messages.
+  void setDriverMessages(Driver::MessageSink sink);
   // Global textures bound by command buffers; they hold for later buffers and views.
   const TextureMap& globals() const { return globals_; }
 
@@ -111,6 +113,7 @@ class RenderContext {
   ViewDesc cameraView_;            // the view of the camera drawing, kept to be rewritten
   std::shared_ptr<const Mesh> quad_;
   std::function<void(const CommandList&)> observer_;
+  Driver::MessageSink driverMessages_;
 };
 
 // Whether the entity and every entity above it are visible.

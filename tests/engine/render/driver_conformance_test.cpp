@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -86,6 +87,54 @@ std::shared_ptr<const Mesh> quad(std::array<double, 4> pos,
 const std::array<double, 4> kWhole{-1, -1, 1, 1};
 const std::array<double, 4> kLeftHalf{-1, -1, 0, 1};
 
+// ---- GLSL ES twins of the CPU shaders the cases draw with, for drivers that compile sources:
+// blit in `#version 300 es`, the brush shaders in `#version 100`. A pass the CPU shader does
+// not have discards, as the CPU driver draws nothing for it.
+
+const char* const kBlitSource = R"(#version 300 es
+precision highp float;
+uniform sampler2D _MainTex;
+in vec2 v_uv;
+out vec4 fragColor;
+void main() {
+#if PASS != 0
+  discard;
+#endif
+  fragColor = texture(_MainTex, v_uv);
+}
+)";
+
+std::string cutoutSource(const char* combine) {
+  return std::string(R"(#version 100
+precision highp float;
+uniform sampler2D layerTexture;
+uniform sampler2D strokeTexture;
+varying vec2 v_uv;
+void main() {
+#if PASS == 0
+  if (dot(v_uv, v_uv) > 1.0) discard;
+  gl_FragColor = vec4(1.0);
+#elif PASS == 1
+  vec4 layer = texture2D(layerTexture, v_uv);
+  float a = texture2D(strokeTexture, v_uv).a;
+  gl_FragColor = clamp(layer )") + combine + R"( vec4(a), 0.0, 1.0);
+#else
+  discard;
+#endif
+}
+)";
+}
+
+void addGlslTwins(RenderContext& ctx) {
+  auto frag = [](const char* shader, std::string text) {
+    return ProgramSources{std::nullopt, ShaderSource{std::string("shaders/") + shader + ".frag",
+                                                     std::move(text)}};
+  };
+  ctx.addProgram("blit", frag("blit", kBlitSource));
+  ctx.addProgram("cutout_brush", frag("cutout_brush", cutoutSource("+")));
+  ctx.addProgram("cutout_eraser", frag("cutout_eraser", cutoutSource("-")));
+}
+
 // ---- The rig a case runs on: a render context whose driver is watched.
 
 class Rig {
@@ -93,6 +142,7 @@ class Rig {
   explicit Rig(const SuiteDriver& driver) : driver_(driver) {
     ctx.setShaders(projectShaders());
     install("");
+    addGlslTwins(ctx);
     log.clear();  // the output's announcement: every case starts after it
   }
 
@@ -179,6 +229,9 @@ struct Case {
   std::function<void(Rig&)> steps;
   std::vector<std::pair<std::string, Image>> expected;  // pixels of a driver that draws
   std::vector<std::string> calls;  // calls a driver receives (drivers that do not draw)
+  // Where a driver of GLSL sources differs: its samplers with no texture read transparent
+  // black, where a CPU shader draws nothing.
+  std::vector<std::pair<std::string, Image>> unboundReadsBlack = {};
 };
 
 const std::array<std::array<int, 2>, 5> kOddSizes = {{{1, 1}, {3, 5}, {17, 1}, {1, 31}, {33, 33}}};
@@ -382,7 +435,8 @@ std::vector<Case> drawCases() {
        {{"dst", solid(3, 5, kBlue)}},
        {"create src 1x1", "upload src", "create dst 3x5", "fill dst 0,0,255,255",
         "view effectOutput", "end", "view dst", "draw unbound/0", "end", "view dst",
-        "draw unknown/0", "end", "view dst", "draw pastLast/1", "end"}});
+        "draw unknown/0", "end", "view dst", "draw pastLast/1", "end"},
+       {{"dst", solid(3, 5, kTransparent)}}});
   // The brush shaders' first pass: opaque white where the texture coordinates lie in the unit
   // disc (here every pixel but the corners), the rest kept.
   const Image disc = pixels(4, 4,
@@ -467,7 +521,8 @@ std::vector<Case> lifetimeCases() {
                  {{"dst", solid(1, 1, kBlue)}},
                  concat({"create g 1x1", "upload g", "view effectOutput", "end", "destroy g",
                          "create dst 1x1", "fill dst 0,0,255,255"},
-                        drawCalls("dst", {"draw blit/0"}))});
+                        drawCalls("dst", {"draw blit/0"})),
+                 {{"dst", solid(1, 1, kTransparent)}}});
   // A driver set once textures exist is told of each, in the order made, with the content the
   // one before held (which then lets them go); it draws with the same shaders.
   out.push_back({"ADriverSetLateKnowsEveryTextureWithItsContent",
@@ -540,21 +595,36 @@ TEST(DriverConformanceList, HoldsEveryDriverARunCanChoose) {
 
 class DriverConformance : public testing::TestWithParam<std::tuple<SuiteDriver, Case>> {};
 
+// Within one unit per channel: a GPU's arithmetic is not the CPU driver's.
+bool withinOne(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::abs(int(a[i]) - int(b[i])) > 1) return false;
+  return true;
+}
+
 TEST_P(DriverConformance, Case) {
   const auto& [driver, c] = GetParam();
+  if (auto why = driverUnavailable(driver.kind)) GTEST_SKIP() << *why;
+  const bool glsl = driver.kind == DriverKind::Gles;
   Rig r(driver);
   c.steps(r);
   r.flush();
   const std::vector<std::string> calls = r.log;
 
-  for (const auto& [name, want] : c.expected) {
+  for (auto [name, want] : c.expected) {
     SCOPED_TRACE(name);
+    for (const auto& [n, black] : c.unboundReadsBlack)
+      if (glsl && n == name) want = black;
     const Texture& t = *r.tex.at(name);
     ASSERT_EQ(t.width(), want.w);
     ASSERT_EQ(t.height(), want.h);
     const std::vector<std::uint8_t> got = r.ctx.readPixels(t);
     // A driver that keeps no pixels reads back transparent, at the texture's size.
-    EXPECT_EQ(got, driver.draws ? want.rgba : solid(want.w, want.h, kTransparent).rgba);
+    if (glsl)
+      EXPECT_PRED2(withinOne, got, want.rgba);
+    else
+      EXPECT_EQ(got, driver.draws ? want.rgba : solid(want.w, want.h, kTransparent).rgba);
   }
   if (!driver.draws) {
     EXPECT_EQ(calls, c.calls);
