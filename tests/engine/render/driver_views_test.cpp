@@ -9,6 +9,7 @@
 #include "engine/render/cpu_driver.h"
 #include "engine/scene.h"
 #include "support/driver_kinds.h"
+#include "support/glsl_twins.h"
 #include "support/watching_driver.h"
 
 namespace fxkit::test {
@@ -62,6 +63,7 @@ TEST_P(DriverViews, ACameraDrawsIntoItsViewportOfARenderTexture) {
     {
       Scene s;
       s.render().setShaders(projectShaders());
+      addGlslTwins(s.render());
       s.render().setDriver(std::make_unique<WatchingDriver>(makeSuiteDriver(driver), watch));
       TexturePtr source = s.render().textures().create({.name = "source", .width = 2, .height = 2});
       s.render().driver().upload(*source, kSource);
@@ -100,16 +102,18 @@ TEST_P(DriverViews, ProgramsAreToldToEveryDriverAndDestroyedThroughIt) {
   {
     Scene s;
     s.render().setShaders(projectShaders());
+    addGlslTwins(s.render());
     s.render().setDriver(std::make_unique<WatchingDriver>(makeSuiteDriver(driver), first));
     Material* blit = s.render().createMaterial("a", "blit");
     s.render().createMaterial("b", "blit");
     Material* none = s.render().createMaterial("c", "no_such_shader");
-    EXPECT_EQ(first.programs.size(), 2u);
+    const std::size_t programs = 4;  // the three twins and the unknown shader's
+    EXPECT_EQ(first.programs.size(), programs);
     s.render().setDriver(std::make_unique<WatchingDriver>(makeSuiteDriver(driver), late));
     EXPECT_TRUE(first.programs.empty());
-    EXPECT_EQ(late.programs.size(), 2u);
+    EXPECT_EQ(late.programs.size(), programs);
     EXPECT_TRUE(blit->program()->made());
-    // The CPU driver makes only programs with a CPU shader; a driver that draws nothing makes all.
+    // A program with neither a CPU shader nor sources: only a driver that draws nothing makes it.
     EXPECT_EQ(none->program()->made(), !driver.draws);
   }
   EXPECT_TRUE(late.programs.empty());
