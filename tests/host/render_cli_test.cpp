@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "engine/render/driver_kind.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -161,6 +165,7 @@ TEST(RenderCli, BadInputStopsWithStatusTwoNamingTheOptionOrTheFile) {
 
 // The README's command: the sample photo through the combined adjustment.
 TEST(RenderCli, TheSamplePhotoRendersThroughTheCombinedAdjustment) {
+  if (auto why = driverUnavailable(kRenderDriver)) GTEST_SKIP() << *why;
   test::TempDir dir;
   const std::string root = FXKIT_SOURCE_DIR;
   CliRun r = test::fxkit("render " + root + "/packages/combined-adjustment --input " + root +
@@ -172,6 +177,8 @@ TEST(RenderCli, TheSamplePhotoRendersThroughTheCombinedAdjustment) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 96);
   EXPECT_EQ(image->height, 128);
+  // The adjustment draws the photo: the picture is not the transparent output.
+  EXPECT_TRUE(std::any_of(image->pixels.begin(), image->pixels.end(), [](std::uint8_t b) { return b != 0; }));
 }
 
 }  // namespace
