@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/render/raster.h"
 
@@ -25,9 +26,9 @@ FragmentProgram clipToView(FragmentProgram program, const CpuImage& target, int 
 }
 }  // namespace
 
+// The writable form of image(): one lookup for both.
 CpuImage* CpuDriver::imageOf(const Texture& texture) {
-  auto it = images_.find(texture.handle());
-  return it == images_.end() ? nullptr : &it->second;
+  return const_cast<CpuImage*>(std::as_const(*this).image(texture));
 }
 
 const CpuImage* CpuDriver::image(const Texture& texture) const {
