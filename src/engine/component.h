@@ -2,6 +2,7 @@
 // Components of scene entities. Layers above add kinds of their own (the host component
 // that runs a controller lives in foundation/) by deriving from Component.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,9 +74,24 @@ struct Viewport {
   friend bool operator==(const Viewport&, const Viewport&) = default;
 };
 
+// What a controller changes of a camera at run time; only the keys given change.
+struct CameraChange {
+  std::optional<int> renderOrder = {};
+  std::optional<std::uint64_t> layerMask = {};
+  std::optional<TexturePtr> target = {};  // an empty pointer: the scene's output
+  std::optional<bool> clear = {};
+  std::optional<double> orthographicScale = {};
+};
+
+// The package sets the fields as it loads; controllers change a camera through apply(), which
+// reports what changed as {"op": "camera"}.
 class Camera : public Component {
  public:
   Camera() : Component(ComponentKind::Camera) {}
+  // Changes the keys given that differ from the camera's, traced in one record. A scale that
+  // is not a finite number is dropped as every non-finite write is.
+  void apply(const CameraChange& change);
+
   TexturePtr renderTarget;  // empty: the scene's output
   int renderOrder = 0;
   std::uint64_t layerMask = ~0ull;
@@ -86,9 +102,20 @@ class Camera : public Component {
   Viewport viewport;
 };
 
+// What a controller changes of a transform at run time; only the parts given change.
+struct TransformChange {
+  std::optional<Vec3> position = {};
+  std::optional<Vec3> rotation = {};
+  std::optional<Vec3> scale = {};
+};
+
 class Transform : public Component {
  public:
   Transform() : Component(ComponentKind::Transform) {}
+  // Changes the parts given that differ, traced in one record as {"op": "transform"}. A part
+  // with a component that is not finite is dropped.
+  void apply(const TransformChange& change);
+
   Vec3 position;
   Vec3 rotation;  // Euler angles in degrees
   Vec3 scale{1, 1, 1};

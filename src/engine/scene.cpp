@@ -59,6 +59,16 @@ void Scene::attach(Renderer* renderer, Material* material) {
     material->setEntityName(renderer->entity()->name());
 }
 
+void Scene::publishTexture(const std::string& name, TexturePtr t) {
+  TexturePtr& slot = shared_[name];
+  if (slot == t) return;
+  slot = std::move(t);
+  if (!trace_.active()) return;
+  TraceRecord r{"sharedTexture", {}};
+  r.add("name", name).add("texture", slot ? Value(slot->name()) : Value());
+  trace_.emit(r);
+}
+
 TexturePtr Scene::sharedTexture(std::string_view name) const {
   auto it = shared_.find(name);
   return it == shared_.end() ? nullptr : it->second;

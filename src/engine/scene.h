@@ -62,8 +62,9 @@ class Scene {
   // Renderers refer to materials, which the render context owns.
   void attach(Renderer* renderer, Material* material);
 
-  // Shared named textures ("#Name") of this effect.
-  void publishTexture(const std::string& name, TexturePtr t) { shared_[name] = std::move(t); }
+  // Shared named textures ("#Name") of this effect. Publishing a name, or giving it another
+  // texture, is reported as {"op": "sharedTexture"}.
+  void publishTexture(const std::string& name, TexturePtr t);
   TexturePtr sharedTexture(std::string_view name) const;
 
   AssetRoot& assets() { return assets_; }

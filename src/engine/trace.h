@@ -40,8 +40,9 @@ struct TraceRecord {
 // Every op a trace line may carry (docs/trace.md describes each): what `--op` accepts.
 inline const std::vector<std::string>& traceOps() {
   static const std::vector<std::string> ops{
-      "algorithm", "commandBuffer", "feature", "log",    "material",    "renderTexture", "reshape",
-      "snapshot",  "summary",       "table",   "target", "textureCopy", "textureSize",   "visible"};
+      "algorithm",     "camera",  "commandBuffer", "feature", "log",       "material",
+      "renderTexture", "reshape", "sharedTexture", "snapshot", "summary",  "table",
+      "target",        "textureCopy", "textureSize", "transform", "visible"};
   return ops;
 }
 
