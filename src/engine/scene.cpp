@@ -23,6 +23,14 @@ Entity* Scene::createEntity(std::string name, Entity* parent) {
   return e;
 }
 
+void Scene::reportCreated(const Entity& e, std::string_view prefab) {
+  if (!trace_.active()) return;
+  TraceRecord r{"entity", {}};
+  r.add("entity", e.name()).add("prefab", prefab);
+  r.add("parent", e.parent() ? Value(e.parent()->name()) : Value());
+  trace_.emit(r);
+}
+
 void Scene::collect(Entity* e, std::vector<Entity*>& out) const {
   out.push_back(e);
   for (Entity* c : e->children_) collect(c, out);

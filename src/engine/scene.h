@@ -48,6 +48,9 @@ class Scene {
 
   // Tree. parent null: a root entity.
   Entity* createEntity(std::string name, Entity* parent = nullptr);
+  // Reports an entity a controller or a runtime made while the effect runs, from the prefab
+  // (or template) named, as {"op": "entity"}.
+  void reportCreated(const Entity& e, std::string_view prefab);
   // First entity of that name in scene order, or null.
   Entity* find(std::string_view name) const;
   // First entity of that name below `under` (its descendants, depth first), or null.

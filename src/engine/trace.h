@@ -40,7 +40,7 @@ struct TraceRecord {
 // Every op a trace line may carry (docs/trace.md describes each): what `--op` accepts.
 inline const std::vector<std::string>& traceOps() {
   static const std::vector<std::string> ops{
-      "algorithm",     "camera",  "commandBuffer", "feature", "log",       "material",
+      "algorithm",     "camera",  "commandBuffer", "entity",  "feature", "log",       "material",
       "renderTexture", "reshape", "sharedTexture", "snapshot", "summary",  "table",
       "target",        "textureCopy", "textureSize", "transform", "visible"};
   return ops;

@@ -106,5 +106,16 @@ TEST_F(RuntimeChanges, SharedTexturesAreTracedWhenTheyChange) {
   EXPECT_EQ(scene.sharedTexture("#Mask"), b);
 }
 
+TEST_F(RuntimeChanges, MadeEntitiesNameTheirPrefabAndParent) {
+  Entity* root = scene.createEntity("Frames");
+  scene.reportCreated(*scene.createEntity("Frame0", root), "prefabs/frame.prefab");
+  scene.reportCreated(*scene.createEntity("Loose"), "sticker");
+  ASSERT_EQ(trace.records.size(), 2u);
+  EXPECT_EQ(trace.records[0].op, "entity");
+  EXPECT_EQ(trace.records[0]["parent"], Value("Frames"));
+  EXPECT_EQ(trace.records[0]["prefab"], Value("prefabs/frame.prefab"));
+  EXPECT_TRUE(trace.records[1]["parent"].isAbsent());
+}
+
 }  // namespace
 }  // namespace fxkit
