@@ -211,6 +211,9 @@ int render(const RenderArgs& a) {
     return fxkit::givenScenario(steps, "--set", options);
   }();
   if (auto why = fxkit::placePhoto(*s.fx, photo)) throw OptionError{"--input", *why};
+  // The GLES driver reports the programs it cannot build as it builds them; the null driver
+  // draws nothing on purpose.
+  if (options.driver == fxkit::DriverKind::Cpu) fxkit::warnUndrawnMaterials(*s.fx, a.driver);
   std::optional<fxkit::Progress> progress;
   prepareRun(s, outDir, progress, false);
   fxkit::PictureWriter pictures(*s.fx, outDir, a.every);

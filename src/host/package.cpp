@@ -84,7 +84,13 @@ struct Loader {
       RenderContext& render = fx.scene().render();
       if (render.findMaterial(name)) m["name"].fail("a material name not used before");
       const std::string shader = m.opt("shader") ? m["shader"].text() : "";
-      if (!shader.empty() && !render.findProgram(shader)) render.addProgram(shader, shaderSources(shader, m["shader"]));
+      if (!shader.empty() && !render.findProgram(shader)) {
+        const Program* program = render.addProgram(shader, shaderSources(shader, m["shader"]));
+        if (!program->cpu() && program->sources().empty())
+          fx.warnings.push_back(m["shader"].note(
+              "shader \"" + shader + "\" exists nowhere: no CPU shader has that name and the package has no " +
+              fx.scene().assets().fileName("shaders/" + shader + ".frag") + " (its materials draw nothing)"));
+      }
       Material* mat = render.createMaterial(name, shader);
       if (auto p = m.opt("passes")) {
         int passes = p->integer();

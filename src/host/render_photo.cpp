@@ -51,6 +51,16 @@ std::optional<std::string> placePhoto(EffectInstance& fx, const PhotoFile& photo
   return std::nullopt;
 }
 
+void warnUndrawnMaterials(EffectInstance& fx, std::string_view driver) {
+  for (const auto& m : fx.scene().render().materials()) {
+    const Program* program = m->program();
+    if (!program || program->made() || (!program->cpu() && program->sources().empty())) continue;
+    fx.warnings.push_back("material \"" + m->name() + "\": the " + std::string(driver) +
+                  " driver has no program for its shader \"" + program->shader() +
+                  "\"; the picture is drawn without it");
+  }
+}
+
 PictureWriter::PictureWriter(EffectInstance& fx, std::filesystem::path dir, int every)
     : fx_(fx), dir_(std::move(dir)), every_(every) {
   fx_.addFrameStage(EffectInstance::FramePhase::Render, [this](double) {

@@ -33,6 +33,11 @@ std::variant<PhotoFile, std::string> openPhoto(const std::filesystem::path& file
 // naming the file.
 std::optional<std::string> placePhoto(EffectInstance& fx, const PhotoFile& photo);
 
+// Adds to the package's warnings one for each material the driver could not make a program
+// for, naming the shader: the picture is drawn without those materials. A shader that exists
+// nowhere was warned of as the package loaded and is not warned again.
+void warnUndrawnMaterials(EffectInstance& fx, std::string_view driver);
+
 // The effect's output, written as RGBA PNG files under `dir`: NAME.png after the run (NAME the
 // effect's name); with `every` N > 0 instead, NAME-FRAME.png after frames N, 2N, ... and the
 // last (frames counted from 1, FRAME at least 4 digits).

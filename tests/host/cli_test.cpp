@@ -115,6 +115,9 @@ TEST(Cli, RunPrintsThePackagesWarningsOnStandardError) {
   std::ifstream in(std::string(FXKIT_SOURCE_DIR) + "/packages/tone-temperature-v3/package.json");
   std::string pkg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   pkg.replace(pkg.find("\"__scriptname\": \"\""), 18, "\"__scriptname\": \"L\"");
+  // Its shaders too: a material whose shader exists nowhere is a warning of its own.
+  std::filesystem::copy(std::string(FXKIT_SOURCE_DIR) + "/packages/tone-temperature-v3",
+                        dir.path() / "pkg", std::filesystem::copy_options::recursive);
   dir.write("pkg/package.json", pkg);
   auto file = dir.write("s.json", R"({"package": "pkg", "steps": [{"frame": 0.1}]})");
   CliRun r = fxkit("run --json " + file.string() + " 2>&1 >/dev/null | cat");

@@ -105,6 +105,9 @@ TEST(RenderCli, SetKeysAreWarnedAsRunWarnsThem) {
                            (dir.path() / "out").string() +
                            " --driver cpu --set contrast_intensity=0.5 --set contrast_intensty=1";
   const std::string warning =
+      // The CPU driver has no program for the adjustment's shader.
+      "fxkit: warning: material \"colorAdjust\": the cpu driver has no program for its shader "
+      "\"color_adjust\"; the picture is drawn without it\n"
       "fxkit: warning: --set: at contrast_intensty=1: no controller of the package declares the "
       "event key \"contrast_intensty\"; did you mean \"contrast_intensity\"?\n";
   CliRun r = test::fxkit(args);
@@ -113,7 +116,39 @@ TEST(RenderCli, SetKeysAreWarnedAsRunWarnsThem) {
   EXPECT_TRUE(fs::is_regular_file(dir.path() / "out" / "combined-adjustment.png"));
   CliRun strict = test::fxkit(args + " --strict");
   EXPECT_EQ(strict.status, 1);
-  EXPECT_EQ(strict.out, warning + "fxkit: --strict: 1 warning\n");
+  EXPECT_EQ(strict.out, warning + "fxkit: --strict: 2 warnings\n");
+}
+
+// What no driver can draw is warned once when the package loads, whatever the driver; what
+// only the chosen CPU driver cannot draw, once per material, with the package's warnings.
+TEST(RenderCli, MaterialsThatCannotBeDrawnAreWarnedOnce) {
+  test::TempDir dir;
+  const fs::path pkg = dir.write("pkg/package.json", R"({"name": "mixed",
+    "materials": [{"name": "plain", "shader": "blit"},
+                  {"name": "toneA", "shader": "tone"}, {"name": "toneB", "shader": "tone"},
+                  {"name": "lostA", "shader": "nowhere"}, {"name": "lostB", "shader": "nowhere"}],
+    "entities": [{"name": "Camera", "components": [{"type": "camera"}]}]})")
+                           .parent_path();
+  dir.write("pkg/shaders/tone.frag", "#version 300 es\nvoid main() {}\n");
+  const fs::path photo = dir.write("photo.png", test::pngBytes(2, 2));
+  const std::string nowhere =
+      "fxkit: warning: " + pkg.string() + "/package.json: at materials[3].shader: shader "
+      "\"nowhere\" exists nowhere: no CPU shader has that name and the package has no " +
+      pkg.string() + "/shaders/nowhere.frag (its materials draw nothing)\n";
+  auto undrawn = [](const char* material, const char* shader) {
+    return std::string("fxkit: warning: material \"") + material +
+           "\": the cpu driver has no program for its shader \"" + shader +
+           "\"; the picture is drawn without it\n";
+  };
+  const std::string line = "render " + pkg.string() + " --input " + photo.string() + " --out " +
+                           (dir.path() / "out").string();
+  CliRun cpu = test::fxkit(line + " --driver cpu --strict");
+  EXPECT_EQ(cpu.status, 1);
+  EXPECT_EQ(cpu.out, nowhere + undrawn("toneA", "tone") + undrawn("toneB", "tone") +
+                         "fxkit: --strict: 3 warnings\n");
+  CliRun null = test::fxkit(line + " --driver null");
+  EXPECT_EQ(null.status, 0);
+  EXPECT_EQ(null.out, nowhere);
 }
 
 TEST(RenderCli, BadInputStopsWithStatusTwoNamingTheOptionOrTheFile) {

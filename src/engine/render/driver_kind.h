@@ -1,7 +1,7 @@
 #pragma once
 // The drivers a run can choose by name: the CPU reference driver (the default), the null
-// driver, which draws and stores nothing, for runs that want only the trace, and, in a build
-// with FXKIT_GLES, the OpenGL ES driver (engine/gles).
+// driver, which draws and stores nothing, for runs that want only the trace, and the OpenGL
+// ES driver (engine/gles), which only a build with FXKIT_GLES can make.
 #include <array>
 #include <memory>
 #include <optional>
@@ -18,12 +18,10 @@ struct DriverName {
   const char* name;
   DriverKind kind;
 };
-#if FXKIT_HAS_GLES
+// Every name, in every build: a build without the OpenGL ES driver still knows the name, so
+// that choosing it gets driverUnavailable's message rather than "not one of".
 inline constexpr std::array<DriverName, 3> kDriverNames{
     {{"cpu", DriverKind::Cpu}, {"null", DriverKind::Null}, {"gles", DriverKind::Gles}}};
-#else
-inline constexpr std::array<DriverName, 2> kDriverNames{{{"cpu", DriverKind::Cpu}, {"null", DriverKind::Null}}};
-#endif
 
 std::optional<DriverKind> driverKindNamed(std::string_view name);
 const char* driverKindName(DriverKind kind);

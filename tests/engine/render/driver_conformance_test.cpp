@@ -539,6 +539,9 @@ void PrintTo(const Case& c, std::ostream* os) {
 // A driver a run can choose is one the suite runs on.
 TEST(DriverConformanceList, HoldsEveryDriverARunCanChoose) {
   for (const DriverName& d : kDriverNames) {
+#if !FXKIT_HAS_GLES
+    if (d.kind == DriverKind::Gles) continue;  // this build cannot make it
+#endif
     const auto& all = suiteDrivers();
     EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const SuiteDriver& s) {
       return s.kind == d.kind;
