@@ -16,6 +16,14 @@
 #include "engine/render/null_driver.h"
 #include "engine/render/render_context.h"
 #include "engine/scene.h"
+#include "foundation/event.h"
+#include "engine/render/driver_kind.h"
+#include "host/catalog.h"
+#include "host/effect_instance.h"
+#include "host/package.h"
+#if FXKIT_HAS_GLES
+#include "engine/gles/gles_driver.h"
+#endif
 
 // Counting replacements of the global allocation functions. GCC reports free() in a replaced
 // operator delete as mismatched with operator new, which here is malloc() by construction.
@@ -96,6 +104,53 @@ void BM_CpuDriverFrame20Cameras720x1280(benchmark::State& state) {
   frame(state, s);
 }
 BENCHMARK(BM_CpuDriverFrame20Cameras720x1280)->Unit(benchmark::kMillisecond);
+
+#if FXKIT_HAS_GLES
+// One frame of the combined adjustment, every slider off its neutral value, on a 1080 × 1920
+// photo through the GLES driver. The photo is uploaded once, before the loop; with readback
+// (argument 1) the output's pixels are read back every frame, without it the loop waits for
+// the GPU to finish.
+void BM_GlesFrameCombinedAdjustment1080x1920(benchmark::State& state) {
+  if (auto why = driverUnavailable(DriverKind::Gles)) {
+    state.SkipWithError(why->c_str());
+    return;
+  }
+  const bool readback = state.range(0) != 0;
+  LoadOptions options;
+  options.driver = DriverKind::Gles;
+  auto fx = loadPackage(std::string(FXKIT_SOURCE_DIR) + "/packages/combined-adjustment",
+                        catalogModules(), catalogPackageExtensions(), options);
+  ImageBuffer photo{1080, 1920, 4, {}};
+  photo.pixels.resize(std::size_t(1080) * 1920 * 4);
+  for (std::size_t i = 0; i < photo.pixels.size(); ++i) photo.pixels[i] = std::uint8_t(i * 7 / 5);
+  fx->scene().setInputImage(photo);
+  fx->start();
+  for (const char* key : {"contrast_intensity", "brightness_intensity", "shadow_intensity",
+                          "highlight_intensity", "fade_intensity", "temperature_intensity"})
+    fx->sendEvent(Event{event_kind::SetIntensity, {Value(key), Value(0.4)}});
+  RenderContext& render = fx->scene().render();
+  auto& gles = dynamic_cast<GlesDriver&>(render.driver());
+  fx->frame(1.0 / 30);  // warm: programs compiled, textures made
+  gles.finish();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    fx->frame(1.0 / 30);
+    if (readback) {
+      bytes += render.readPixels(*render.output()).size();
+    } else {
+      gles.finish();
+    }
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.SetLabel(gles.renderer() + ", " + gles.version());
+}
+BENCHMARK(BM_GlesFrameCombinedAdjustment1080x1920)
+    ->ArgName("readback")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()  // the GPU (or llvmpipe's threads) does the work, not this thread
+    ->Unit(benchmark::kMillisecond);
+#endif
 
 // Its floor: the same pixel work with no engine around it, each of 20 targets of 720 × 1280
 // cleared and then filled by a plain loop.

@@ -223,6 +223,17 @@ std::string GlesDriver::renderer() const {
   return r ? reinterpret_cast<const char*>(r) : "unknown";
 }
 
+std::string GlesDriver::version() const {
+  makeCurrent();
+  const GLubyte* v = glGetString(GL_VERSION);
+  return v ? reinterpret_cast<const char*>(v) : "unknown";
+}
+
+void GlesDriver::finish() {
+  makeCurrent();
+  glFinish();
+}
+
 void GlesDriver::report(const std::string& message) {
   if (sink_) sink_(message);
 }

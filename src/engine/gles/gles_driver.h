@@ -37,6 +37,11 @@ class GlesDriver : public Driver {
 
   // The GL_RENDERER string, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
   std::string renderer() const;
+  // The GL_VERSION string, e.g. "OpenGL ES 3.2 Mesa 22.3.6".
+  std::string version() const;
+  // Returns once the GPU has carried out every operation sent so far (glFinish): what a
+  // measurement of the drawing alone waits for, without reading pixels back.
+  void finish();
   // The textures announced and not yet destroyed.
   std::size_t textureCount() const { return textures_.size(); }
 
