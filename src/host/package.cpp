@@ -127,6 +127,22 @@ struct Loader {
     return ShaderSource{path, std::move(*text)};
   }
 
+  // A material's texture that names a camera's target is that render texture, so that one
+  // camera's pass can read what another drew (materials load before the cameras that make
+  // their targets).
+  void bindCameraTargets() {
+    RenderContext& render = fx.scene().render();
+    for (const auto& m : render.materials())
+      for (ParamId id = 0; id < m->slots().size(); ++id) {
+        const ParamSlot& slot = m->slots()[id];
+        if (slot.isMacro || slot.type != ParamType::Texture || !slot.written) continue;
+        const TexturePtr& given = std::get<TexturePtr>(slot.value);
+        if (!given) continue;
+        if (TexturePtr rt = render.renderTextures().find(given->name()); rt && rt != given)
+          m->setTexture(id, std::move(rt));
+      }
+  }
+
   static void initialParam(Material& mat, const std::string& name, const JsonAt& v,
                            TextureSet& textures) {
     if (v.json().is_number()) return mat.setFloat(name, v.number());
@@ -192,24 +208,44 @@ struct Loader {
 
   void loadCamera(const JsonAt& c, Entity& e) {
     c.onlyKeys(
-        {"type", "renderOrder", "layerMask", "clear", "orthographicScale", "viewport", "target"});
+        {"type", "renderOrder", "layerMask", "clear", "orthographicScale", "viewport", "target",
+         "targetSize"});
     auto* cam = e.add(std::make_unique<Camera>());
     if (auto v = c.opt("renderOrder")) cam->renderOrder = v->integer();
     if (auto v = c.opt("layerMask")) cam->layerMask = v->unsigned64();
     if (auto v = c.opt("clear")) cam->clear = v->boolean();
     if (auto v = c.opt("orthographicScale")) cam->orthographicScale = v->number();
     if (auto v = c.opt("viewport")) cam->viewport = viewport(*v);
-    // A camera's render texture is sized to the input image until a controller says otherwise.
+    // A camera's render texture is sized to the input image until a controller says otherwise,
+    // unless the package fixes its size.
+    if (c.opt("targetSize") && !c.opt("target")) c["targetSize"].fail("a camera with a \"target\" beside it");
     if (auto v = c.opt("target")) {
       RenderTextures& rts = fx.scene().render().renderTextures();
       if (rts.find(v->text()))
         v->fail("a render texture name of its own (another camera's target is \"" + v->text() +
                 "\")");
-      cam->renderTarget = rts.createRelative({.name = v->text()}, {1, 1});
+      if (auto size = c.opt("targetSize")) {
+        const auto [w, h] = targetSize(*size);
+        cam->renderTarget = rts.create({.name = v->text(), .width = w, .height = h});
+      } else {
+        cam->renderTarget = rts.createRelative({.name = v->text()}, {1, 1});
+      }
       if (!cam->renderTarget)
         v->fail(RenderTextures::limitText(
             rts.bytes() + rts.bytesOf(0, 0, RenderTextureKind::Screen)));
     }
+  }
+
+  // A fixed size for a camera's target (a table rendered once, say), in pixels.
+  static std::pair<int, int> targetSize(const JsonAt& at) {
+    if (at.arraySize() != 2) at.fail("an array of 2 whole numbers, width and height");
+    int side[2];
+    for (std::size_t i = 0; i < 2; ++i) {
+      side[i] = at.at(i).integer();
+      if (side[i] < 1 || side[i] > kMaxImageSide)
+        at.at(i).fail("a whole number from 1 to " + std::to_string(kMaxImageSide));
+    }
+    return {side[0], side[1]};
   }
 
   void loadTransform(const JsonAt& c, Entity& e) {
@@ -372,6 +408,7 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   fx->setIncluder(std::move(includer));
   if (auto m = top.opt("materials")) loader.loadMaterials(*m);
   loader.loadEntities(top["entities"], nullptr);
+  loader.bindCameraTargets();
   loader.checkStoredValues();
   if (auto r = top.opt("registrations")) loader.loadRegistrations(*r);
   for (const auto& [k, section] : extensions.sections)

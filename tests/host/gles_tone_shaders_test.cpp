@@ -1,5 +1,5 @@
-// Known pixels through the GLES driver: a grey ramp rendered through the combined adjustment
-// at one slider each, against the values docs/shaders.md states for them.
+// Known pixels through the GLES driver: a grey ramp rendered through the tone packages, against
+// the values docs/shaders.md states for them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -56,6 +56,42 @@ TEST(GlesToneShaders, AGreyRampThroughTheCombinedAdjustmentGivesTheStatedPixels)
             << int(image->pixels[i * 4 + ch]) << " for " << c.grey[i];
       EXPECT_EQ(image->pixels[i * 4 + 3], 255) << c.set << " at grey " << kRamp[i];
     }
+  }
+}
+
+// The curves package draws its tables with cameras of their own; the pass reads them.
+TEST(GlesToneShaders, TheCurvesPassReadsTheTablesItsCamerasDraw) {
+  if (auto why = driverUnavailable(DriverKind::Gles)) GTEST_SKIP() << *why;
+  test::TempDir dir;
+  std::vector<std::uint8_t> ramp;
+  for (int g : kRamp) ramp.insert(ramp.end(), {std::uint8_t(g), std::uint8_t(g), std::uint8_t(g), 255});
+  ASSERT_TRUE(writePngUnder(dir.path(), "ramp.png", 6, 1, ramp, nullptr));
+  const std::string pkg = std::string(FXKIT_SOURCE_DIR) + "/packages/curves";
+  struct Case {
+    const char* name;
+    const char* steps;
+    int grey[6];
+  } cases[] = {
+      {"identity", R"([{"frame": 0.033}])", {0, 51, 102, 153, 204, 255}},
+      {"flat", R"([{"event": ["yPointsCount", 4]},
+                   {"event": ["yPoints", [0, 0.5, 0.3, 0.5, 0.6, 0.5, 1, 0.5]]}, {"frame": 0.033}])",
+       {128, 128, 128, 128, 128, 128}},
+  };
+  for (const Case& c : cases) {
+    const fs::path scenario = dir.write(std::string(c.name) + ".json",
+                                        R"({"package": ")" + pkg + R"(", "steps": )" + c.steps + "}");
+    const fs::path out = dir.path() / c.name;
+    test::CliRun r = test::fxkit("render " + pkg + " --driver gles --input " +
+                                 (dir.path() / "ramp.png").string() + " --scenario " +
+                                 scenario.string() + " --out " + out.string());
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.out;
+    std::ifstream in(out / "curves.png", std::ios::binary);
+    auto image = decodePng(std::string{std::istreambuf_iterator<char>(in), {}});
+    ASSERT_TRUE(image) << c.name;
+    for (int i = 0; i < 6; ++i)
+      for (int ch = 0; ch < 3; ++ch)
+        EXPECT_LE(std::abs(int(image->pixels[i * 4 + ch]) - c.grey[i]), 1)
+            << c.name << " at grey " << kRamp[i] << ": " << int(image->pixels[i * 4 + ch]);
   }
 }
 

@@ -132,6 +132,43 @@ TEST(PackageLoader, CameraViewportsAreFractionsInsideTheTarget) {
   EXPECT_EQ(cam->viewport, (Viewport{0.7, 0.1, 0.3, 0.9}));
 }
 
+// A camera's fixed target size: two whole numbers, only beside a target; a material's texture
+// of the target's name is the target.
+TEST(PackageLoader, CameraTargetSizesAreFixedSizesOfTheirTarget) {
+  auto withSize = [](const std::string& camera) {
+    return replace(replace(kGood, "{\"type\": \"meshRenderer\", \"materials\": [\"m\"]}",
+                           "{\"type\": \"meshRenderer\", \"materials\": [\"m\"]}, {\"type\": \"camera\", " +
+                               camera + "}"),
+                   "\"params\": {\"iTime\": 0}", "\"params\": {\"iTime\": 0, \"table\": \"lut\"}");
+  };
+  const std::string at = "entities[0].components[1].targetSize";
+  const std::vector<BadCase> cases = {
+      {withSize("\"targetSize\": [256, 1]"), at, "a camera with a \"target\" beside it"},
+      {withSize("\"target\": \"lut\", \"targetSize\": [256]"), at, "an array of 2 whole numbers"},
+      {withSize("\"target\": \"lut\", \"targetSize\": [0, 1]"), at + "[0]",
+       "a whole number from 1 to 16384"},
+      {withSize("\"target\": \"lut\", \"targetSize\": [1, 16385]"), at + "[1]",
+       "a whole number from 1 to 16384"},
+  };
+  for (const BadCase& c : cases) {
+    test::TempDir dir;
+    auto file = dir.write("package.json", c.text);
+    expectLoadError(
+        [&] { loadPackage(dir.path(), catalogModules(), catalogPackageExtensions()); }, file, c);
+  }
+  test::TempDir dir;
+  dir.write("package.json", withSize("\"target\": \"lut\", \"targetSize\": [256, 1]"));
+  auto fx = loadPackage(dir.path(), catalogModules(), catalogPackageExtensions());
+  const auto* cam = fx->scene().find("Pass0")->get<Camera>();
+  ASSERT_NE(cam, nullptr);
+  ASSERT_NE(cam->renderTarget, nullptr);
+  EXPECT_EQ(cam->renderTarget->width(), 256);
+  EXPECT_EQ(cam->renderTarget->height(), 1);
+  fx->setInputSize(40, 30);  // a fixed size does not follow the input
+  EXPECT_EQ(cam->renderTarget->width(), 256);
+  EXPECT_EQ(fx->scene().render().findMaterial("m")->getTexture("table"), cam->renderTarget);
+}
+
 TEST(ScenarioLoader, BadScenariosNameFilePlaceAndExpectation) {
   const std::vector<BadCase> cases = {
       {R"({"package": "pkg", "steps": [{"frame": "soon"}]})", "steps[0].frame", "a number"},
