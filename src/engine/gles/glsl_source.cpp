@@ -1,5 +1,6 @@
 #include "engine/gles/glsl_source.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace fxkit {
@@ -58,10 +59,14 @@ std::string withDefines(std::string_view source, const ShaderMacros& macros, int
   const std::size_t split = isVersionLine(line) ? next : 0;
   std::string out(source.substr(0, split));
   if (split > 0 && out.back() != '\n') out += '\n';
+  // So that the compiler's log counts the source's own lines, not the ones added: the line
+  // after `#line n` is line n (as GLSL ES 3.00 says, and as Mesa reads it in 1.00 sources too).
+  const auto lineAfter = std::count(out.begin(), out.end(), '\n') + 1;
   for (const auto& [name, value] : macros)
     if (name != "PASS" && macroName(name))
       out += "#define " + name + " " + std::to_string(value) + "\n";
   out += "#define PASS " + std::to_string(pass) + "\n";
+  out += "#line " + std::to_string(lineAfter) + "\n";
   out += source.substr(split);
   return out;
 }

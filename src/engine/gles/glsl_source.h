@@ -26,7 +26,8 @@ bool macroName(std::string_view name);
 
 // The source with, right after its `#version` line (or first, without one), `#define NAME
 // VALUE` for each macro in order and then `#define PASS pass`. A macro named PASS is left out:
-// the draw's pass is the driver's.
+// the draw's pass is the driver's. A `#line` after them keeps the compiler's log numbering
+// the source's own lines.
 std::string withDefines(std::string_view source, const ShaderMacros& macros, int pass);
 
 }  // namespace fxkit

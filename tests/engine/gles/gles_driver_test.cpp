@@ -104,6 +104,15 @@ TEST_P(GlesDialects, MacrosAndTheDrawsPassAreDefines) {
   EXPECT_EQ(drawn(m, 0), (Pixel{40, 0, 0, 255}));
 }
 
+// The log's line is the source's own, whatever lines the driver inserts after #version.
+TEST_P(GlesDialects, ACompileErrorNamesTheSourcesOwnLine) {
+  Material* m = material("broken", fragment(GetParam(), "", "vec4(1.0) +* 2.0"));
+  m->setMacro("LEVEL", 3);
+  EXPECT_EQ(drawn(m), kBlue);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("0:6("), std::string::npos) << messages[0];  // main is line 6
+}
+
 TEST_P(GlesDialects, ParametersSetUniformsConvertedToTheirTypes) {
   Material* m = material(
       "uniforms",
