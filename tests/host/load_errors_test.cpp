@@ -41,6 +41,16 @@ void expectLoadError(Load load, const std::filesystem::path& file, const BadCase
   }
 }
 
+// Each case written as a package's package.json, which must fail to load as the case says.
+void expectPackageLoadErrors(const std::vector<BadCase>& cases) {
+  for (const BadCase& c : cases) {
+    test::TempDir dir;
+    auto file = dir.write("package.json", c.text);
+    expectLoadError(
+        [&] { loadPackage(dir.path(), catalogModules(), catalogPackageExtensions()); }, file, c);
+  }
+}
+
 std::string replace(std::string s, const std::string& from, const std::string& to) {
   auto pos = s.find(from);
   EXPECT_NE(pos, std::string::npos) << from;
@@ -92,11 +102,7 @@ TEST(PackageLoader, BadPackagesNameFilePlaceAndExpectation) {
       {replace(kGood, "\"properties\": {\"curTime\"", "\"propertes\": {\"curTime\""),
        "entities[1].components[0].propertes", "did you mean \"properties\"?"},
   };
-  for (const BadCase& c : cases) {
-    test::TempDir dir;
-    auto file = dir.write("package.json", c.text);
-    expectLoadError([&] { loadPackage(dir.path(), catalogModules(), catalogPackageExtensions()); }, file, c);
-  }
+  expectPackageLoadErrors(cases);
 }
 
 // A camera's viewport: four fractions of its target, the rectangle inside it.
@@ -117,12 +123,7 @@ TEST(PackageLoader, CameraViewportsAreFractionsInsideTheTarget) {
       {withViewport("[0.5, 0, 0.75, 1]"), at, "x + width at most 1"},
       {withViewport("[0, 0.75, 1, 0.5]"), at, "y + height at most 1"},
   };
-  for (const BadCase& c : cases) {
-    test::TempDir dir;
-    auto file = dir.write("package.json", c.text);
-    expectLoadError(
-        [&] { loadPackage(dir.path(), catalogModules(), catalogPackageExtensions()); }, file, c);
-  }
+  expectPackageLoadErrors(cases);
   // One that reaches the far edges loads as written.
   test::TempDir dir;
   dir.write("package.json", withViewport("[0.7, 0.1, 0.3, 0.9]"));
@@ -150,12 +151,7 @@ TEST(PackageLoader, CameraTargetSizesAreFixedSizesOfTheirTarget) {
       {withSize("\"target\": \"lut\", \"targetSize\": [1, 16385]"), at + "[1]",
        "a whole number from 1 to 16384"},
   };
-  for (const BadCase& c : cases) {
-    test::TempDir dir;
-    auto file = dir.write("package.json", c.text);
-    expectLoadError(
-        [&] { loadPackage(dir.path(), catalogModules(), catalogPackageExtensions()); }, file, c);
-  }
+  expectPackageLoadErrors(cases);
   test::TempDir dir;
   dir.write("package.json", withSize("\"target\": \"lut\", \"targetSize\": [256, 1]"));
   auto fx = loadPackage(dir.path(), catalogModules(), catalogPackageExtensions());
