@@ -166,6 +166,8 @@ void RenderContext::runCommandBuffers() {
   for (std::size_t i = 0; i < n; ++i) {
     if (observer_) observer_(running_[i]);
     execute(running_[i]);
+    // Run, it lets go of its textures and meshes; the slot keeps its storage.
+    running_[i].clear();
   }
 }
 

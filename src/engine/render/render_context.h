@@ -112,8 +112,9 @@ class RenderContext {
   TexturePtr output_;
   TexturePtr input_;
   RenderTextures renderTextures_;
-  // Submitted lists are copied into slots kept from frame to frame (copying into a list of
-  // the same shape allocates nothing); `queued_` of `submitted_` wait, `running_` runs.
+  // Submitted lists are copied into slots kept from frame to frame (copying into a slot's
+  // storage allocates nothing); `queued_` of `submitted_` wait, `running_` runs. A slot run is
+  // emptied, so that it holds no texture past its frame.
   std::vector<CommandList> submitted_;
   std::size_t queued_ = 0;
   std::vector<CommandList> running_;
