@@ -32,11 +32,16 @@ std::optional<std::string> TransitionUtils::file(const Scene& scene, std::string
   return text;
 }
 
+ProgramSources TransitionUtils::pass(const std::string& vertexPath, std::string vertex,
+                                     const std::string& fragmentPath, std::string fragment) const {
+  return {ShaderSource{vertexPath, std::move(vertex)}, ShaderSource{fragmentPath, std::move(fragment)}};
+}
+
 Material* TransitionUtils::material(Scene& scene, const std::string& vertexPath, std::string vertex,
                                     const std::string& fragmentPath, std::string fragment,
                                     std::string name) const {
   return scene.render().createSourceMaterial(
-      std::move(name), {ShaderSource{vertexPath, std::move(vertex)}, ShaderSource{fragmentPath, std::move(fragment)}});
+      std::move(name), pass(vertexPath, std::move(vertex), fragmentPath, std::move(fragment)));
 }
 
 TexturePtr TransitionUtils::renderTexture(Scene& scene, std::string name, int width, int height,

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/render/mesh.h"
+#include "engine/render/program.h"
 #include "engine/render/texture.h"
 #include "engine/scene.h"
 
@@ -26,8 +27,12 @@ class TransitionUtils {
   static std::string path(std::string_view name, bool fromRoot);
   std::optional<std::string> file(const Scene& scene, std::string_view name, bool fromRoot,
                                   std::string* error = nullptr) const;
-  // A material of that name with one pass drawn by the two sources, registered for the
-  // "gles2" backend (GLSL ES 1.00); `vertexPath` and `fragmentPath` name them in messages.
+  // The one pass of a run-time material: the two sources for the "gles2" backend (GLSL ES
+  // 1.00), whose driver binds the attributes "attPosition" and "attUV"; `vertexPath` and
+  // `fragmentPath` name them in messages.
+  ProgramSources pass(const std::string& vertexPath, std::string vertex, const std::string& fragmentPath,
+                      std::string fragment) const;
+  // A material of that name drawn by that pass.
   Material* material(Scene& scene, const std::string& vertexPath, std::string vertex,
                      const std::string& fragmentPath, std::string fragment, std::string name) const;
   // A render texture of that size, not shared; null past the limit, or when the name is taken
