@@ -24,28 +24,7 @@
 #if FXKIT_HAS_GLES
 #include "engine/gles/gles_driver.h"
 #endif
-
-// Counting replacements of the global allocation functions. GCC reports free() in a replaced
-// operator delete as mismatched with operator new, which here is malloc() by construction.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "allocation_counter.h"
 
 namespace fxkit {
 namespace {

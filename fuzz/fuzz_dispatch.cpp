@@ -184,6 +184,11 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
            images[text(in)] = in.ConsumeIntegralInRange(0, 7) ? image(in) : value(in, 1);
          s["algorithmResult"] = {{"node", text(in)}, {"images", images}};
        }},
+      {"transitionInputs",
+       [](FuzzedDataProvider& in, Json& s) {
+         s["transitionInputs"] = Json::array({image(in), in.ConsumeIntegralInRange(0, 7) ? image(in) : value(in, 1)});
+       }},
+      {"timestamp", [](FuzzedDataProvider& in, Json& s) { s["timestamp"] = in.ConsumeFloatingPoint<double>(); }},
       {"camera", [](FuzzedDataProvider& in, Json& s) { s["camera"] = in.PickValueInArray({"rear", "front"}); }},
       {"maleMakeup", [](FuzzedDataProvider& in, Json& s) { s["maleMakeup"] = in.ConsumeBool(); }},
       {"faces",

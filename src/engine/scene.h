@@ -86,6 +86,9 @@ class Scene {
 
   double timestamp() const { return timestamp_; }
   void advanceTime(double dt) { timestamp_ += dt; }
+  // The host sets the frame timestamp (a transition's progress rides on it); frames go on
+  // advancing it from there.
+  void setTimestamp(double t) { timestamp_ = t; }
   bool authoring = false;
 
   TraceHub& trace() { return trace_; }

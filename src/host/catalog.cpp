@@ -9,6 +9,7 @@
 #include "foundation/modules.h"
 #include "host/legacy_host.h"
 #include "tone/family.h"
+#include "transition/family.h"
 
 namespace fxkit {
 
@@ -25,6 +26,7 @@ constexpr Family kFamilies[] = {
     {"colour", registerColourFamily},
     {"brush", registerBrushFamily},
     {"deformation", registerDeformationFamily},
+    {"transition", registerTransitionFamily},
 };
 
 struct Built {

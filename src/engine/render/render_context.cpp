@@ -80,12 +80,21 @@ RenderContext::RenderContext(TraceHub& trace, int width, int height)
 
 RenderContext::~RenderContext() {
   for (const auto& p : programs_) driver_->destroyProgram(*p);
+  for (const auto& p : sourcePrograms_) driver_->destroyProgram(*p);
 }
 
 Material* RenderContext::createMaterial(std::string name, std::string shader) {
   const Program* program = shader.empty() ? nullptr : addProgram(shader);
   materials_.push_back(std::make_unique<Material>(std::move(name), std::move(shader), &trace_));
   materials_.back()->setProgram(program);
+  return materials_.back().get();
+}
+
+Material* RenderContext::createSourceMaterial(std::string name, ProgramSources sources) {
+  sourcePrograms_.push_back(std::make_unique<Program>(name, nullptr, std::move(sources)));
+  announce(*sourcePrograms_.back());
+  materials_.push_back(std::make_unique<Material>(std::move(name), "", &trace_));
+  materials_.back()->setProgram(sourcePrograms_.back().get());
   return materials_.back().get();
 }
 
@@ -141,16 +150,24 @@ void RenderContext::submit(const CommandBuffer& buffer) {
     r.add("name", buffer.name()).add("commands", describeCommands(buffer.commands()));
     trace_.emit(r);
   }
-  submitted_.push_back(buffer.commands());
+  if (queued_ < submitted_.size())
+    submitted_[queued_] = buffer.commands();
+  else
+    submitted_.push_back(buffer.commands());
+  ++queued_;
 }
 
 void RenderContext::runCommandBuffers() {
-  // A buffer run here may not submit another, but take the queue first all the same.
-  std::vector<CommandList> queue = std::move(submitted_);
-  submitted_.clear();
-  for (const CommandList& commands : queue) {
-    if (observer_) observer_(commands);
-    execute(commands);
+  // A buffer run here may not submit another, but take the queue first all the same: what
+  // is submitted meanwhile waits in the other set of slots.
+  std::swap(submitted_, running_);
+  const std::size_t n = queued_;
+  queued_ = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (observer_) observer_(running_[i]);
+    execute(running_[i]);
+    // Run, it lets go of its textures and meshes; the slot keeps its storage.
+    running_[i].clear();
   }
 }
 
@@ -237,10 +254,12 @@ std::vector<std::uint8_t> RenderContext::readPixels(const Texture& texture) {
 void RenderContext::setDriver(std::unique_ptr<Driver> driver) {
   if (!driver) return;
   for (const auto& p : programs_) driver_->destroyProgram(*p);
+  for (const auto& p : sourcePrograms_) driver_->destroyProgram(*p);
   driver->setMessageSink(driverMessages_);
   textures_.setDriver(*driver);
   driver_ = std::move(driver);
   for (const auto& p : programs_) announce(*p);
+  for (const auto& p : sourcePrograms_) announce(*p);
 }
 
 void RenderContext::setDriverMessages(Driver::MessageSink sink) {

@@ -31,6 +31,10 @@ class RenderContext {
 
   // A material naming a shader shares that shader's program, made on first use.
   Material* createMaterial(std::string name, std::string shader = "");
+  // A material made at run time from shader source text, with a program of its own (not
+  // found by shader name): a driver of sources compiles them, the CPU driver keeps them and
+  // draws nothing, as for a shader it does not have.
+  Material* createSourceMaterial(std::string name, ProgramSources sources);
   Material* findMaterial(std::string_view name) const;
   const std::vector<std::unique_ptr<Material>>& materials() const { return materials_; }
 
@@ -103,11 +107,17 @@ class RenderContext {
   std::unique_ptr<Driver> driver_;
   TextureSet textures_;
   std::vector<std::unique_ptr<Program>> programs_;
+  std::vector<std::unique_ptr<Program>> sourcePrograms_;  // of run-time materials
   std::vector<std::unique_ptr<Material>> materials_;
   TexturePtr output_;
   TexturePtr input_;
   RenderTextures renderTextures_;
+  // Submitted lists are copied into slots kept from frame to frame (copying into a slot's
+  // storage allocates nothing); `queued_` of `submitted_` wait, `running_` runs. A slot run is
+  // emptied, so that it holds no texture past its frame.
   std::vector<CommandList> submitted_;
+  std::size_t queued_ = 0;
+  std::vector<CommandList> running_;
   TextureMap globals_;
   Texture* viewTarget_ = nullptr;  // the view begun last, null when none is open
   ViewDesc cameraView_;            // the view of the camera drawing, kept to be rewritten

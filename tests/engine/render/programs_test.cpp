@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -111,6 +113,39 @@ TEST(Programs, ACpuDriverSetLateDrawsWithTheProgramsItIsToldOf) {
   EXPECT_EQ(f.drawn(), 0);
   f.s.render().setDriver(std::make_unique<CpuDriver>());
   EXPECT_EQ(f.drawn(), 128);
+}
+
+
+TEST(Programs, AMaterialFromSourcesHasAProgramOfItsOwnThatTheCpuDriverKeepsUnmade) {
+  Log log;
+  Scene s;
+  RenderContext& r = s.render();
+  r.setShaders(greyShaders());
+  const ProgramSources sources{ShaderSource{"xshader/q.vert", "#version 100\nvoid main() {}\n"},
+                               ShaderSource{"xshader/grey.frag", "#version 100\nvoid main() {}\n"}};
+  // Named like a CPU shader, it still takes none, and no shader name finds its program.
+  Material* m = r.createSourceMaterial("grey", sources);
+  ASSERT_NE(m->program(), nullptr);
+  EXPECT_FALSE(m->program()->made());
+  EXPECT_EQ(m->program()->sources().fragment->text, sources.fragment->text);
+  EXPECT_EQ(m->program()->sources().vertex->path, "xshader/q.vert");
+  EXPECT_EQ(r.findProgram("grey"), nullptr);
+  EXPECT_NE(r.createMaterial("package", "grey")->program(), m->program());
+  // It keeps its values and draws nothing.
+  m->setFloat("progress", 0.5);
+  EXPECT_EQ(m->getFloat("progress"), 0.5);
+  TexturePtr target = r.textures().create({.name = "rt", .width = 2, .height = 2, .renderTarget = true});
+  r.driver().fillTexture(*target, {0, 0, 1, 1});
+  CommandBuffer cb;
+  cb.setRenderTarget(target);
+  cb.drawMesh(std::make_shared<Mesh>(), Mat4::identity(), m, 0, 0);
+  r.submit(cb);
+  r.runCommandBuffers();
+  EXPECT_EQ(r.readPixels(*target)[2], 255);
+  // A driver set later is told of it, and destroys it when the context goes.
+  r.setDriver(std::make_unique<ProgramLog>(log, "log"));
+  EXPECT_TRUE(m->program()->made());
+  EXPECT_NE(std::find(log.begin(), log.end(), "log create grey"), log.end());
 }
 
 }  // namespace
