@@ -8,6 +8,7 @@
 #include "face/family.h"
 #include "foundation/modules.h"
 #include "host/legacy_host.h"
+#include "text/family.h"
 #include "tone/family.h"
 
 namespace fxkit {
@@ -25,6 +26,7 @@ constexpr Family kFamilies[] = {
     {"colour", registerColourFamily},
     {"brush", registerBrushFamily},
     {"deformation", registerDeformationFamily},
+    {"text", registerTextFamily},
 };
 
 struct Built {
