@@ -86,7 +86,10 @@ Entity* StickerRuntime::createEntity(std::string name) {
 
 SpriteRenderer* StickerRuntime::addSprite(Entity& e, int textureId) {
   auto* sprite = e.add(std::make_unique<SpriteRenderer>());
-  Material* m = scene_.render().createMaterial(e.name() + "/sprite", "sticker");
+  // The package's "sticker" material when it has one (its shader sources load with the
+  // package), else one of the sprite's own.
+  Material* m = scene_.render().findMaterial(kStickerMaterial);
+  if (!m) m = scene_.render().createMaterial(e.name() + "/sprite", kStickerMaterial);
   scene_.attach(sprite, m);
   if (TexturePtr t = texture(textureId)) m->setTexture("_MainTex", t);
   return sprite;

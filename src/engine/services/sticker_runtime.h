@@ -67,6 +67,9 @@ struct StickerDescription {
   std::function<Sticker(StickerRuntime&)> construct;  // none: the runtime places it itself
 };
 
+// The material, and its shader, that sticker sprites draw with.
+inline constexpr const char* kStickerMaterial = "sticker";
+
 class StickerRuntime : public Service {
  public:
   explicit StickerRuntime(Scene& scene) : scene_(scene) {}
