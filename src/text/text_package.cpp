@@ -1,6 +1,5 @@
 #include "text/text_package.h"
 
-#include <cmath>
 
 #include "engine/assets/image_store.h"
 #include "engine/services/text_component.h"
@@ -9,12 +8,6 @@
 namespace fxkit {
 
 namespace {
-
-double finiteNumber(const JsonAt& at) {
-  const double d = at.number();
-  if (!std::isfinite(d)) at.fail("a finite number");
-  return d;
-}
 
 void loadText(const JsonAt& c, Entity& e, EffectContext&) {
   c.onlyKeys({"type", "text", "typesetting", "glyph", "rect", "distanceField"});
@@ -31,14 +24,14 @@ void loadText(const JsonAt& c, Entity& e, EffectContext&) {
   if (auto g = c.opt("glyph")) {
     if (g->arraySize() != 2) g->fail("a glyph size [width, height] of numbers above 0");
     for (std::size_t i = 0; i < 2; ++i)
-      if (!(g->at(i).number() > 0) || !std::isfinite(g->at(i).number()))
+      if (!(g->at(i).number() > 0))
         g->at(i).fail("a number above 0");
     sdf->glyph = {g->at(0).number(), g->at(1).number()};
   }
   if (auto r = c.opt("rect")) {
     if (r->arraySize() != 4) r->fail("a rectangle [x, y, width, height]");
     double v[4];
-    for (std::size_t i = 0; i < 4; ++i) v[i] = finiteNumber(r->at(i));
+    for (std::size_t i = 0; i < 4; ++i) v[i] = r->at(i).number();
     for (std::size_t i = 2; i < 4; ++i)
       if (v[i] < 0) r->at(i).fail("a size of 0 or more");
     sdf->rect = {v[0], v[1], v[2], v[3]};
@@ -51,7 +44,7 @@ void loadAnimator(const JsonAt& c, Entity& e, EffectContext&) {
   c.onlyKeys({"type", "framesPerSecond"});
   auto* a = e.add(std::make_unique<Animator>());
   if (auto f = c.opt("framesPerSecond")) {
-    a->framesPerSecond = finiteNumber(*f);
+    a->framesPerSecond = f->number();
     if (a->framesPerSecond < 0) f->fail("a number of 0 or more");
   }
 }

@@ -1,6 +1,5 @@
 #include "text/text_steps.h"
 
-#include <cmath>
 
 #include "engine/services/sticker_runtime.h"
 #include "foundation/host_component.h"
@@ -13,12 +12,6 @@ namespace {
 void requireTextControllers(const JsonAt& step, const EffectContext& fx) {
   if (!fx.hasControllers())
     step.fail("a step for a package with component-style controllers (this one has none)");
-}
-
-double finiteNumber(const JsonAt& at) {
-  const double d = at.number();
-  if (!std::isfinite(d)) at.fail("a finite number");
-  return d;
 }
 
 }  // namespace
@@ -51,7 +44,7 @@ void addTextSteps(StepRegistry& reg) {
   });
   reg.add("setDuration", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"setDuration"});
-    const double d = finiteNumber(step["setDuration"]);
+    const double d = step["setDuration"].number();
     requireTextControllers(step, fx);
     return [d](StepContext& c) {
       c.fx.eachController(Hook::SetDuration, [d](HostComponent&, Controller& ctl) { ctl.setDuration(d); });
@@ -80,7 +73,7 @@ void addTextSteps(StepRegistry& reg) {
     const JsonAt at = step["stickerPlay"];
     if (at.arraySize() != 2) at.fail("[animation, time]");
     const std::string name = at.at(0).text();
-    const double t = finiteNumber(at.at(1));
+    const double t = at.at(1).number();
     if (!fx.extension<LoadedStickers>()) at.fail("a step for a package with a \"stickers\" section");
     return [name, t](StepContext& c) {
       StickerRuntime& rt = stickerRuntime(c.fx.scene());
