@@ -191,6 +191,16 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
       {"timestamp", [](FuzzedDataProvider& in, Json& s) { s["timestamp"] = in.ConsumeFloatingPoint<double>(); }},
       {"camera", [](FuzzedDataProvider& in, Json& s) { s["camera"] = in.PickValueInArray({"rear", "front"}); }},
       {"maleMakeup", [](FuzzedDataProvider& in, Json& s) { s["maleMakeup"] = in.ConsumeBool(); }},
+      {"textProperty",
+       [](FuzzedDataProvider& in, Json& s) {
+         s["textProperty"] = Json::array({in.PickValueInArray({"curveAngle", "offsetOnCurve", "x"}), value(in, 1)});
+       }},
+      {"animParams", [](FuzzedDataProvider& in, Json& s) { s["animParams"] = value(in, 3); }},
+      {"stickerPlay",
+       [](FuzzedDataProvider& in, Json& s) {
+         s["stickerPlay"] = Json::array({in.PickValueInArray({"frame", "easeInAnimation", "easeOutAnimation"}),
+                             in.ConsumeFloatingPointInRange(-1.0, 1.0)});
+       }},
       {"faces",
        [](FuzzedDataProvider& in, Json& s) {
          Json ids = Json::array();

@@ -52,6 +52,9 @@ class Renderer : public Component {
   using Component::Component;
   // Materials are owned by the scene.
   std::vector<Material*> materials;
+  // The renderer's per-instance material list, which controllers may hand back to it; the
+  // stand-in draws `materials` (the shared list).
+  std::vector<Material*> instanceMaterials;
   // What the renderer draws; none: a quad over the whole target (an effect pass).
   std::shared_ptr<const Mesh> mesh;
   Material* material() const { return materials.empty() ? nullptr : materials.front(); }

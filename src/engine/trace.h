@@ -42,7 +42,8 @@ inline const std::vector<std::string>& traceOps() {
   static const std::vector<std::string> ops{
       "algorithm",     "camera",  "commandBuffer", "entity",  "feature", "log",       "material",
       "renderTexture", "reshape", "sharedTexture", "snapshot", "summary",  "table",
-      "target",        "textureCopy", "textureSize", "transform", "visible"};
+      "target",        "textureCopy", "textureSize", "transform", "visible",
+      "characters",    "tween",       "animation"};
   return ops;
 }
 

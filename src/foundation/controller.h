@@ -29,6 +29,11 @@ enum class Hook : std::uint32_t {
   ComponentAdded = 1u << 5,
   BeforeEditorSave = 1u << 6,
   Constructor = 1u << 7,
+  // The text and sticker hooks.
+  SetProperty = 1u << 8,
+  Seek = 1u << 9,
+  SetDuration = 1u << 10,
+  Clear = 1u << 11,
 };
 
 using HookSet = FlagSet<Hook>;
@@ -56,6 +61,11 @@ class Controller {
   virtual void onComponentAdded(HostComponent&, Component&) {}
   virtual void beforeEditorSave() {}
   virtual void constructor(const ValueList& /*args*/) {}
+  // The text and sticker hooks: the engine calls them without the host component.
+  virtual void onSetProperty(std::string_view /*key*/, const Value& /*value*/) {}
+  virtual void seek(double /*time*/) {}
+  virtual void setDuration(double /*duration*/) {}
+  virtual void clear() {}
   // A method registered by name as a camera callback.
   virtual void onCameraCallback(std::string_view /*method*/, HostComponent&, Camera&, int /*kind*/) {}
 
@@ -93,6 +103,12 @@ constexpr HookSet hooksOf() {
       Hook::BeforeEditorSave);
   add(!std::is_same_v<decltype(&T::constructor), decltype(&Controller::constructor)>,
       Hook::Constructor);
+  add(!std::is_same_v<decltype(&T::onSetProperty), decltype(&Controller::onSetProperty)>,
+      Hook::SetProperty);
+  add(!std::is_same_v<decltype(&T::seek), decltype(&Controller::seek)>, Hook::Seek);
+  add(!std::is_same_v<decltype(&T::setDuration), decltype(&Controller::setDuration)>,
+      Hook::SetDuration);
+  add(!std::is_same_v<decltype(&T::clear), decltype(&Controller::clear)>, Hook::Clear);
   return s;
 }
 

@@ -15,6 +15,7 @@
 namespace fxkit {
 
 class ModuleIncluder;
+class HostComponent;
 
 // A class a package names by module path and class name, resolved among its own modules.
 struct ResolvedClass {
@@ -36,6 +37,10 @@ class EffectContext {
   virtual void frame(double deltaTime) = 0;
   virtual void seek(double time) = 0;
   virtual void setInputSize(int width, int height) = 0;
+  // Calls `call` for every started controller that defines `hook`, in scene order, each named
+  // as the writer of what it sends: how a family's steps reach hooks of their own.
+  using HookCall = std::function<void(HostComponent&, Controller&)>;
+  virtual void eachController(Hook hook, const HookCall& call) = 0;
 
   // Work that engine services do every frame after the update hooks, by phase and, within a
   // phase, in the order added.

@@ -8,6 +8,7 @@
 #include "face/family.h"
 #include "foundation/modules.h"
 #include "host/legacy_host.h"
+#include "text/family.h"
 #include "tone/family.h"
 #include "transition/family.h"
 
@@ -27,6 +28,7 @@ constexpr Family kFamilies[] = {
     {"brush", registerBrushFamily},
     {"deformation", registerDeformationFamily},
     {"transition", registerTransitionFamily},
+    {"text", registerTextFamily},
 };
 
 struct Built {

@@ -72,7 +72,10 @@ void EffectInstance::frame(double deltaTime) {
 
 void EffectInstance::seek(double time) {
   eachDefining(Hook::SeekToTime, [&](HostComponent& hc, Controller& c) { c.seekToTime(hc, time); });
+  eachDefining(Hook::Seek, [&](HostComponent&, Controller& c) { c.seek(time); });
 }
+
+void EffectInstance::eachController(Hook hook, const HookCall& call) { eachDefining(hook, call); }
 
 std::vector<std::string> EffectInstance::leftUndone() const {
   std::vector<std::string> out;

@@ -44,7 +44,9 @@ class EffectInstance : public EffectContext {
   // Update hooks in scene order, then the timer stages, the camera callbacks and the render
   // stages.
   void frame(double deltaTime) override;
+  // The seekToTime hooks, then the text hook seek.
   void seek(double time) override;
+  void eachController(Hook hook, const HookCall& call) override;
   void setInputSize(int width, int height) override;
   void destroy();
   bool started() const { return started_; }
