@@ -13,9 +13,10 @@ namespace {
 
 // Released pixel storage, kept for the next image of the same size: a stroke's textures
 // come and go with every stroke, and the fresh pages of a large allocation cost more than
-// writing over ones already mapped. The bound follows the images in use: at least
-// kMinBytes, and room for two of the largest one (a stroke's two layer-sized scratch
-// textures), so that strokes on a large photo reuse their pages too. The oldest go first.
+// writing over ones already mapped. The bound follows the images in use: kMinBytes, plus
+// room for two of the largest one (a stroke's two layer-sized scratch textures, which the
+// small ones must not push out), so that strokes on a large photo reuse their pages too.
+// The oldest go first.
 class StoragePool {
  public:
   static constexpr std::size_t kMinBytes = std::size_t{64} << 20;
@@ -40,7 +41,7 @@ class StoragePool {
     if (v.empty()) return;
     std::lock_guard lock(mutex_);
     if (auto it = inUse_.find(v.size()); it != inUse_.end() && --it->second == 0) inUse_.erase(it);
-    const std::size_t bound = std::max(kMinBytes, inUse_.empty() ? 0 : 2 * inUse_.rbegin()->first);
+    const std::size_t bound = kMinBytes + (inUse_.empty() ? 0 : 2 * inUse_.rbegin()->first);
     if (v.size() <= bound) {
       bytes_ += v.size();
       free_.push_back(std::move(v));

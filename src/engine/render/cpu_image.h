@@ -2,7 +2,7 @@
 // The CPU driver's pixels of one texture: RGBA8 rows from the top, allocated on the first write
 // (a draw, a fill with a colour, an upload). Until then, and after a resize, the image reads
 // as transparent black and costs no pixel memory. Released storage goes to a pool for the next
-// image of the same size, bounded by the images in use (room for two of the largest).
+// image of the same size, bounded by the images in use (64 MB plus room for two of the largest).
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>

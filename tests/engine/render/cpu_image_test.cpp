@@ -68,16 +68,17 @@ TEST(CpuImageStorage, PoolKeepsTwoImagesOfTheLargestInUse) {
   auto layer = std::make_unique<CpuImage>(kW, kH);
   layer->fill({0.5, 0.5, 0.5, 1});
   for (int stroke = 0; stroke < 2; ++stroke) {
+    const std::size_t pooled = CpuImage::pooledBytes();
     CpuImage cache(kW, kH), coverage(kW, kH);
     cache.assign(layer->data());
     coverage.writable(0, 0)[0] = 255;
     if (stroke == 1) {
-      EXPECT_LT(CpuImage::pooledBytes(), bytes) << "the kept pair was taken";
+      EXPECT_EQ(pooled - CpuImage::pooledBytes(), 2 * bytes) << "the kept pair was taken";
     }
   }
   EXPECT_GE(CpuImage::pooledBytes(), 2 * bytes);
   layer.reset();
-  EXPECT_LE(CpuImage::pooledBytes(), std::size_t{64} << 20) << "the bound follows the images in use";
+  EXPECT_LT(CpuImage::pooledBytes(), 2 * bytes) << "the bound follows the images in use";
 }
 
 }  // namespace
