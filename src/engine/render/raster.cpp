@@ -196,6 +196,12 @@ bool rasterRectangle(CpuImage& target, const RasterVertex (&first)[3], const Ras
     const double px = x + 0.5;
     return t[0].covers(px, py) || t[1].covers(px, py);
   };
+  // The diagonal both share: of a covered pixel, its tie rule alone tells whose it is.
+  const Edge* diagonal = nullptr;
+  for (const Edge* e : {&t[0].ea, &t[0].eb, &t[0].ec})
+    for (const Edge* o : {&t[1].ea, &t[1].eb, &t[1].ec})
+      if (e->px == o->px && e->py == o->py && e->dx == o->dx && e->dy == o->dy) diagonal = e;
+  if (!diagonal) return false;
   const int y0 = std::min(t[0].y0, t[1].y0), y1 = std::max(t[0].y1, t[1].y1);
   const int cx0 = clampPixel(std::floor(X0 - 0.5) - 1, w), cx1 = clampPixel(std::ceil(X1 - 0.5) + 2, w);
   // Rows strictly between the horizontal edges share one run, set by the vertical edges'
@@ -218,7 +224,7 @@ bool rasterRectangle(CpuImage& target, const RasterVertex (&first)[3], const Ras
     }
     if (x0 >= x1) continue;
     // The span's texture coordinates come from the triangle holding its first pixel.
-    program(t[t[0].covers(x0 + 0.5, py) ? 0 : 1].span(target, x0, x1, y));
+    program(t[diagonal->inside(diagonal->row(py), x0 + 0.5) ? 0 : 1].span(target, x0, x1, y));
   }
   return true;
 }

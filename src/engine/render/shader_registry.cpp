@@ -29,6 +29,15 @@ std::optional<double> ShaderInputs::number(std::string_view name) const {
   return std::nullopt;
 }
 
+namespace {
+// The texel index under coordinate t of n texels, clamped to the edges. Clamping in double
+// first keeps huge or NaN coordinates away from the integer cast.
+int texel(double t, int n) {
+  const double f = std::floor(t * n);
+  return std::isnan(f) ? 0 : static_cast<int>(std::clamp(f, 0.0, static_cast<double>(n - 1)));
+}
+}  // namespace
+
 Sampler::Sampler(const CpuImage* image) {
   if (!image || image->width() <= 0 || image->height() <= 0 || !image->data()) return;
   data_ = image->data();
@@ -39,11 +48,7 @@ Sampler::Sampler(const CpuImage* image) {
 const std::uint8_t* Sampler::at(double u, double v) const {
   static constexpr std::uint8_t kNone[4] = {0, 0, 0, 0};
   if (!valid()) return kNone;
-  // Clamping in double first keeps huge or NaN coordinates away from the integer cast.
-  double fx = std::floor(u * w_), fy = std::floor(v * h_);
-  int x = std::isnan(fx) ? 0 : static_cast<int>(std::clamp(fx, 0.0, static_cast<double>(w_ - 1)));
-  int y = std::isnan(fy) ? 0 : static_cast<int>(std::clamp(fy, 0.0, static_cast<double>(h_ - 1)));
-  return data_ + (static_cast<std::size_t>(y) * w_ + x) * 4;
+  return data_ + (static_cast<std::size_t>(texel(v, h_)) * w_ + texel(u, w_)) * 4;
 }
 
 const std::uint8_t* Sampler::row(const FragmentSpan& s) const {
@@ -61,7 +66,8 @@ const std::uint8_t* Sampler::row(const FragmentSpan& s) const {
   const double fx = std::floor(first), frac = first - fx;
   if (!(frac > drift && frac < 1 - drift)) return nullptr;
   if (!(fx >= 0 && fx + (s.count - 1) <= w_ - 1)) return nullptr;  // no clamping at the edges
-  return at(s, 0);
+  // The first texel as at(s, 0) finds it, its column already known.
+  return data_ + (static_cast<std::size_t>(texel(s.v, h_)) * w_ + static_cast<std::size_t>(fx)) * 4;
 }
 
 namespace {
