@@ -30,11 +30,13 @@ std::optional<double> ShaderInputs::number(std::string_view name) const {
 }
 
 namespace {
-// The texel index under coordinate t of n texels, clamped to the edges. Clamping in double
-// first keeps huge or NaN coordinates away from the integer cast.
+// The texel index under coordinate t of n texels, floor(t n) clamped to the edges (NaN: the
+// first). Inside the texture the cast is the floor; comparing first keeps huge or NaN
+// coordinates away from it.
 int texel(double t, int n) {
-  const double f = std::floor(t * n);
-  return std::isnan(f) ? 0 : static_cast<int>(std::clamp(f, 0.0, static_cast<double>(n - 1)));
+  const double f = t * n;
+  if (f >= 0 && f < n) return static_cast<int>(f);
+  return f >= n ? n - 1 : 0;
 }
 }  // namespace
 
@@ -63,9 +65,10 @@ const std::uint8_t* Sampler::row(const FragmentSpan& s) const {
   // k lands exactly k texels further on.
   const double first = s.u * w_, step = s.du * w_;
   const double drift = std::abs(step - 1) * (s.count - 1) + 1e-9;
-  const double fx = std::floor(first), frac = first - fx;
+  if (!(first >= 0 && first < w_)) return nullptr;  // no clamping at the edges
+  const double fx = static_cast<double>(static_cast<int>(first)), frac = first - fx;  // floor
   if (!(frac > drift && frac < 1 - drift)) return nullptr;
-  if (!(fx >= 0 && fx + (s.count - 1) <= w_ - 1)) return nullptr;  // no clamping at the edges
+  if (!(fx + (s.count - 1) <= w_ - 1)) return nullptr;
   // The first texel as at(s, 0) finds it, its column already known.
   return data_ + (static_cast<std::size_t>(texel(s.v, h_)) * w_ + static_cast<std::size_t>(fx)) * 4;
 }
