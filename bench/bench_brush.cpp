@@ -1,8 +1,9 @@
 // The cutout brush on a 1080 × 1920 layer. A grown frame: the new segment's update, render
 // (coverage and composite) and the run of its command buffer; the segment covers about 1% of
 // the layer in the first case and all of it in the second. Undo plus redo of a finished
-// stroke's box, and a stroke's start (its first frame). Beside each, a plain loop that does
-// the same pixel work (the floor), so the ratio is read from one run.
+// stroke's box, a stroke's start (its first frame) and a whole stroke on a large photo. Beside
+// each, a plain loop that does the same pixel work (the floor), so the ratio is read from one
+// run; the grown frames also have a tight floor that makes the engine's very bytes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
