@@ -73,6 +73,34 @@ TEST(RowPaths, RectangleCoversWhatItsTwoTrianglesCover) {
   }
 }
 
+// Edges stepped from row to row must still find every pixel: fans around an inner point of
+// tall and wide targets, with steep and nearly horizontal edges, cover each pixel once.
+TEST(RowPaths, SteppedEdgesLeaveNoHoleInTallOrWideFans) {
+  std::mt19937 rng(5);
+  for (auto [w, h] : {std::pair{7, 3000}, {3000, 5}, {61, 47}}) {
+    std::uniform_real_distribution<double> fx(0.01 * w, 0.99 * w), fy(0.01 * h, 0.99 * h);
+    for (int round = 0; round < 20; ++round) {
+      const RasterVertex centre{fx(rng), fy(rng), 0, 0};
+      // The rim: the corners, and points along the sides (some a hair off a pixel row).
+      std::vector<RasterVertex> rim = {{0, 0, 0, 0}};
+      for (int i = 1; i < 6; ++i) rim.push_back({w * i / 6.0, 1e-7 * (i % 2), 0, 0});
+      rim.push_back({double(w), 0, 0, 0});
+      for (int i = 1; i < 6; ++i) rim.push_back({double(w), h * i / 6.0 + 0.5, 0, 0});
+      rim.push_back({double(w), double(h), 0, 0});
+      rim.push_back({0, double(h), 0, 0});
+      for (int i = 5; i > 0; --i) rim.push_back({0, h * i / 6.0 - 1e-9, 0, 0});
+      const Recorded r = record(w, h, [&](CpuImage& t, const FragmentProgram& p) {
+        for (std::size_t i = 0; i < rim.size(); ++i) {
+          const RasterVertex tri[3] = {centre, rim[i], rim[(i + 1) % rim.size()]};
+          rasterTriangle(t, tri, p);
+        }
+      });
+      for (int i = 0; i < w * h; ++i)
+        ASSERT_EQ(r.hits[i], 1) << w << "x" << h << " pixel " << i % w << "," << i / w;
+    }
+  }
+}
+
 TEST(RowPaths, OnlyAxisAlignedRectanglesWithAffineCoordinatesTakeTheRectanglePath) {
   CpuImage t(8, 8);
   const FragmentProgram p = [](const FragmentSpan&) {};
