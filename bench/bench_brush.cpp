@@ -1,49 +1,25 @@
 // The cutout brush on a 1080 × 1920 layer. A grown frame: the new segment's update, render
 // (coverage and composite) and the run of its command buffer; the segment covers about 1% of
 // the layer in the first case and all of it in the second. Undo plus redo of a finished
-// stroke's box, and a stroke's start (its first frame). Beside each, a plain loop that does
-// the same pixel work (the floor), so the ratio is read from one run.
+// stroke's box, a stroke's start (its first frame) and a whole stroke on a large photo. Beside
+// each, a plain loop that does the same pixel work (the floor), so the ratio is read from one
+// run; the grown frames also have a tight floor that makes the engine's very bytes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "brush/canvas_section.h"
-#include "brush/family.h"
-#include "engine/brush/brush_system.h"
+#include "brush_bench.h"
 #include "engine/render/cpu_driver.h"
-#include "host/catalog.h"
 
 namespace {
 
 using namespace fxkit;
+using bench::CutoutCanvas;
 
 constexpr int kWidth = 1080, kHeight = 1920;
 constexpr double kStepPx = 157;  // segment length: with the brush's cap, a 207 × 100 box
-
-// A cutout brush canvas over a layer of the given size, driven by its own brush system.
-struct CutoutCanvas {
-  CutoutCanvas(int width, int height, double brushPx) {
-    auto shaders = std::make_shared<ShaderRegistry>();
-    registerBrushShaders(*shaders);
-    scene.render().setShaders(shaders);
-    CanvasSetup setup;
-    setup.entity = scene.createEntity("Canvas");
-    setup.layer = scene.render().textures().create(
-        {.name = "layer", .width = width, .height = height, .renderTarget = true});
-    setup.blitMaterial = scene.render().createMaterial("blit", "blit");
-    setup.brush.material = scene.render().createMaterial("cutoutBrush", "cutout_brush");
-    setup.brush.material->setPassCount(2);
-    setup.brush.baseResolution = width;
-    setup.brush.strokeSize.number = brushPx / width;
-    const ClassEntry& cls = *catalogModules().find("brush/cutout-brush")->findClass("stroke_lua");
-    canvas = &brush.addCanvas(std::move(setup), strokeHooksFactory(cls, "scripts/stroke", {}));
-  }
-  Scene scene;
-  BrushSystem brush{scene};
-  StrokeCanvas* canvas = nullptr;
-};
 
 void grownFrame(benchmark::State& state, double brushPx) {
   CutoutCanvas c(kWidth, kHeight, brushPx);
@@ -106,6 +82,27 @@ void BM_BrushFloorWholeLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_BrushFloorOnePercent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrushFloorWholeLayer)->Unit(benchmark::kMicrosecond);
+
+// The tight floor of a grown frame: the same segment as the benchmark's (157 pixels along
+// the row, a round end of the brush's radius), one span fill per row and the saturating
+// composite of the box, with the engine's bytes (held equal by a test).
+void brushTightFloor(benchmark::State& state, int brushPx) {
+  const std::size_t n = static_cast<std::size_t>(kWidth) * kHeight * 4;
+  std::vector<std::uint8_t> layer(n, 0), saved(n, 0x28), coverage(n, 0);
+  const int x = kWidth / 2, y = kHeight / 2, step = static_cast<int>(kStepPx), r = brushPx / 2;
+  bool toB = true;
+  for (auto _ : state) {
+    // The segments alternate in direction, as the benchmark's moves do.
+    const bench::SegmentFloor f{kWidth, kHeight, toB ? x : x + step, toB ? x + step : x, y, r};
+    toB = !toB;
+    f(layer.data(), saved.data(), coverage.data());
+    benchmark::ClobberMemory();
+  }
+}
+void BM_BrushTightFloorOnePercent(benchmark::State& state) { brushTightFloor(state, 100); }
+void BM_BrushTightFloorWholeLayer(benchmark::State& state) { brushTightFloor(state, 2300); }
+BENCHMARK(BM_BrushTightFloorOnePercent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrushTightFloorWholeLayer)->Unit(benchmark::kMicrosecond);
 
 // A finished stroke of two segments (a 207 × 211 box, about 43 700 pixels), undone and redone:
 // two frames, each drawing a crop back over the box, and the frame after each.
@@ -187,6 +184,38 @@ void BM_StrokeStartFloor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StrokeStartFloor)->Unit(benchmark::kMicrosecond);
+
+// One stroke on a large photo, the canvas warm: begun, moved, ended and drawn (its layer-sized
+// coverage cleared and the layer saved into its layer-sized cache, then one segment and the
+// crops), and the frame after it.
+void BM_StrokeOnLayer(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  CutoutCanvas c(w, h, 100);
+  const Vec2 a{0.5, 0.5}, b{0.5 + kStepPx / w, 0.5};
+  auto stroke = [&] {
+    c.canvas->begin(a);
+    c.canvas->move(b);
+    c.canvas->end();
+    c.brush.frame(1.0 / 30);
+    c.brush.frame(1.0 / 30);
+  };
+  stroke();
+  for (auto _ : state) stroke();
+}
+BENCHMARK(BM_StrokeOnLayer)->Args({4000, 3000})->Args({8000, 6000})->Unit(benchmark::kMillisecond);
+
+// Its floor: the same bytes cleared and copied into buffers made once.
+void BM_StrokeOnLayerFloor(benchmark::State& state) {
+  const std::size_t n = static_cast<std::size_t>(state.range(0)) * state.range(1) * 4;
+  std::vector<std::uint8_t> layer(n, 7), cache(n, 1), coverage(n, 1);
+  for (auto _ : state) {
+    std::memset(coverage.data(), 0, n);
+    std::memcpy(cache.data(), layer.data(), n);
+    benchmark::DoNotOptimize(coverage.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StrokeOnLayerFloor)->Args({4000, 3000})->Args({8000, 6000})->Unit(benchmark::kMillisecond);
 
 // A frame with nothing to draw, after N finished strokes: its cost must not follow N.
 void BM_IdleFrameHistory(benchmark::State& state) {

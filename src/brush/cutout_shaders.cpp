@@ -7,25 +7,19 @@
 
 #include "brush/family.h"
 #include "engine/render/shader_registry.h"
+#include "engine/render/spans.h"
 
 namespace fxkit {
 
 namespace {
 
 // Pixels whose coordinates lie in the disc become opaque white; the others keep what they
-// hold. Written as a select of whole pixels, without a branch, so that the loop vectorises.
-void coverRow(std::uint8_t* d, double u0, double v0, double du, double dv, int count) {
-  for (int k = 0; k < count; ++k) {
-    const double u = u0 + k * du, v = v0 + k * dv;
-    std::uint32_t px;
-    std::memcpy(&px, d + k * 4, 4);
-    px = u * u + v * v <= 1 ? 0xffffffffu : px;
-    std::memcpy(d + k * 4, &px, 4);
-  }
-}
-
+// hold. The disc's run along the span is solved once, then filled.
 FragmentProgram coveragePass(const ShaderInputs&) {
-  return [](const FragmentSpan& f) { coverRow(f.dst, f.u, f.v, f.du, f.dv, f.count); };
+  return [](const FragmentSpan& f) {
+    const SpanRun run = unitDiscRun(f.u, f.v, f.du, f.dv, f.count);
+    if (run.end > run.begin) std::memset(f.dst + run.begin * 4, 0xff, (run.end - run.begin) * 4u);
+  };
 }
 
 // The layer plus (or minus) the coverage's alpha on every channel, saturated.
@@ -33,17 +27,6 @@ template <bool Add>
 std::uint8_t composite(int layer, int coverage) {
   return static_cast<std::uint8_t>(Add ? std::min(255, layer + coverage)
                                        : std::max(0, layer - coverage));
-}
-
-// A row whose texels are consecutive in both textures, none of them the target: a plain byte
-// loop the compiler vectorises.
-template <bool Add>
-void compositeRow(std::uint8_t* __restrict d, const std::uint8_t* __restrict a,
-                  const std::uint8_t* __restrict s, int count) {
-  for (int k = 0; k < count; ++k) {
-    const int c = s[k * 4 + 3];
-    for (int i = 0; i < 4; ++i) d[k * 4 + i] = composite<Add>(a[k * 4 + i], c);
-  }
 }
 
 template <bool Add>
@@ -56,7 +39,7 @@ FragmentProgram compositePass(const ShaderInputs& in) {
         const std::uint8_t* c = s.row(f);
         const std::size_t n = f.count * 4u;
         if (a && c && !overlaps(a, f.dst, n) && !overlaps(c, f.dst, n))
-          return compositeRow<Add>(f.dst, a, c, f.count);
+          return (Add ? addAlphaSaturated : subtractAlphaSaturated)(f.dst, a, c, f.count);
         for (int k = 0; k < f.count; ++k) {
           const std::uint8_t* t = l.at(f, k);
           const int alpha = s.at(f, k)[3];

@@ -154,9 +154,17 @@ void CpuDriver::draw(const DrawCall& d) {
   if (!viewIsWhole())
     program = clipToView(std::move(program), target, clip_.x, clip_.y, clip_.x + clip_.width,
                          clip_.y + clip_.height);
-  for (std::size_t t = 0; t + 2 < sub->indices.size(); t += 3) {
-    const RasterVertex tri[3] = {vertex(sub->indices[t]), vertex(sub->indices[t + 1]),
-                                 vertex(sub->indices[t + 2])};
+  // A pair of triangles making an axis-aligned rectangle (a quad, a box) runs one span per row.
+  const std::vector<std::uint32_t>& ix = sub->indices;
+  for (std::size_t t = 0; t + 2 < ix.size(); t += 3) {
+    const RasterVertex tri[3] = {vertex(ix[t]), vertex(ix[t + 1]), vertex(ix[t + 2])};
+    if (t + 5 < ix.size()) {
+      const RasterVertex next[3] = {vertex(ix[t + 3]), vertex(ix[t + 4]), vertex(ix[t + 5])};
+      if (rasterRectangle(target, tri, next, program)) {
+        t += 3;
+        continue;
+      }
+    }
     rasterTriangle(target, tri, program);
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <mutex>
 
 namespace fxkit {
@@ -12,36 +13,55 @@ namespace {
 
 // Released pixel storage, kept for the next image of the same size: a stroke's textures
 // come and go with every stroke, and the fresh pages of a large allocation cost more than
-// writing over ones already mapped. Bounded; the oldest go first.
+// writing over ones already mapped. The bound follows the images in use: kMinBytes, plus
+// room for two of the largest one (a stroke's two layer-sized scratch textures, which the
+// small ones must not push out), so that strokes on a large photo reuse their pages too.
+// The oldest go first.
 class StoragePool {
  public:
-  std::vector<std::uint8_t> take(std::size_t n) {
+  static constexpr std::size_t kMinBytes = std::size_t{64} << 20;
+
+  // Storage of n bytes: a kept buffer (its old content still in it) or a new, zeroed one.
+  std::vector<std::uint8_t> take(std::size_t n, bool& reused) {
+    reused = false;
+    if (n == 0) return {};
     std::lock_guard lock(mutex_);
+    ++inUse_[n];
     for (auto it = free_.rbegin(); it != free_.rend(); ++it)
       if (it->size() == n) {
         std::vector<std::uint8_t> v = std::move(*it);
         free_.erase(std::next(it).base());
         bytes_ -= n;
+        reused = true;
         return v;
       }
-    return {};
+    return std::vector<std::uint8_t>(n);
   }
   void give(std::vector<std::uint8_t>&& v) {
-    if (v.empty() || v.size() > kMaxBytes) return;
+    if (v.empty()) return;
     std::lock_guard lock(mutex_);
-    while (bytes_ + v.size() > kMaxBytes) {
+    if (auto it = inUse_.find(v.size()); it != inUse_.end() && --it->second == 0) inUse_.erase(it);
+    const std::size_t bound = kMinBytes + (inUse_.empty() ? 0 : 2 * inUse_.rbegin()->first);
+    if (v.size() <= bound) {
+      bytes_ += v.size();
+      free_.push_back(std::move(v));
+    }
+    while (bytes_ > bound) {
       bytes_ -= free_.front().size();
       free_.erase(free_.begin());
     }
-    bytes_ += v.size();
-    free_.push_back(std::move(v));
+  }
+  std::size_t bytes() {
+    std::lock_guard lock(mutex_);
+    return bytes_;
   }
 
  private:
-  static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
   std::mutex mutex_;
   std::vector<std::vector<std::uint8_t>> free_;
   std::size_t bytes_ = 0;
+  // How many images hold storage, by its size.
+  std::map<std::size_t, std::size_t> inUse_;
 };
 
 // Never destroyed: images may be released while statics are torn down.
@@ -52,6 +72,10 @@ StoragePool& pool() {
 
 
 }  // namespace
+
+std::size_t CpuImage::pooledBytes() {
+  return pool().bytes();
+}
 
 CpuImage::~CpuImage() {
   release();
@@ -79,11 +103,9 @@ void CpuImage::resize(int width, int height) {
 
 std::uint8_t* CpuImage::writable() {
   if (pixels_.empty()) {
-    pixels_ = pool().take(byteSize());
-    if (pixels_.empty())
-      pixels_.assign(byteSize(), 0);
-    else
-      std::memset(pixels_.data(), 0, pixels_.size());
+    bool reused = false;
+    pixels_ = pool().take(byteSize(), reused);
+    if (reused) std::memset(pixels_.data(), 0, pixels_.size());
   }
   return pixels_.data();
 }
@@ -91,11 +113,9 @@ std::uint8_t* CpuImage::writable() {
 void CpuImage::assign(const std::uint8_t* rgba) {
   const std::size_t n = byteSize();
   if (n == 0) return;
-  if (pixels_.empty()) pixels_ = pool().take(n);
-  if (pixels_.empty())
-    pixels_.assign(rgba, rgba + n);
-  else
-    std::memcpy(pixels_.data(), rgba, n);
+  bool reused = false;
+  if (pixels_.empty()) pixels_ = pool().take(n, reused);
+  std::memcpy(pixels_.data(), rgba, n);
 }
 
 void CpuImage::read(std::vector<std::uint8_t>& out) const {
@@ -115,8 +135,8 @@ void CpuImage::fill(const Color& c) {
     return;
   }
   if (n == 0) return;
-  if (pixels_.empty()) pixels_ = pool().take(n);
-  if (pixels_.empty()) pixels_.resize(n);
+  bool reused = false;
+  if (pixels_.empty()) pixels_ = pool().take(n, reused);
   std::uint8_t* d = pixels_.data();
   if (px[0] == px[1] && px[0] == px[2] && px[0] == px[3]) {
     std::memset(d, px[0], n);

@@ -1,8 +1,8 @@
 #pragma once
 // The CPU driver's pixels of one texture: RGBA8 rows from the top, allocated on the first write
 // (a draw, a fill with a colour, an upload). Until then, and after a resize, the image reads
-// as transparent black and costs no pixel memory. Released storage goes to a bounded pool for
-// the next image of the same size.
+// as transparent black and costs no pixel memory. Released storage goes to a pool for the next
+// image of the same size, bounded by the images in use (64 MB plus room for two of the largest).
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -42,6 +42,9 @@ class CpuImage {
   bool hasStorage() const { return !pixels_.empty(); }
   // The content, transparent black without storage.
   void read(std::vector<std::uint8_t>& out) const;
+
+  // The bytes of released storage kept for the next images.
+  static std::size_t pooledBytes();
 
  private:
   std::size_t index(int x, int y) const { return (static_cast<std::size_t>(y) * width_ + x) * 4; }

@@ -13,5 +13,10 @@ struct RasterVertex {
 // Runs `program` for every pixel of `target` whose centre the triangle covers. A pixel on an
 // edge shared by two triangles belongs to exactly one of them.
 void rasterTriangle(CpuImage& target, const RasterVertex (&tri)[3], const FragmentProgram& program);
+// The two triangles at once, one span per row, when together they are an axis-aligned
+// rectangle (sharing a diagonal) with texture coordinates affine over it: the pixels the two
+// rasterTriangle calls would cover. False, with nothing drawn, for any other pair.
+bool rasterRectangle(CpuImage& target, const RasterVertex (&first)[3], const RasterVertex (&second)[3],
+                     const FragmentProgram& program);
 
 }  // namespace fxkit

@@ -29,6 +29,17 @@ std::optional<double> ShaderInputs::number(std::string_view name) const {
   return std::nullopt;
 }
 
+namespace {
+// The texel index under coordinate t of n texels, floor(t n) clamped to the edges (NaN: the
+// first). Inside the texture the cast is the floor; comparing first keeps huge or NaN
+// coordinates away from it.
+int texel(double t, int n) {
+  const double f = t * n;
+  if (f >= 0 && f < n) return static_cast<int>(f);
+  return f >= n ? n - 1 : 0;
+}
+}  // namespace
+
 Sampler::Sampler(const CpuImage* image) {
   if (!image || image->width() <= 0 || image->height() <= 0 || !image->data()) return;
   data_ = image->data();
@@ -39,11 +50,7 @@ Sampler::Sampler(const CpuImage* image) {
 const std::uint8_t* Sampler::at(double u, double v) const {
   static constexpr std::uint8_t kNone[4] = {0, 0, 0, 0};
   if (!valid()) return kNone;
-  // Clamping in double first keeps huge or NaN coordinates away from the integer cast.
-  double fx = std::floor(u * w_), fy = std::floor(v * h_);
-  int x = std::isnan(fx) ? 0 : static_cast<int>(std::clamp(fx, 0.0, static_cast<double>(w_ - 1)));
-  int y = std::isnan(fy) ? 0 : static_cast<int>(std::clamp(fy, 0.0, static_cast<double>(h_ - 1)));
-  return data_ + (static_cast<std::size_t>(y) * w_ + x) * 4;
+  return data_ + (static_cast<std::size_t>(texel(v, h_)) * w_ + texel(u, w_)) * 4;
 }
 
 const std::uint8_t* Sampler::row(const FragmentSpan& s) const {
@@ -58,10 +65,12 @@ const std::uint8_t* Sampler::row(const FragmentSpan& s) const {
   // k lands exactly k texels further on.
   const double first = s.u * w_, step = s.du * w_;
   const double drift = std::abs(step - 1) * (s.count - 1) + 1e-9;
-  const double fx = std::floor(first), frac = first - fx;
+  if (!(first >= 0 && first < w_)) return nullptr;  // no clamping at the edges
+  const double fx = static_cast<double>(static_cast<int>(first)), frac = first - fx;  // floor
   if (!(frac > drift && frac < 1 - drift)) return nullptr;
-  if (!(fx >= 0 && fx + (s.count - 1) <= w_ - 1)) return nullptr;  // no clamping at the edges
-  return at(s, 0);
+  if (!(fx + (s.count - 1) <= w_ - 1)) return nullptr;
+  // The first texel as at(s, 0) finds it, its column already known.
+  return data_ + (static_cast<std::size_t>(texel(s.v, h_)) * w_ + static_cast<std::size_t>(fx)) * 4;
 }
 
 namespace {

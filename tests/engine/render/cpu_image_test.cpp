@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace fxkit {
@@ -57,6 +58,27 @@ TEST(CpuImageStorage, ReusedStorageStartsClearAndAssignWritesEverything) {
     copied.assign(rgba.data());
     EXPECT_TRUE(allPixels(copied, {77, 77, 77, 77}));
   }
+}
+
+// A stroke on a large photo releases two layer-sized scratch images while the layer stays:
+// both must be kept for the next stroke, however large the layer, and let go with the layer.
+TEST(CpuImageStorage, PoolKeepsTwoImagesOfTheLargestInUse) {
+  constexpr int kW = 4000, kH = 3000;  // 48 MB each: two are more than the smallest bound
+  const std::size_t bytes = std::size_t{kW} * kH * 4;
+  auto layer = std::make_unique<CpuImage>(kW, kH);
+  layer->fill({0.5, 0.5, 0.5, 1});
+  for (int stroke = 0; stroke < 2; ++stroke) {
+    const std::size_t pooled = CpuImage::pooledBytes();
+    CpuImage cache(kW, kH), coverage(kW, kH);
+    cache.assign(layer->data());
+    coverage.writable(0, 0)[0] = 255;
+    if (stroke == 1) {
+      EXPECT_EQ(pooled - CpuImage::pooledBytes(), 2 * bytes) << "the kept pair was taken";
+    }
+  }
+  EXPECT_GE(CpuImage::pooledBytes(), 2 * bytes);
+  layer.reset();
+  EXPECT_LT(CpuImage::pooledBytes(), 2 * bytes) << "the bound follows the images in use";
 }
 
 }  // namespace
