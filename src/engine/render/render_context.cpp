@@ -89,6 +89,12 @@ Material* RenderContext::createMaterial(std::string name, std::string shader) {
   return materials_.back().get();
 }
 
+Material* RenderContext::copyMaterial(const Material& from) {
+  Material* m = createMaterial(from.name(), from.shader());
+  m->copyStateOf(from);
+  return m;
+}
+
 const Program* RenderContext::findProgram(std::string_view shader) const {
   for (const auto& p : programs_)
     if (p->shader() == shader) return p.get();

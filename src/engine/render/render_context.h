@@ -32,6 +32,8 @@ class RenderContext {
   // A material naming a shader shares that shader's program, made on first use.
   Material* createMaterial(std::string name, std::string shader = "");
   Material* findMaterial(std::string_view name) const;
+  // A new material of the same name and shader holding what `from` holds now.
+  Material* copyMaterial(const Material& from);
   const std::vector<std::unique_ptr<Material>>& materials() const { return materials_; }
 
   // One program per shader name, told to the driver when made and destroyed through it when
