@@ -11,9 +11,7 @@ void registerCompositingFamily(Catalog& catalog) {
   reg.add(classModule<SoftFocusBlur>("compositing/soft-focus-blur"));
   reg.add(classModule<AreaLockedBlur>("compositing/area-locked-blur"));
   reg.add(classModule<GaussianBlurLayer>("compositing/gaussian-blur-layer"));
-  ModuleDef box = classModule<LockedBoxFrames>("compositing/locked-box-frames");
-  box.classes.front().atLoad = &LockedBoxFrames::readAtLoad;
-  reg.add(std::move(box));
+  reg.add(classModule<LockedBoxFrames>("compositing/locked-box-frames"));
 }
 
 }  // namespace fxkit
