@@ -77,9 +77,9 @@ void Camera::apply(const CameraChange& change) {
 
 void Transform::apply(const TransformChange& change) {
   TraceHub* hub = hubOf(*this);
-  TraceRecord r{"transform", {}};
-  r.add("entity", entityName(*this));
-  const std::size_t before = r.fields.size();
+  // Built only when traced: controllers place entities every frame, and an untraced frame
+  // allocates nothing.
+  std::optional<TraceRecord> r;
   auto part = [&](const std::optional<Vec3>& given, Vec3& field, const char* key) {
     if (!given) return;
     if (!finite(*given)) {
@@ -89,12 +89,14 @@ void Transform::apply(const TransformChange& change) {
     }
     if (*given == field) return;
     field = *given;
-    r.add(key, field);
+    if (!hub || !hub->active()) return;
+    if (!r) r.emplace(TraceRecord{"transform", {}}).add("entity", entityName(*this));
+    r->add(key, field);
   };
   part(change.position, position, "position");
   part(change.rotation, rotation, "rotation");
   part(change.scale, scale, "scale");
-  if (hub && hub->active() && r.fields.size() > before) hub->emit(r);
+  if (r) hub->emit(*r);
 }
 
 }  // namespace fxkit

@@ -16,6 +16,7 @@ namespace fxkit {
 
 class ModuleIncluder;
 class HostComponent;
+class Prefab;
 
 // A class a package names by module path and class name, resolved among its own modules.
 struct ResolvedClass {
@@ -66,6 +67,11 @@ class EffectContext {
   virtual const ModuleDef& moduleNamed(const JsonAt& at) const = 0;
   // The class `classAt` names in the module `moduleAt` names; fails on either place.
   ResolvedClass resolveClass(const JsonAt& moduleAt, const JsonAt& classAt) const;
+
+  // The package's prefab file at `path` (docs/packages.md), read once into the scene's Prefabs
+  // service; one that is missing or not valid fails with a LoadError naming the file and the
+  // place.
+  virtual const Prefab& readPrefab(const std::string& path) = 0;
 
   // State that sections keep per effect (a legacy controller, say), one object per type.
   template <class T>

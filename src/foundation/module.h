@@ -99,11 +99,13 @@ ClassEntry classEntry(const ClassInfo& info, Make make) {
   return {info.name, ControllerFactory::of<T>(std::move(make)), &info};
 }
 
-// A module exporting one controller class T, default-constructed, under its class-data name.
+// A module exporting one controller class T, default-constructed, under its class-data name;
+// a T with readAtLoad reads its files at load.
 template <class T>
 ModuleDef classModule(std::string id) {
   ModuleDef def{std::move(id), {}, {}};
   def.classes.push_back(classEntry<T>([] { return std::make_unique<T>(); }));
+  if constexpr (requires { &T::readAtLoad; }) def.classes.back().atLoad = &T::readAtLoad;
   return def;
 }
 

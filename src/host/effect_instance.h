@@ -66,6 +66,7 @@ class EffectInstance : public EffectContext {
   // Relative module inclusion for this package.
   void setIncluder(std::unique_ptr<ModuleIncluder> inc) { includer_ = std::move(inc); }
   const ModuleIncluder* includer() const override { return includer_.get(); }
+  const Prefab& readPrefab(const std::string& path) override;  // in package.cpp
 
  private:
   template <class F>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/suggest.h"
+#include "engine/prefab.h"
 
 namespace fxkit {
 
@@ -63,6 +64,10 @@ struct Loader {
   std::vector<StoredCheck> storedChecks = {};
   // Host components whose class reads files at load, once every entity exists.
   std::vector<std::tuple<HostComponent*, const ClassEntry*, JsonAt>> readAtLoad = {};
+  // Where entities go: the effect's scene, or a prefab's source.
+  Scene* into = nullptr;
+
+  Scene& scene() { return into ? *into : fx.scene(); }
 
   void loadModules(const JsonAt& at) {
     for (const auto& [path, id] : at.object()) {
@@ -159,16 +164,17 @@ struct Loader {
   }
 
   void loadEntities(const JsonAt& at, Entity* parent) {
-    for (std::size_t i = 0, n = at.arraySize(); i < n; ++i) {
-      JsonAt e = at.at(i);
-      e.onlyKeys({"name", "visible", "layer", "components", "children"});
-      Entity* entity = fx.scene().createEntity(e["name"].text(), parent);
-      if (auto v = e.opt("visible")) entity->setVisible(v->boolean());
-      if (auto l = e.opt("layer")) entity->layer = l->integer();
-      if (auto cs = e.opt("components"))
-        for (std::size_t c = 0, nc = cs->arraySize(); c < nc; ++c) loadComponent(cs->at(c), *entity);
-      if (auto ch = e.opt("children")) loadEntities(*ch, entity);
-    }
+    for (std::size_t i = 0, n = at.arraySize(); i < n; ++i) loadEntity(at.at(i), parent);
+  }
+
+  void loadEntity(const JsonAt& e, Entity* parent) {
+    e.onlyKeys({"name", "visible", "layer", "components", "children"});
+    Entity* entity = scene().createEntity(e["name"].text(), parent);
+    if (auto v = e.opt("visible")) entity->setVisible(v->boolean());
+    if (auto l = e.opt("layer")) entity->layer = l->integer();
+    if (auto cs = e.opt("components"))
+      for (std::size_t c = 0, nc = cs->arraySize(); c < nc; ++c) loadComponent(cs->at(c), *entity);
+    if (auto ch = e.opt("children")) loadEntities(*ch, entity);
   }
 
   Material* materialNamed(const JsonAt& at) {
@@ -203,7 +209,7 @@ struct Loader {
     c.onlyKeys({"type", "materials"});
     Renderer* r = e.add(std::make_unique<R>());
     if (auto ms = c.opt("materials"))
-      for (std::size_t i = 0, n = ms->arraySize(); i < n; ++i) fx.scene().attach(r, materialNamed(ms->at(i)));
+      for (std::size_t i = 0, n = ms->arraySize(); i < n; ++i) scene().attach(r, materialNamed(ms->at(i)));
   }
 
   void loadCamera(const JsonAt& c, Entity& e) {
@@ -337,8 +343,14 @@ constexpr std::array kBasicComponents{
     BasicComponent{"host", &Loader::loadHost},
 };
 
+// What a prefab's entities may hold: what copies without the package around it.
+constexpr std::array<std::string_view, 4> kPrefabComponents{"meshRenderer", "spriteRenderer",
+                                                            "transform", "keyValueTable"};
+
 void Loader::loadComponent(const JsonAt& c, Entity& e) {
   std::string type = c["type"].text();
+  if (into && std::find(kPrefabComponents.begin(), kPrefabComponents.end(), type) == kPrefabComponents.end())
+    c["type"].fail("a component type a prefab holds: \"meshRenderer\", \"spriteRenderer\", \"transform\" or \"keyValueTable\"");
   for (const BasicComponent& b : kBasicComponents)
     if (type == b.type) return (this->*b.load)(c, e);
   if (auto it = ext.components.find(type); it != ext.components.end()) return it->second(c, e, fx);
@@ -349,6 +361,29 @@ void Loader::loadComponent(const JsonAt& c, Entity& e) {
 }
 
 }  // namespace
+
+// A prefab file: {"materials": [...], "entity": {...}}, each read as package.json's are.
+const Prefab& EffectInstance::readPrefab(const std::string& path) {
+  Prefabs* prefabs = scene().service<Prefabs>();
+  if (!prefabs) prefabs = &scene().addService(std::make_unique<Prefabs>());
+  if (const Prefab* p = prefabs->find(path)) return *p;
+  const AssetRoot& root = scene().assets();
+  const std::string file = root.fileName(path);
+  std::string error;
+  auto text = root.readText(path, &error);
+  if (!text) throw LoadError(file, "", "a readable JSON file (" + error + ")");
+  Json j = parseJsonText(*text, file);
+  JsonAt top(j, file);
+  top.onlyKeys({"materials", "entity"});
+  static const ModuleRegistry kNoModules;
+  static const Catalog kNoExtensions;
+  auto prefab = std::make_unique<Prefab>(path);
+  Loader loader{kNoModules, kNoExtensions, *this, {}, {}};
+  loader.into = &prefab->source();
+  if (auto m = top.opt("materials")) loader.loadMaterials(*m);
+  loader.loadEntity(top["entity"], nullptr);
+  return prefabs->add(std::move(prefab));
+}
 
 std::vector<std::string> packageSections(const Catalog& ext) {
   std::vector<std::string> names{"name", "modules", "registrations", "materials", "entities"};

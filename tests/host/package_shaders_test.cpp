@@ -32,6 +32,11 @@ std::vector<SamplePackage> samplePackages() {
     SamplePackage p{e.path().filename().string(), e.path(), {}};
     const Json json = parseJsonFile(e.path() / "package.json");
     for (const auto& m : json.value("materials", Json::array())) p.shaders.insert(m["shader"].get<std::string>());
+    // A prefab's materials are the package's too.
+    if (fs::is_directory(e.path() / "prefabs"))
+      for (const auto& f : fs::directory_iterator(e.path() / "prefabs"))
+        for (const auto& m : parseJsonFile(f.path()).value("materials", Json::array()))
+          p.shaders.insert(m["shader"].get<std::string>());
     out.push_back(std::move(p));
   }
   return out;

@@ -117,6 +117,13 @@ class Material {
   std::optional<int> getMacro(std::string_view n) const;
   const std::vector<ParamSlot>& slots() const { return slots_; }
 
+  // Takes the parameters, macros and passes of `from` as they stand, untraced: a copy starts
+  // where its original is (a prefab's instance).
+  void copyStateOf(const Material& from) {
+    slots_ = from.slots_;
+    passTargets_ = from.passTargets_;
+  }
+
   // Writes so far, of any parameter; tests use it to see that nothing was sent.
   std::uint64_t writeCount() const { return writes_; }
 

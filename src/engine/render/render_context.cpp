@@ -98,6 +98,12 @@ Material* RenderContext::createSourceMaterial(std::string name, ProgramSources s
   return materials_.back().get();
 }
 
+Material* RenderContext::copyMaterial(const Material& from) {
+  Material* m = createMaterial(from.name(), from.shader());
+  m->copyStateOf(from);
+  return m;
+}
+
 const Program* RenderContext::findProgram(std::string_view shader) const {
   for (const auto& p : programs_)
     if (p->shader() == shader) return p.get();

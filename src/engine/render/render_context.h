@@ -36,6 +36,8 @@ class RenderContext {
   // draws nothing, as for a shader it does not have.
   Material* createSourceMaterial(std::string name, ProgramSources sources);
   Material* findMaterial(std::string_view name) const;
+  // A new material of the same name and shader holding what `from` holds now.
+  Material* copyMaterial(const Material& from);
   const std::vector<std::unique_ptr<Material>>& materials() const { return materials_; }
 
   // One program per shader name, told to the driver when made and destroyed through it when
