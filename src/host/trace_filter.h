@@ -45,6 +45,8 @@ class TraceFilter : public TraceSink, public LogSink {
  public:
   TraceFilter(TraceWriter& writer, TraceFilterOptions options);
   void record(const TraceRecord& r) override;
+  void material(const MaterialWrite& w) override;
+  TraceOpSet keeps() const override { return kept_; }
   void write(const LogRecord& r) override;
   // With --summary, writes the summary records as the step `step`.
   void finish(int step);
@@ -63,6 +65,7 @@ class TraceFilter : public TraceSink, public LogSink {
 
   TraceWriter& writer_;
   TraceFilterOptions opt_;
+  TraceOpSet kept_ = kEveryTraceOp;  // of --op
   std::string id_;  // reused: the parameter of the record at hand
   std::map<std::string, Value, std::less<>> lastWritten_;      // --changed-only
   std::vector<std::pair<std::string, std::size_t>> opCounts_;  // in order of first record
