@@ -112,16 +112,13 @@ void BM_TraceToCharsFloor(benchmark::State& state) {
   DiscardBuf buf;
   std::ostream out(&buf);
   const std::string prefix = "{\"step\":3,\"op\":";
-  std::string line;
+  trace_floor::Line line;
+  const auto write = [&](std::string_view l) {
+    out.write(l.data(), static_cast<std::streamsize>(l.size()));
+  };
   for (auto _ : state) {
-    for (const TraceRecord& r : c.records) {
-      trace_floor::recordLine(line, prefix, r);
-      out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    }
-    for (const LogRecord& r : c.logs) {
-      trace_floor::logLine(line, prefix, r);
-      out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    }
+    for (const TraceRecord& r : c.records) write(trace_floor::recordLine(line, prefix, r));
+    for (const LogRecord& r : c.logs) write(trace_floor::logLine(line, prefix, r));
   }
   benchmark::DoNotOptimize(buf.bytes);
   state.SetItemsProcessed(state.iterations() *

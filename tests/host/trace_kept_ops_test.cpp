@@ -126,10 +126,11 @@ TEST(TraceKeptOps, TheToCharsFloorWritesTheWritersBytes) {
   w.setStep(3, "frame");
   for (const TraceRecord& r : c.records) w.record(r);
   for (const LogRecord& r : c.logs) w.write(r);
-  std::string floorBytes, line;
+  std::string floorBytes;
+  trace_floor::Line line;
   const std::string prefix = "{\"step\":3,\"op\":";
-  for (const TraceRecord& r : c.records) trace_floor::recordLine(line, prefix, r), floorBytes += line;
-  for (const LogRecord& r : c.logs) trace_floor::logLine(line, prefix, r), floorBytes += line;
+  for (const TraceRecord& r : c.records) floorBytes += trace_floor::recordLine(line, prefix, r);
+  for (const LogRecord& r : c.logs) floorBytes += trace_floor::logLine(line, prefix, r);
   EXPECT_EQ(floorBytes, written.str());
 }
 
