@@ -127,9 +127,10 @@ void BM_TraceToCharsFloor(benchmark::State& state) {
 BENCHMARK(BM_TraceToCharsFloor);
 
 // A frame of 100 clock controllers (a material write each) with a trace that keeps only log
-// records (`--op log`), beside the same frame with no trace attached: what a filtered-out
-// record costs.
-void frame100(benchmark::State& state, bool filtered) {
+// records (`--op log`), beside the same frame with no trace attached: what a record that no
+// sink keeps costs.
+enum class FrameTrace { None, FilteredOut, Json };
+void frame100(benchmark::State& state, FrameTrace trace) {
   EffectInstance fx;
   static const ClassEntry clock = classEntry<SeekClock>([] { return std::make_unique<SeekClock>(); });
   Material* m = fx.scene().render().createMaterial("pass0");
@@ -145,23 +146,29 @@ void frame100(benchmark::State& state, bool filtered) {
   TraceFilterOptions opt;
   opt.ops = {"log"};
   TraceFilter f(w, opt);
-  if (filtered) fx.scene().trace().setSink(&f);
+  if (trace == FrameTrace::FilteredOut) fx.scene().trace().setSink(&f);
+  if (trace == FrameTrace::Json) fx.scene().trace().setSink(&w);
   fx.start();
   for (auto _ : state) {
     fx.frame(0.016);
     benchmark::ClobberMemory();
   }
   fx.scene().trace().setSink(nullptr);
-  if (buf.bytes) state.SkipWithError("a record was written");
+  if ((buf.bytes != 0) != (trace == FrameTrace::Json)) state.SkipWithError("records written or not");
 }
 void BM_FrameNoTraceSink(benchmark::State& state) {
-  frame100(state, false);
+  frame100(state, FrameTrace::None);
 }
 void BM_FrameTraceFilteredOut(benchmark::State& state) {
-  frame100(state, true);
+  frame100(state, FrameTrace::FilteredOut);
+}
+// The same frame with every record written as JSON Lines, for scale.
+void BM_FrameTraceJson(benchmark::State& state) {
+  frame100(state, FrameTrace::Json);
 }
 BENCHMARK(BM_FrameNoTraceSink);
 BENCHMARK(BM_FrameTraceFilteredOut);
+BENCHMARK(BM_FrameTraceJson);
 
 void removeDiffFiles() {
   std::filesystem::remove_all(std::filesystem::temp_directory_path() /
