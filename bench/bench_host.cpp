@@ -2,8 +2,9 @@
 // feature calls, command buffers, logs) formatted into a sink that discards them, in lines per
 // second; beside it, a plain to_chars loop formatting the same records to the same bytes, as the
 // floor. Frames with a trace that keeps none of their records, beside frames with none
-// attached. `fxkit diff` of two long traces beside a streaming parse of both. Reading outside JSON: the checked reader (depth, duplicate keys, number range) against
-// nlohmann's own parser on the same text, and a whole package load.
+// attached. `fxkit diff` of two long traces beside a streaming parse of both. Reading outside
+// JSON: the checked reader (depth, duplicate keys, number range) against nlohmann's own parser
+// on the same text, and a whole package load.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -132,12 +133,14 @@ BENCHMARK(BM_TraceToCharsFloor);
 enum class FrameTrace { None, FilteredOut, Json };
 void frame100(benchmark::State& state, FrameTrace trace) {
   EffectInstance fx;
-  static const ClassEntry clock = classEntry<SeekClock>([] { return std::make_unique<SeekClock>(); });
+  static const ClassEntry clock =
+      classEntry<SeekClock>([] { return std::make_unique<SeekClock>(); });
   Material* m = fx.scene().render().createMaterial("pass0");
   Entity* pass = fx.scene().createEntity("Pass0");
   fx.scene().attach(pass->add(std::make_unique<MeshRenderer>()), m);
   for (int i = 0; i < 100; ++i) {
-    auto* hc = fx.scene().createEntity("C" + std::to_string(i))->add(std::make_unique<HostComponent>());
+    auto* hc =
+        fx.scene().createEntity("C" + std::to_string(i))->add(std::make_unique<HostComponent>());
     fx.addController(hc, &clock);
   }
   DiscardBuf buf;
@@ -154,7 +157,8 @@ void frame100(benchmark::State& state, FrameTrace trace) {
     benchmark::ClobberMemory();
   }
   fx.scene().trace().setSink(nullptr);
-  if ((buf.bytes != 0) != (trace == FrameTrace::Json)) state.SkipWithError("records written or not");
+  if ((buf.bytes != 0) != (trace == FrameTrace::Json))
+    state.SkipWithError("the trace wrote what it should not, or nothing");
 }
 void BM_FrameNoTraceSink(benchmark::State& state) {
   frame100(state, FrameTrace::None);

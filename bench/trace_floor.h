@@ -117,15 +117,32 @@ inline void numbers(Line& out, std::initializer_list<double> ds) {
 
 inline void value(Line& out, const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::Absent: return out.put("null");
-    case Value::Kind::Bool: return out.put(*v.asBool() ? "true" : "false");
-    case Value::Kind::Number: return number(out, *v.asNumber());
-    case Value::Kind::Text: return text(out, *v.asText());
-    case Value::Kind::Texture: return text(out, v.asTexture()->name);
-    case Value::Kind::Vec2: { auto a = *v.asVec2(); return numbers(out, {a.x, a.y}); }
-    case Value::Kind::Vec3: { auto a = *v.asVec3(); return numbers(out, {a.x, a.y, a.z}); }
-    case Value::Kind::Vec4: { auto a = *v.asVec4(); return numbers(out, {a.x, a.y, a.z, a.w}); }
-    case Value::Kind::Color: { auto a = *v.asColor(); return numbers(out, {a.r, a.g, a.b, a.a}); }
+    case Value::Kind::Absent:
+      return out.put("null");
+    case Value::Kind::Bool:
+      return out.put(*v.asBool() ? "true" : "false");
+    case Value::Kind::Number:
+      return number(out, *v.asNumber());
+    case Value::Kind::Text:
+      return text(out, *v.asText());
+    case Value::Kind::Texture:
+      return text(out, v.asTexture()->name);
+    case Value::Kind::Vec2: {
+      auto a = *v.asVec2();
+      return numbers(out, {a.x, a.y});
+    }
+    case Value::Kind::Vec3: {
+      auto a = *v.asVec3();
+      return numbers(out, {a.x, a.y, a.z});
+    }
+    case Value::Kind::Vec4: {
+      auto a = *v.asVec4();
+      return numbers(out, {a.x, a.y, a.z, a.w});
+    }
+    case Value::Kind::Color: {
+      auto a = *v.asColor();
+      return numbers(out, {a.r, a.g, a.b, a.a});
+    }
     case Value::Kind::List: {
       out.put('[');
       bool first = true;
@@ -175,9 +192,15 @@ inline std::string_view logLine(Line& out, std::string_view prefix, const LogRec
   out.put(prefix);
   out.put("\"log\",\"level\":");
   switch (r.style) {
-    case LogRecord::Style::Component: text(out, levelName(r.level)); break;
-    case LogRecord::Style::Legacy: number(out, r.legacyLevel); break;
-    case LogRecord::Style::Console: out.put("\"console\""); break;
+    case LogRecord::Style::Component:
+      text(out, levelName(r.level));
+      break;
+    case LogRecord::Style::Legacy:
+      number(out, r.legacyLevel);
+      break;
+    case LogRecord::Style::Console:
+      out.put("\"console\"");
+      break;
   }
   out.put(",\"tag\":");
   text(out, r.tag);

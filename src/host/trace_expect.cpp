@@ -23,7 +23,8 @@ std::streamsize TraceComparison::xsputn(const char* s, std::streamsize n) {
   const char* p = s;
   const char* const end = s + n;
   while (!settled() && p < end) {
-    const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const auto* nl =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     if (!nl) {
       partial_.append(p, end);
       break;

@@ -13,7 +13,7 @@
 namespace fxkit {
 
 struct TraceMismatch {
-  std::size_t line;      // 1-based
+  std::size_t line;                     // 1-based
   std::optional<std::string> expected;  // none past the end of the stored trace
   std::optional<std::string> actual;    // none past the end of the run's trace
 };
@@ -41,7 +41,7 @@ class TraceComparison : public std::streambuf {
 
   std::streambuf& expected_;
   std::string file_;
-  std::string partial_;   // the run's line being written, when it came in pieces
+  std::string partial_;  // the run's line being written, when it came in pieces
   std::string expectedLine_;
   std::size_t line_ = 0;  // lines compared
   std::optional<TraceMismatch> mismatch_;

@@ -38,11 +38,14 @@ TEST(TraceKeptOps, EmittersMakeNoRecordOfAnOpTheSinkDoesNotKeep) {
        }},
       {TraceOp::Transform,
        [](Scene& s) {
-         s.createEntity("N")->add(std::make_unique<Transform>())->apply({.position = Vec3{1, 2, 3}});
+         s.createEntity("N")
+             ->add(std::make_unique<Transform>())
+             ->apply({.position = Vec3{1, 2, 3}});
        }},
       {TraceOp::SharedTexture,
        [](Scene& s) {
-         s.publishTexture("shared", s.render().textures().create({.name = "t", .width = 2, .height = 2}));
+         s.publishTexture("shared",
+                          s.render().textures().create({.name = "t", .width = 2, .height = 2}));
        }},
       {TraceOp::Entity, [](Scene& s) { s.reportCreated(*s.createEntity("E"), "prefab"); }},
       {TraceOp::Visible, [](Scene& s) { s.createEntity("V")->setVisible(false); }},
