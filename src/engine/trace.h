@@ -1,7 +1,8 @@
 #pragma once
 // The one place through which the engine reports what controllers send it. A scene owns a
 // TraceHub; everything that records (material writes, and the services that later families
-// add) emits through it. With no sink attached, emitting costs one branch.
+// add) emits through it. With no sink attached, or one that does not keep the op, emitting
+// costs one branch: the record is not made.
 #include <cstdint>
 #include <optional>
 #include <set>

@@ -1,7 +1,8 @@
 #pragma once
 // A stage in front of the trace writer that narrows what it prints: by op, by step, by a text
 // the record holds, only material writes that change a value, or a summary in place of the
-// records. It passes on what it keeps, so both output forms are the writer's.
+// records. It passes on what it keeps, so both output forms are the writer's; the ops it
+// leaves out it tells the hub, which then makes no record of them.
 #include <climits>
 #include <map>
 #include <optional>
