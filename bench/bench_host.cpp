@@ -1,12 +1,16 @@
 // The trace writer and the filter stage in front of it: every example's records (material writes,
 // feature calls, command buffers, logs) formatted into a sink that discards them, in lines per
-// second; beside it, a plain formatted-write loop of material lines into the same sink, as the
-// floor. Reading outside JSON: the checked reader (depth, duplicate keys, number range) against
-// nlohmann's own parser on the same text, and a whole package load.
+// second; beside it, a plain to_chars loop formatting the same records to the same bytes, as the
+// floor. Frames with a trace that keeps none of their records, beside frames with none
+// attached. `fxkit diff` of two long traces beside a streaming parse of both. Reading outside
+// JSON: the checked reader (depth, duplicate keys, number range) against nlohmann's own parser
+// on the same text, and a whole package load.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <streambuf>
@@ -15,7 +19,11 @@
 #include "host/catalog.h"
 #include "host/package.h"
 #include "host/scenario.h"
+#include "foundation/seek_mode.h"
+#include "host/effect_instance.h"
+#include "host/trace_diff.h"
 #include "host/trace_filter.h"
+#include "trace_floor.h"
 
 namespace fxkit {
 namespace {
@@ -35,35 +43,8 @@ class DiscardBuf : public std::streambuf {
   }
 };
 
-struct Captured {
-  std::vector<TraceRecord> records;
-  std::vector<LogRecord> logs;
-};
-
-// The records every example sends, kept once.
-const Captured& examples() {
-  static const Captured c = [] {
-    Captured out;
-    for (const auto& e : std::filesystem::directory_iterator(FXKIT_SOURCE_DIR "/examples")) {
-      if (e.path().extension() != ".json") continue;
-      Scenario s = loadScenario(e.path());
-      CapturingTrace trace;
-      CapturingSink log;
-      s.fx->scene().trace().setSink(&trace);
-      s.fx->scene().logger().addSink(&log);
-      StepContext ctx{*s.fx, s.dir, s.file, nullptr, 0, {}, SnapshotLook::Rgba};
-      s.fx->start();
-      for (auto& step : s.steps)
-        if (step.key != "snapshot") step.action(ctx);  // snapshots would write files
-      s.fx->destroy();
-      s.fx->scene().logger().removeSink(&log);
-      out.records.insert(out.records.end(), trace.records.begin(), trace.records.end());
-      out.logs.insert(out.logs.end(), log.records.begin(), log.records.end());
-    }
-    return out;
-  }();
-  return c;
-}
+using trace_floor::Captured;
+using trace_floor::examples;
 
 void traceLines(benchmark::State& state, bool json) {
   const Captured& c = examples();
@@ -125,25 +106,119 @@ BENCHMARK(BM_TraceFilterChangedOnly);
 BENCHMARK(BM_TraceFilterGrep);
 BENCHMARK(BM_TraceFilterSummary);
 
-// The floor: one snprintf per material line into the same kind of sink.
-void BM_TraceFloorFormattedWrite(benchmark::State& state) {
+// The floor: the same records formatted to the same bytes by a plain to_chars loop, each line
+// into the same kind of sink.
+void BM_TraceToCharsFloor(benchmark::State& state) {
+  const trace_floor::Captured& c = examples();
   DiscardBuf buf;
   std::ostream out(&buf);
-  char line[256];
-  double v = 0.1;
+  const std::string prefix = "{\"step\":3,\"op\":";
+  trace_floor::Line line;
+  const auto write = [&](std::string_view l) {
+    out.write(l.data(), static_cast<std::streamsize>(l.size()));
+  };
   for (auto _ : state) {
-    const int n =
-        std::snprintf(line, sizeof line,
-                      "{\"step\":%d,\"op\":\"material\",\"entity\":\"%s\",\"material\":\"%s\","
-                      "\"param\":\"%s\",\"type\":\"float\",\"value\":%.15g}\n",
-                      3, "Pass0", "brilliance", "iTime", v);
-    out.write(line, n);
-    v += 0.001;
+    for (const TraceRecord& r : c.records) write(trace_floor::recordLine(line, prefix, r));
+    for (const LogRecord& r : c.logs) write(trace_floor::logLine(line, prefix, r));
   }
   benchmark::DoNotOptimize(buf.bytes);
-  state.SetItemsProcessed(state.iterations());
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(c.records.size() + c.logs.size()));
 }
-BENCHMARK(BM_TraceFloorFormattedWrite);
+BENCHMARK(BM_TraceToCharsFloor);
+
+// A frame of 100 clock controllers (a material write each) with a trace that keeps only log
+// records (`--op log`), beside the same frame with no trace attached: what a record that no
+// sink keeps costs.
+enum class FrameTrace { None, FilteredOut, Json };
+void frame100(benchmark::State& state, FrameTrace trace) {
+  EffectInstance fx;
+  static const ClassEntry clock =
+      classEntry<SeekClock>([] { return std::make_unique<SeekClock>(); });
+  Material* m = fx.scene().render().createMaterial("pass0");
+  Entity* pass = fx.scene().createEntity("Pass0");
+  fx.scene().attach(pass->add(std::make_unique<MeshRenderer>()), m);
+  for (int i = 0; i < 100; ++i) {
+    auto* hc =
+        fx.scene().createEntity("C" + std::to_string(i))->add(std::make_unique<HostComponent>());
+    fx.addController(hc, &clock);
+  }
+  DiscardBuf buf;
+  std::ostream out(&buf);
+  TraceWriter w(out, true);
+  TraceFilterOptions opt;
+  opt.ops = {"log"};
+  TraceFilter f(w, opt);
+  if (trace == FrameTrace::FilteredOut) fx.scene().trace().setSink(&f);
+  if (trace == FrameTrace::Json) fx.scene().trace().setSink(&w);
+  fx.start();
+  for (auto _ : state) {
+    fx.frame(0.016);
+    benchmark::ClobberMemory();
+  }
+  fx.scene().trace().setSink(nullptr);
+  if ((buf.bytes != 0) != (trace == FrameTrace::Json))
+    state.SkipWithError("the trace wrote what it should not, or nothing");
+}
+void BM_FrameNoTraceSink(benchmark::State& state) {
+  frame100(state, FrameTrace::None);
+}
+void BM_FrameTraceFilteredOut(benchmark::State& state) {
+  frame100(state, FrameTrace::FilteredOut);
+}
+// The same frame with every record written as JSON Lines, for scale.
+void BM_FrameTraceJson(benchmark::State& state) {
+  frame100(state, FrameTrace::Json);
+}
+BENCHMARK(BM_FrameNoTraceSink);
+BENCHMARK(BM_FrameTraceFilteredOut);
+BENCHMARK(BM_FrameTraceJson);
+
+void removeDiffFiles() {
+  std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                              ("fxkit_bench_diff_" + std::to_string(::getpid())));
+}
+
+// Two traces of `records` records that differ in every hundredth value, written once into a
+// temporary folder: `fxkit diff` of them beside its floor, a streaming parse of both files.
+const std::pair<std::filesystem::path, std::filesystem::path>& diffFiles(std::size_t records) {
+  static std::map<std::size_t, std::pair<std::filesystem::path, std::filesystem::path>> made;
+  auto [it, fresh] = made.try_emplace(records);
+  if (!fresh) return it->second;
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("fxkit_bench_diff_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  if (made.size() == 1) std::atexit(removeDiffFiles);
+  it->second = {dir / ("a" + std::to_string(records) + ".jsonl"),
+                dir / ("b" + std::to_string(records) + ".jsonl")};
+  std::ofstream a(it->second.first), b(it->second.second);
+  for (std::size_t i = 0; i < records; ++i) {
+    const std::string head = "{\"step\":" + std::to_string(i / 10) +
+                             ",\"op\":\"material\",\"entity\":\"Pass0\",\"material\":"
+                             "\"brilliance\",\"param\":\"u_value" + std::to_string(i % 10) +
+                             "\",\"type\":\"float\",\"value\":";
+    a << head << 0.001 * static_cast<double>(i % 977) << "}\n";
+    b << head << 0.001 * static_cast<double>(i % 977) + (i % 100 == 0 ? 1 : 0) << "}\n";
+  }
+  return it->second;
+}
+void BM_TraceDiff(benchmark::State& state) {
+  const auto& [a, b] = diffFiles(static_cast<std::size_t>(state.range(0)));
+  DiscardBuf buf;
+  std::ostream out(&buf);
+  for (auto _ : state) benchmark::DoNotOptimize(printTraceDiff(a, b, 1e-6, out));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+void BM_TraceDiffFloor(benchmark::State& state) {
+  const auto& [a, b] = diffFiles(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    TraceRecords ta(a), tb(b);
+    while (ta.next() | tb.next()) benchmark::DoNotOptimize(ta.record());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TraceDiff)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceDiffFloor)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 std::string sampleFile(const char* relative) {
   std::ifstream in(std::string(FXKIT_SOURCE_DIR) + "/packages/" + relative, std::ios::binary);

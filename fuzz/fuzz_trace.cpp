@@ -29,13 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::istringstream actual(b);
       (void)firstMismatch(expected, fileA.string(), actual);
     }
-    const TraceLines ta = readTraceLines(fileA);
-    const TraceLines tb = readTraceLines(fileB);
-    std::ostringstream out;
+  } catch (const LoadError&) {
+  }
+  std::ostringstream out;
+  try {
     // A tolerance from the first byte: exact, small, and one that swallows every number.
     const double tolerance[] = {0, 1e-6, 1e308};
-    printTraceDiff(ta, tb, tolerance[size ? data[0] % 3 : 0], out);
-    if (!printTraceDiff(ta, ta, 0, out)) __builtin_trap();  // a trace always matches itself
+    printTraceDiff(fileA, fileB, tolerance[size ? data[0] % 3 : 0], out);
+  } catch (const LoadError&) {
+  }
+  try {
+    if (!printTraceDiff(fileA, fileA, 0, out)) __builtin_trap();  // a trace always matches itself
   } catch (const LoadError&) {
   }
   return 0;

@@ -11,7 +11,6 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <variant>
 
 #include "core/printable.h"
@@ -132,10 +131,11 @@ int strictStatus(const fxkit::Scenario& s, bool strict, int status) {
 }
 
 int expectTrace(fxkit::Scenario& s, fxkit::TraceFile& expected, const std::string& expectFile) {
-  std::ostringstream produced;
+  // Compared as it is written: a long run's trace is never held whole.
+  fxkit::TraceComparison comparison(expected, expectFile);
+  std::ostream produced(&comparison);
   int status = reportRun(fxkit::runScenario(s, produced, true));
-  std::istringstream actual(produced.str());
-  if (auto m = fxkit::firstMismatch(expected, expectFile, actual)) {
+  if (auto m = comparison.finish()) {
     std::cout << "trace differs from " << fxkit::printable(expectFile) << " at line " << m->line
               << "\n"
               << "  expected: " << shownLine(m->expected) << "\n"
@@ -406,8 +406,7 @@ int main(int argc, char** argv) {
       return checkWritten(std::cout, 0, "the catalog");
     }
     if (*diff) {
-      const bool same = fxkit::printTraceDiff(fxkit::readTraceLines(diffA),
-                                              fxkit::readTraceLines(diffB), tolerance, std::cout);
+      const bool same = fxkit::printTraceDiff(diffA, diffB, tolerance, std::cout);
       return checkWritten(std::cout, same ? 0 : kFailed, "the comparison");
     }
   } catch (const fxkit::LoadError& e) {

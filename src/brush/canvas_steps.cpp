@@ -48,7 +48,7 @@ void snapshot(StepContext& c, const std::string& file, std::optional<SnapshotLoo
                             &scene.assets().filesRead(), &error);
     if (!written) c.failures.push_back(place + ": " + error);
   }
-  if (!scene.trace().active()) return;
+  if (!scene.trace().wants(TraceOp::Snapshot)) return;
   TraceRecord r{"snapshot", {}};
   r.add("texture", tex->name()).add("width", tex->width()).add("height", tex->height());
   r.add("digest", pixelDigest(tex->width(), tex->height(), pixels));

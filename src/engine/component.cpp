@@ -43,24 +43,26 @@ std::string vecText(const Vec3& v) {
 
 void Camera::apply(const CameraChange& change) {
   TraceHub* hub = hubOf(*this);
+  // The record is filled only when the trace keeps it; the fields change either way.
+  const bool traced = hub && hub->wants(TraceOp::Camera);
   TraceRecord r{"camera", {}};
-  r.add("entity", entityName(*this));
+  if (traced) r.add("entity", entityName(*this));
   const std::size_t before = r.fields.size();
   if (change.renderOrder && *change.renderOrder != renderOrder) {
     renderOrder = *change.renderOrder;
-    r.add("renderOrder", renderOrder);
+    if (traced) r.add("renderOrder", renderOrder);
   }
   if (change.layerMask && *change.layerMask != layerMask) {
     layerMask = *change.layerMask;
-    r.add("layerMask", maskValue(layerMask));
+    if (traced) r.add("layerMask", maskValue(layerMask));
   }
   if (change.target && *change.target != renderTarget) {
     renderTarget = *change.target;
-    r.add("target", targetValue(renderTarget));
+    if (traced) r.add("target", targetValue(renderTarget));
   }
   if (change.clear && *change.clear != clear) {
     clear = *change.clear;
-    r.add("clear", clear);
+    if (traced) r.add("clear", clear);
   }
   if (change.orthographicScale) {
     const double s = *change.orthographicScale;
@@ -69,17 +71,18 @@ void Camera::apply(const CameraChange& change) {
                                      "orthographicScale", numberForMessage(s));
     } else if (s != orthographicScale) {
       orthographicScale = s;
-      r.add("orthographicScale", s);
+      if (traced) r.add("orthographicScale", s);
     }
   }
-  if (hub && hub->active() && r.fields.size() > before) hub->emit(r);
+  if (traced && r.fields.size() > before) hub->emit(r);
 }
 
 void Transform::apply(const TransformChange& change) {
   TraceHub* hub = hubOf(*this);
-  // Built only when traced: controllers place entities every frame, and an untraced frame
-  // allocates nothing.
-  std::optional<TraceRecord> r;
+  const bool traced = hub && hub->wants(TraceOp::Transform);
+  TraceRecord r{"transform", {}};
+  if (traced) r.add("entity", entityName(*this));
+  const std::size_t before = r.fields.size();
   auto part = [&](const std::optional<Vec3>& given, Vec3& field, const char* key) {
     if (!given) return;
     if (!finite(*given)) {
@@ -89,14 +92,12 @@ void Transform::apply(const TransformChange& change) {
     }
     if (*given == field) return;
     field = *given;
-    if (!hub || !hub->active()) return;
-    if (!r) r.emplace(TraceRecord{"transform", {}}).add("entity", entityName(*this));
-    r->add(key, field);
+    if (traced) r.add(key, field);
   };
   part(change.position, position, "position");
   part(change.rotation, rotation, "rotation");
   part(change.scale, scale, "scale");
-  if (r) hub->emit(*r);
+  if (traced && r.fields.size() > before) hub->emit(r);
 }
 
 }  // namespace fxkit

@@ -16,7 +16,7 @@ const char* componentKindName(ComponentKind k) {
 
 void Entity::setVisible(bool v) {
   visible_ = v;
-  if (!scene_ || !scene_->trace().active()) return;
+  if (!scene_ || !scene_->trace().wants(TraceOp::Visible)) return;
   TraceRecord r{"visible", {}};
   r.add("entity", name_).add("value", v);
   scene_->trace().emit(r);
@@ -24,7 +24,7 @@ void Entity::setVisible(bool v) {
 
 void KeyValueTable::set(std::string_view key, Value v) {
   TraceHub* hub = entity() && entity()->scene() ? &entity()->scene()->trace() : nullptr;
-  if (hub && hub->active()) {
+  if (hub && hub->wants(TraceOp::Table)) {
     TraceRecord r{"table", {}};
     r.add("entity", entity()->name()).add("key", key).add("value", v);
     hub->emit(r);

@@ -24,7 +24,7 @@ Entity* Scene::createEntity(std::string name, Entity* parent) {
 }
 
 void Scene::reportCreated(const Entity& e, std::string_view prefab) {
-  if (!trace_.active()) return;
+  if (!trace_.wants(TraceOp::Entity)) return;
   TraceRecord r{"entity", {}};
   r.add("entity", e.name()).add("prefab", prefab);
   r.add("parent", e.parent() ? Value(e.parent()->name()) : Value());
@@ -71,7 +71,7 @@ void Scene::publishTexture(const std::string& name, TexturePtr t) {
   TexturePtr& slot = shared_[name];
   if (slot == t) return;
   slot = std::move(t);
-  if (!trace_.active()) return;
+  if (!trace_.wants(TraceOp::SharedTexture)) return;
   TraceRecord r{"sharedTexture", {}};
   r.add("name", name).add("texture", slot ? Value(slot->name()) : Value());
   trace_.emit(r);

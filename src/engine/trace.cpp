@@ -5,6 +5,15 @@
 
 namespace fxkit {
 
+static_assert(static_cast<std::size_t>(TraceOp::Count) <= sizeof(TraceOpSet) * 8);
+
+std::optional<TraceOp> traceOpNamed(std::string_view name) {
+  const auto& ops = traceOps();
+  for (std::size_t i = 0; i < ops.size(); ++i)
+    if (ops[i] == name) return static_cast<TraceOp>(i);
+  return std::nullopt;
+}
+
 std::string numberForMessage(double d) {
   if (std::isnan(d)) return "nan";
   if (std::isinf(d)) return d > 0 ? "inf" : "-inf";

@@ -1,7 +1,10 @@
 #pragma once
 // The one place through which the engine reports what controllers send it. A scene owns a
 // TraceHub; everything that records (material writes, and the services that later families
-// add) emits through it. With no sink attached, emitting costs one branch.
+// add) emits through it. With no sink attached, or one that does not keep the op, emitting
+// costs one branch: the record is not made.
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -37,7 +40,20 @@ struct TraceRecord {
   }
 };
 
-// Every op a trace line may carry (docs/trace.md describes each): what `--op` accepts.
+// Every op a trace line may carry (docs/trace.md describes each), in the order of traceOps().
+enum class TraceOp : std::uint8_t {
+  Algorithm, Camera, CommandBuffer, Entity, Feature, Log, Material, RenderTexture, Reshape,
+  SharedTexture, Snapshot, Summary, Table, Target, TextureCopy, TextureSize, Transform, Visible,
+  Count
+};
+// A set of ops, one bit each.
+using TraceOpSet = std::uint32_t;
+constexpr TraceOpSet traceOpBit(TraceOp op) {
+  return TraceOpSet{1} << static_cast<unsigned>(op);
+}
+inline constexpr TraceOpSet kEveryTraceOp = traceOpBit(TraceOp::Count) - 1;
+
+// The op names: what `--op` accepts.
 inline const std::vector<std::string>& traceOps() {
   static const std::vector<std::string> ops{
       "algorithm",     "camera",  "commandBuffer", "entity",  "feature", "log",       "material",
@@ -46,19 +62,43 @@ inline const std::vector<std::string>& traceOps() {
       "characters",    "tween",       "animation"};
   return ops;
 }
+// The op of that name, if it is one.
+std::optional<TraceOp> traceOpNamed(std::string_view name);
+
+struct ParamSlot;
+// A material's parameter written: what the trace's material op reports, straight from the
+// parameter's slot.
+struct MaterialWrite {
+  std::string_view entity, material;
+  const ParamSlot& slot;
+};
 
 class TraceSink {
  public:
   virtual ~TraceSink() = default;
   virtual void record(const TraceRecord& r) = 0;
+  // A material write; a sink that formats it straight from the slot overrides this, which
+  // makes the record and passes it to record().
+  virtual void material(const MaterialWrite& w);
+  // The ops this sink keeps, asked once as it is attached: records of the others are not
+  // made at all.
+  virtual TraceOpSet keeps() const { return kEveryTraceOp; }
 };
 
 class TraceHub {
  public:
-  void setSink(TraceSink* sink) { sink_ = sink; }
+  void setSink(TraceSink* sink) {
+    sink_ = sink;
+    kept_ = sink ? sink->keeps() : 0;
+  }
   bool active() const { return sink_ != nullptr; }
+  // Whether a record of `op` is kept: emitters ask before they make one.
+  bool wants(TraceOp op) const { return (kept_ & traceOpBit(op)) != 0; }
   void emit(const TraceRecord& r) {
     if (sink_) sink_->record(r);
+  }
+  void emitMaterial(const MaterialWrite& w) {
+    if (sink_) sink_->material(w);
   }
 
   // Who writes: the controller whose hook runs, named when a write is dropped. The text must
@@ -74,6 +114,7 @@ class TraceHub {
 
  private:
   TraceSink* sink_ = nullptr;
+  TraceOpSet kept_ = 0;
   Logger* logger_ = nullptr;
   std::string_view actor_;
   std::set<std::string, std::less<>> warned_;

@@ -1,5 +1,6 @@
 #include "foundation/json_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +20,13 @@ constexpr double kIntegralBound = 9.0e15;
 char* fifteenDigits(char* buf, char* end, double d) {
   return std::to_chars(buf, end, d, std::chars_format::general, 15).ptr;
 }
+
+// Bytes a JSON string holds as they are: ASCII but the controls, the quote and the backslash.
+constexpr auto kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
 
 void appendInteger(std::string& out, std::int64_t i) {
   char buf[24];
@@ -63,13 +71,11 @@ void appendJsonNumber(std::string& out, double d) {
 void appendJsonString(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  std::size_t run = 0;  // start of the bytes not yet copied
+  std::size_t run = 0;  // start of the bytes not yet copied, which are copied in one go
   for (std::size_t i = 0; i < s.size();) {
+    while (i < s.size() && kPlain[static_cast<unsigned char>(s[i])]) ++i;
+    if (i == s.size()) break;
     const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
-      ++i;
-      continue;
-    }
     std::size_t n = c < 0x80 ? 1 : utf8SequenceLength(s.substr(i));
     if (n > 1) {
       i += n;

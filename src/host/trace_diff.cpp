@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "core/printable.h"
 #include "host/trace_input.h"
@@ -73,78 +74,78 @@ std::string placeInLine(std::size_t line, const std::string& inner) {
 }
 }  // namespace
 
-TraceLines readTraceLines(const std::filesystem::path& file) {
-  TraceFile in;
-  if (auto why = in.open(file))
-    throw LoadError(file.string(), "", "a readable trace file (" + *why + ")");
-  return readTraceLines(in, file.string());
+TraceRecords::TraceRecords(const std::filesystem::path& file)
+    : own_(std::make_unique<TraceFile>()), in_(own_.get()), file_(file.string()) {
+  if (auto why = own_->open(file))
+    throw LoadError(file_, "", "a readable trace file (" + *why + ")");
 }
 
-TraceLines readTraceLines(std::streambuf& in, const std::string& file) {
-  TraceLines t{file, {}, {}};
-  for (std::string line; readTraceLine(in, line, t.file, t.text.size() + 1);) {
-    const std::size_t number = t.text.size() + 1;
-    // The checked reader bounds the nesting, which sameWithin then recurses through.
-    Json j;
-    try {
-      j = parseJsonText(line, t.file);
-    } catch (const LoadError& e) {
-      throw LoadError(t.file, placeInLine(number, e.place()), e.expected());
-    }
-    if (!j.is_object())
-      throw LoadError(t.file, placeInLine(number, ""), "a JSON object (one trace record per line)");
-    t.text.push_back(std::move(line));
-    t.records.push_back(std::move(j));
+TraceRecords::TraceRecords(std::streambuf& in, std::string file)
+    : in_(&in), file_(std::move(file)) {}
+
+TraceRecords::~TraceRecords() = default;
+
+bool TraceRecords::next() {
+  if (ended_) return false;
+  const std::size_t number = count_ + 1;
+  if (!readTraceLine(*in_, text_, file_, number)) {
+    ended_ = true;
+    text_.clear();
+    record_ = Json();
+    return false;
   }
-  return t;
-}
-
-std::vector<TraceDifference> diffTraces(const TraceLines& a, const TraceLines& b,
-                                        double tolerance) {
-  std::vector<TraceDifference> out;
-  const std::size_t n = std::max(a.records.size(), b.records.size());
-  for (std::size_t i = 0; i < n; ++i)
-    if (i >= a.records.size() || i >= b.records.size() ||
-        !sameWithin(a.records[i], b.records[i], tolerance))
-      out.push_back({i});
-  return out;
+  // The checked reader bounds the nesting, which sameWithin then recurses through.
+  try {
+    record_ = parseJsonText(text_, file_);
+  } catch (const LoadError& e) {
+    throw LoadError(file_, placeInLine(number, e.place()), e.expected());
+  }
+  if (!record_.is_object())
+    throw LoadError(file_, placeInLine(number, ""), "a JSON object (one trace record per line)");
+  count_ = number;
+  return true;
 }
 
 namespace {
-std::string stepOf(const TraceLines& t, std::size_t i) {
-  if (i >= t.records.size()) return "";
-  auto it = t.records[i].find("step");
-  return it == t.records[i].end() ? "?" : it->dump();
+// The step of the current record: "?" when it has none, "" past the end.
+std::string stepOf(const TraceRecords& t, bool has) {
+  if (!has) return "";
+  auto it = t.record().find("step");
+  return it == t.record().end() ? "?" : it->dump();
 }
 }  // namespace
 
-bool printTraceDiff(const TraceLines& a, const TraceLines& b, double tolerance, std::ostream& out) {
-  const auto diffs = diffTraces(a, b, tolerance);
-  for (const auto& d : diffs) {
-    const std::string sa = stepOf(a, d.record), sb = stepOf(b, d.record);
-    out << "record " << d.record + 1 << " (step "
+bool printTraceDiff(TraceRecords& a, TraceRecords& b, double tolerance, std::ostream& out) {
+  std::size_t differ = 0;
+  for (std::size_t i = 0;; ++i) {
+    const bool ha = a.next(), hb = b.next();
+    if (!ha && !hb) break;
+    if (ha && hb && sameWithin(a.record(), b.record(), tolerance)) continue;
+    ++differ;
+    const std::string sa = stepOf(a, ha), sb = stepOf(b, hb);
+    out << "record " << i + 1 << " (step "
         << (sa.empty()               ? sb
             : sb.empty() || sa == sb ? sa
                                      : sa + " / " + sb)
         << "):\n";
     // Lines and names come from files: escaped, they cannot drive the terminal.
-    out << "  - "
-        << printable(d.record < a.text.size() ? a.text[d.record] : "(end of " + a.file + ")")
-        << "\n";
-    out << "  + "
-        << printable(d.record < b.text.size() ? b.text[d.record] : "(end of " + b.file + ")")
-        << "\n";
+    out << "  - " << printable(ha ? a.text() : "(end of " + a.file() + ")") << "\n";
+    out << "  + " << printable(hb ? b.text() : "(end of " + b.file() + ")") << "\n";
   }
-  if (diffs.empty()) {
-    out << "traces match (" << a.records.size() << " records, numbers within " << tolerance
-        << ")\n";
+  if (differ == 0) {
+    out << "traces match (" << a.count() << " records, numbers within " << tolerance << ")\n";
     return true;
   }
-  out << diffs.size() << (diffs.size() == 1 ? " record differs" : " records differ") << " ("
-      << printable(a.file) << ": " << a.records.size() << " records, " << printable(b.file) << ": "
-      << b.records.size()
-      << ")\n";
+  out << differ << (differ == 1 ? " record differs" : " records differ") << " ("
+      << printable(a.file()) << ": " << a.count() << " records, " << printable(b.file()) << ": "
+      << b.count() << ")\n";
   return false;
+}
+
+bool printTraceDiff(const std::filesystem::path& a, const std::filesystem::path& b,
+                    double tolerance, std::ostream& out) {
+  TraceRecords ta(a), tb(b);
+  return printTraceDiff(ta, tb, tolerance, out);
 }
 
 }  // namespace fxkit

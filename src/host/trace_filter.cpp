@@ -150,6 +150,11 @@ TraceFilter::TraceFilter(TraceWriter& writer, TraceFilterOptions options)
     else
       merged.push_back(r);
   opt_.steps = std::move(merged);
+  if (!opt_.ops.empty()) {
+    kept_ = 0;
+    for (const std::string& op : opt_.ops)
+      if (auto known = traceOpNamed(op)) kept_ |= traceOpBit(*known);
+  }
 }
 
 bool TraceFilter::keeps(std::string_view op, bool textMatches) const {
@@ -187,6 +192,13 @@ void TraceFilter::record(const TraceRecord& r) {
     count(r, value);
   else
     writer_.record(r);
+}
+
+void TraceFilter::material(const MaterialWrite& w) {
+  // What needs the record's fields (a text to find, values to compare or count) takes the
+  // record; otherwise the writer formats the write from its slot.
+  if (opt_.changedOnly || opt_.summary || !opt_.grep.empty()) return TraceSink::material(w);
+  if (keeps("material", false)) writer_.material(w);
 }
 
 void TraceFilter::write(const LogRecord& r) {

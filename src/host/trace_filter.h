@@ -1,7 +1,8 @@
 #pragma once
 // A stage in front of the trace writer that narrows what it prints: by op, by step, by a text
 // the record holds, only material writes that change a value, or a summary in place of the
-// records. It passes on what it keeps, so both output forms are the writer's.
+// records. It passes on what it keeps, so both output forms are the writer's; the ops it
+// leaves out it tells the hub, which then makes no record of them.
 #include <climits>
 #include <map>
 #include <optional>
@@ -45,6 +46,8 @@ class TraceFilter : public TraceSink, public LogSink {
  public:
   TraceFilter(TraceWriter& writer, TraceFilterOptions options);
   void record(const TraceRecord& r) override;
+  void material(const MaterialWrite& w) override;
+  TraceOpSet keeps() const override { return kept_; }
   void write(const LogRecord& r) override;
   // With --summary, writes the summary records as the step `step`.
   void finish(int step);
@@ -63,6 +66,7 @@ class TraceFilter : public TraceSink, public LogSink {
 
   TraceWriter& writer_;
   TraceFilterOptions opt_;
+  TraceOpSet kept_ = kEveryTraceOp;  // of --op
   std::string id_;  // reused: the parameter of the record at hand
   std::map<std::string, Value, std::less<>> lastWritten_;      // --changed-only
   std::vector<std::pair<std::string, std::size_t>> opCounts_;  // in order of first record

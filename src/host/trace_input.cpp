@@ -61,19 +61,19 @@ TraceFile::int_type TraceFile::underflow() {
 bool readTraceLine(std::streambuf& in, std::string& line, const std::string& file,
                    std::size_t number) {
   line.clear();
-  const std::string place = "line " + std::to_string(number);
+  const auto place = [number] { return "line " + std::to_string(number); };
   try {
     for (;;) {
       const auto c = in.sbumpc();
       if (c == std::streambuf::traits_type::eof()) return !line.empty();
       if (c == '\n') return true;
       if (line.size() == kMaxTraceLineBytes)
-        throw LoadError(file, place,
+        throw LoadError(file, place(),
                         "a line of at most " + std::to_string(kMaxTraceLineBytes) + " bytes");
       line.push_back(std::streambuf::traits_type::to_char_type(c));
     }
   } catch (const std::system_error& e) {
-    throw LoadError(file, place, "a trace that can be read (" + e.code().message() + ")");
+    throw LoadError(file, place(), "a trace that can be read (" + e.code().message() + ")");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/printable.h"
+#include "engine/render/material.h"
 #include "foundation/json_text.h"
 
 namespace fxkit {
@@ -35,6 +36,45 @@ bool bare(std::string_view s) {
   }
   return true;
 }
+
+// A parameter's value as JSON, straight from its slot: the bytes appendJsonValue writes for
+// paramValueToValue's Value of it, without making that Value.
+void appendVec(std::string& out, std::initializer_list<double> parts) {
+  out += '[';
+  const char* sep = "";
+  for (double d : parts) {
+    out += sep;
+    appendJsonNumber(out, d);
+    sep = ",";
+  }
+  out += ']';
+}
+void appendParam(std::string& out, double d) { appendJsonNumber(out, d); }
+void appendParam(std::string& out, int i) { appendJsonNumber(out, i); }
+void appendParam(std::string& out, const Vec2& a) { appendVec(out, {a.x, a.y}); }
+void appendParam(std::string& out, const Vec3& a) { appendVec(out, {a.x, a.y, a.z}); }
+void appendParam(std::string& out, const Vec4& a) { appendVec(out, {a.x, a.y, a.z, a.w}); }
+void appendParam(std::string& out, const TexturePtr& t) {
+  if (t)
+    appendJsonString(out, t->name());
+  else
+    out += "null";
+}
+template <class V>
+void appendParam(std::string& out, const std::vector<V>& vs) {
+  out += '[';
+  const char* sep = "";
+  for (const V& v : vs) {
+    out += sep;
+    appendParam(out, v);
+    sep = ",";
+  }
+  out += ']';
+}
+void appendParamJson(std::string& out, const ParamValue& v) {
+  std::visit([&](const auto& x) { appendParam(out, x); }, v);
+}
+
 }  // namespace
 
 bool colorWanted(int fd) {
@@ -148,6 +188,35 @@ void TraceWriter::write(const LogRecord& r) {
   }
   textField("tag", r.tag);
   textField("message", r.message);
+  end();
+}
+
+void TraceWriter::material(const MaterialWrite& w) {
+  if (failed_) return;
+  begin("material");
+  const ParamSlot& s = w.slot;
+  if (opt_.json) {
+    textField("entity", w.entity);
+    textField("material", w.material);
+    textField("param", s.name);
+    textField("type", paramTypeName(s.type));
+    key("value");
+    appendParamJson(line_, s.value);
+  } else {
+    // As record() prints a material record.
+    line_ += ' ';
+    humanText(w.entity);
+    line_ += '/';
+    humanText(w.material);
+    line_ += ' ';
+    humanText(s.name);
+    line_ += ' ';
+    humanText(paramTypeName(s.type));
+    line_ += " = ";
+    scratch_.clear();
+    appendParamJson(scratch_, s.value);
+    appendPrintable(line_, scratch_);
+  }
   end();
 }
 

@@ -27,6 +27,7 @@ class TraceWriter : public TraceSink, public LogSink {
   int step() const { return step_; }
 
   void record(const TraceRecord& r) override;
+  void material(const MaterialWrite& w) override;
   void write(const LogRecord& r) override;
   // Whether a line could not be written (a closed pipe, a full disk): later records are
   // dropped, and the run stops.

@@ -7,10 +7,18 @@
 
 #include "foundation/load_error.h"
 #include "host/trace_input.h"
+#include "support/line_source.h"
 #include "support/temp_dir.h"
 
 namespace fxkit {
 namespace {
+
+// Reads a trace to its end; the number of records.
+std::size_t readAll(TraceRecords&& t) {
+  while (t.next()) {
+  }
+  return t.count();
+}
 
 TEST(TraceDiff, NumbersAnywhereWithinTheTolerance) {
   struct Case {
@@ -65,14 +73,14 @@ TEST(TraceDiff, PrintsDifferingRecordsWithTheirSteps) {
       "a.jsonl", "{\"step\":0,\"value\":1}\n{\"step\":1,\"value\":2}\n{\"step\":2,\"value\":3}\n");
   auto b = dir.write("b.jsonl", "{\"step\":0,\"value\":1.0000001}\n{\"step\":1,\"value\":2.5}\n");
   std::ostringstream out;
-  EXPECT_FALSE(printTraceDiff(readTraceLines(a), readTraceLines(b), 1e-6, out));
+  EXPECT_FALSE(printTraceDiff(a, b, 1e-6, out));
   EXPECT_EQ(out.str(),
             "record 2 (step 1):\n  - {\"step\":1,\"value\":2}\n  + {\"step\":1,\"value\":2.5}\n"
             "record 3 (step 2):\n  - {\"step\":2,\"value\":3}\n  + (end of " +
                 b.string() + ")\n2 records differ (" + a.string() + ": 3 records, " + b.string() +
                 ": 2)\n");
   std::ostringstream same;
-  EXPECT_TRUE(printTraceDiff(readTraceLines(a), readTraceLines(a), 0, same));
+  EXPECT_TRUE(printTraceDiff(a, a, 0, same));
 
 }
 
@@ -92,7 +100,7 @@ TEST(TraceDiff, RefusesWhatIsNoTraceNamingTheLine) {
   for (const Case& c : cases) {
     auto file = dir.write("bad.jsonl", c.text);
     try {
-      readTraceLines(file);
+      readAll(TraceRecords(file));
       ADD_FAILURE() << c.place;
     } catch (const LoadError& e) {
       EXPECT_EQ(e.file(), file.string());
@@ -110,7 +118,7 @@ TEST(TraceDiff, RefusesWhatIsNoTraceNamingTheLine) {
   };
   for (const auto& [path, why] : files) {
     try {
-      readTraceLines(path);
+      readAll(TraceRecords(path));
       ADD_FAILURE() << path;
     } catch (const LoadError& e) {
       EXPECT_NE(e.expected().find(why), std::string::npos) << e.what();
@@ -124,11 +132,11 @@ TEST(TraceDiff, ALineIsBounded) {
   std::string text = "{\"v\":\"" + std::string(kMaxTraceLineBytes - 8, 'x') + "\"}\n";
   ASSERT_EQ(text.size(), kMaxTraceLineBytes + 1);
   std::stringbuf fits(text);
-  EXPECT_EQ(readTraceLines(fits, "t.jsonl").records.size(), 1u);
+  EXPECT_EQ(readAll(TraceRecords(fits, "t.jsonl")), 1u);
   text.insert(1, " ");
   std::stringbuf over(text + text);
   try {
-    readTraceLines(over, "t.jsonl");
+    readAll(TraceRecords(over, "t.jsonl"));
     ADD_FAILURE();
   } catch (const LoadError& e) {
     EXPECT_EQ(e.what(), "t.jsonl: at line 1: a line of at most " +
@@ -141,11 +149,38 @@ TEST(TraceDiff, LinesAndNamesFromFilesPrintEscaped) {
   auto a = dir.write("a\x1b[2J.jsonl", "{\"tag\":\"\x7f\xc2\x9b\"}\n");
   auto b = dir.write("b.jsonl", "");
   std::ostringstream out;
-  EXPECT_FALSE(printTraceDiff(readTraceLines(a), readTraceLines(b), 0, out));
+  EXPECT_FALSE(printTraceDiff(a, b, 0, out));
   EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find('\x7f'), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find("\xc2\x9b"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("  - {\"tag\":\"\\u007f\\u009b\"}\n"), std::string::npos) << out.str();
+}
+
+
+// Both traces are read in step: a difference is printed when it is met, with the rest of
+// either trace still unread, so that no trace is held whole.
+TEST(TraceDiff, ReadsBothTracesInStep) {
+  test::LineSource a(100000), b(100000, [](std::size_t i) {
+    return i == 2 ? std::string("{\"step\":2,\"x\":1}") : "{\"step\":" + std::to_string(i) + "}";
+  });
+  struct Watch : std::stringbuf {
+    const test::LineSource *a, *b;
+    std::size_t readA = 0, readB = 0;
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+      if (!readA) readA = a->served(), readB = b->served();
+      return std::stringbuf::xsputn(s, n);
+    }
+  } watch;
+  watch.a = &a;
+  watch.b = &b;
+  std::ostream out(&watch);
+  TraceRecords ta(a, "a.jsonl"), tb(b, "b.jsonl");
+  EXPECT_FALSE(printTraceDiff(ta, tb, 0, out));
+  EXPECT_EQ(watch.readA, 3u);
+  EXPECT_EQ(watch.readB, 3u);
+  EXPECT_EQ(watch.str(),
+            "record 3 (step 2):\n  - {\"step\":2}\n  + {\"step\":2,\"x\":1}\n"
+            "1 record differs (a.jsonl: 100000 records, b.jsonl: 100000)\n");
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ class Feature {
   // the trace off a call costs a count and a branch.
   std::optional<TraceRecord> call(const char* name) {
     ++calls_;
-    if (!hub_ || !hub_->active()) return std::nullopt;
+    if (!hub_ || !hub_->wants(TraceOp::Feature)) return std::nullopt;
     return record(name);
   }
   void emit(const TraceRecord& r) { hub_->emit(r); }

@@ -58,7 +58,7 @@ DetectionBundle& EffectManager::ensureBundle() {
 
 void FullEffectManager::bindAlgorithm(std::string_view absolutePath, std::string_view requirement) {
   bindings_.insert_or_assign(std::string(absolutePath), std::string(requirement));
-  if (hub_ && hub_->active()) {
+  if (hub_ && hub_->wants(TraceOp::Feature)) {
     TraceRecord r{"feature", {}};
     r.add("path", absolutePath).add("call", "bindAlgorithm").add("requirement", requirement);
     hub_->emit(r);

@@ -37,7 +37,7 @@ void Material::setPassTarget(int pass, TexturePtr rt) {
   if (pass < 0) return;
   if (pass >= passCount()) passTargets_.resize(pass + 1);
   passTargets_[pass] = std::move(rt);
-  if (!hub_ || !hub_->active()) return;
+  if (!hub_ || !hub_->wants(TraceOp::Target)) return;
   TraceRecord r{"target", {}};
   r.add("entity", entity_).add("material", name_).add("pass", pass);
   r.add("texture", passTargets_[pass] ? Value(passTargets_[pass]->name()) : Value());
@@ -96,10 +96,16 @@ void Material::dropped(ParamId id, const ParamValue& v) {
 }
 
 void Material::report(const ParamSlot& s) {
+  hub_->emitMaterial({entity_, name_, s});
+}
+
+// Here rather than beside the hub: making the record takes the slot's value as a Value.
+void TraceSink::material(const MaterialWrite& w) {
   TraceRecord r{"material", {}};
-  r.add("entity", entity_).add("material", name_).add("param", s.name);
-  r.add("type", paramTypeName(s.type)).add("value", paramValueToValue(s.value));
-  hub_->emit(r);
+  r.add("entity", std::string(w.entity)).add("material", std::string(w.material));
+  r.add("param", w.slot.name).add("type", paramTypeName(w.slot.type));
+  r.add("value", paramValueToValue(w.slot.value));
+  record(r);
 }
 
 }  // namespace fxkit

@@ -146,7 +146,7 @@ class Material {
     s.value = std::forward<T>(v);
     s.written = true;
     ++writes_;
-    if (hub_ && hub_->active()) report(s);
+    if (hub_ && hub_->wants(TraceOp::Material)) report(s);
   }
   template <class T>
   void writeAll(std::span<const ParamId> ids, const T* values, ParamType t) {
@@ -160,7 +160,7 @@ class Material {
       s.written = true;
     }
     writes_ += ids.size();
-    if (hub_ && hub_->active())
+    if (hub_ && hub_->wants(TraceOp::Material))
       for (ParamId id : ids) report(slots[id]);
   }
   template <class T>

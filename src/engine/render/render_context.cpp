@@ -151,7 +151,7 @@ void RenderContext::setInputImage(const ImageBuffer& image) {
 }
 
 void RenderContext::submit(const CommandBuffer& buffer) {
-  if (trace_.active()) {
+  if (trace_.wants(TraceOp::CommandBuffer)) {
     TraceRecord r{"commandBuffer", {}};
     r.add("name", buffer.name()).add("commands", describeCommands(buffer.commands()));
     trace_.emit(r);

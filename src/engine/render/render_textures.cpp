@@ -117,7 +117,7 @@ std::string RenderTextures::limitText(std::size_t asked) {
 void RenderTextures::sizeTo(Texture& t, int width, int height, bool always) {
   if (!always && t.width() == width && t.height() == height) return;
   if (t.width() != width || t.height() != height) textures_.resize(t, width, height);
-  if (!hub_.active()) return;
+  if (!hub_.wants(TraceOp::RenderTexture)) return;
   TraceRecord r{"renderTexture", {}};
   r.add("texture", t.name()).add("width", t.width()).add("height", t.height());
   // A texture that follows the input image says so, whatever kind it was made as.

@@ -7,7 +7,7 @@ namespace fxkit {
 
 void resizeAndReport(TextureSet& textures, TraceHub& hub, Texture& texture, int width, int height) {
   textures.resize(texture, width, height);
-  if (!hub.active()) return;
+  if (!hub.wants(TraceOp::TextureSize)) return;
   TraceRecord r{"textureSize", {}};
   r.add("texture", texture.name()).add("width", texture.width()).add("height", texture.height());
   hub.emit(r);
@@ -38,7 +38,7 @@ void storeImage(TextureSet& textures, TraceHub& hub, Texture& texture, const Ima
     resizeAndReport(textures, hub, texture, image.width, image.height);
   const std::vector<std::uint8_t> rgba = rgba8Pixels(image);
   textures.driver().upload(texture, rgba);
-  if (!hub.active()) return;
+  if (!hub.wants(TraceOp::TextureCopy)) return;
   TraceRecord r{"textureCopy", {}};
   r.add("texture", texture.name()).add("source", source);
   r.add("width", texture.width()).add("height", texture.height());

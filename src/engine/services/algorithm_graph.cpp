@@ -6,7 +6,7 @@ void AlgorithmGraph::setNodeInt(std::string_view graph, std::string_view node,
                                 std::string_view param, int value) {
   ints_.insert_or_assign(Key{graph, node, param}, value);
   ++writes_;
-  if (hub_ && hub_->active()) {
+  if (hub_ && hub_->wants(TraceOp::Algorithm)) {
     TraceRecord r{"algorithm", {}};
     r.add("graph", graph)
         .add("node", node)

@@ -20,7 +20,7 @@ void FaceReshape::setDegrees(std::vector<double> degrees) {
     return;
   }
   degrees_ = std::move(degrees);
-  if (!hub || !hub->active()) return;
+  if (!hub || !hub->wants(TraceOp::Reshape)) return;
   TraceRecord r{"reshape", {}};
   r.add("entity", e->name()).add("degrees", ValueList(degrees_.begin(), degrees_.end()));
   hub->emit(r);
