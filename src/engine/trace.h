@@ -42,9 +42,9 @@ struct TraceRecord {
 
 // Every op a trace line may carry (docs/trace.md describes each), in the order of traceOps().
 enum class TraceOp : std::uint8_t {
-  Algorithm, Camera, CommandBuffer, Entity, Feature, Log, Material, RenderTexture, Reshape,
-  SharedTexture, Snapshot, Summary, Table, Target, TextureCopy, TextureSize, Transform, Visible,
-  Count
+  Algorithm, Animation, Camera, Characters, CommandBuffer, Entity, Feature, Log, Material,
+  RenderTexture, Reshape, SharedTexture, Snapshot, Summary, Table, Target, TextureCopy,
+  TextureSize, Transform, Tween, Visible, Count
 };
 // A set of ops, one bit each.
 using TraceOpSet = std::uint32_t;
@@ -56,10 +56,10 @@ inline constexpr TraceOpSet kEveryTraceOp = traceOpBit(TraceOp::Count) - 1;
 // The op names: what `--op` accepts.
 inline const std::vector<std::string>& traceOps() {
   static const std::vector<std::string> ops{
-      "algorithm",     "camera",  "commandBuffer", "entity",  "feature", "log",       "material",
-      "renderTexture", "reshape", "sharedTexture", "snapshot", "summary",  "table",
-      "target",        "textureCopy", "textureSize", "transform", "visible",
-      "characters",    "tween",       "animation"};
+      "algorithm",   "animation",     "camera",      "characters", "commandBuffer", "entity",
+      "feature",     "log",           "material",    "renderTexture", "reshape",    "sharedTexture",
+      "snapshot",    "summary",       "table",       "target",     "textureCopy",   "textureSize",
+      "transform",   "tween",         "visible"};
   return ops;
 }
 // The op of that name, if it is one.

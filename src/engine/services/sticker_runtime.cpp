@@ -122,7 +122,7 @@ bool StickerRuntime::play(const Sticker& s, std::string_view name, double t) {
   const bool frame = a->kind == StickerAnimation::Kind::Frame;
   const double v = a->valueAt(frame ? t * animator->framesPerSecond : t);
   TraceHub& hub = scene_.trace();
-  if (hub.active()) {
+  if (hub.wants(TraceOp::Animation)) {
     TraceRecord r{"animation", {}};
     r.add("entity", s.entity->name()).add("animation", a->name);
     r.add("kind", frame ? "frame" : "scale").add("time", t).add("value", v);

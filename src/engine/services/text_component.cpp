@@ -101,7 +101,7 @@ void DistanceFieldText::setCharacters(std::vector<TextCharacter> chars) {
     }
   }
   chars_ = std::move(chars);
-  if (!hub || !hub->active()) return;
+  if (!hub || !hub->wants(TraceOp::Characters)) return;
   ValueList list;
   list.reserve(chars_.size());
   for (const auto& c : chars_)

@@ -35,7 +35,7 @@ void TweenSystem::setTime(Tween& t, double time) {
   t.time_ = time;
   const double v = t.value();
   if (t.spec_.apply) t.spec_.apply(v);
-  if (!hub_ || !hub_->active()) return;
+  if (!hub_ || !hub_->wants(TraceOp::Tween)) return;
   TraceRecord r{"tween", {}};
   r.add("entity", t.spec_.entity).add("target", t.spec_.target).add("property", t.spec_.property);
   r.add("time", time).add("duration", t.spec_.duration).add("value", v);
