@@ -39,11 +39,13 @@ Sampler::Sampler(const CpuImage* image) {
 const std::uint8_t* Sampler::at(double u, double v) const {
   static constexpr std::uint8_t kNone[4] = {0, 0, 0, 0};
   if (!valid()) return kNone;
+  return data_ + (static_cast<std::size_t>(texel(v, h_)) * w_ + texel(u, w_)) * 4;
+}
+
+int Sampler::texel(double coord, int size) {
   // Clamping in double first keeps huge or NaN coordinates away from the integer cast.
-  double fx = std::floor(u * w_), fy = std::floor(v * h_);
-  int x = std::isnan(fx) ? 0 : static_cast<int>(std::clamp(fx, 0.0, static_cast<double>(w_ - 1)));
-  int y = std::isnan(fy) ? 0 : static_cast<int>(std::clamp(fy, 0.0, static_cast<double>(h_ - 1)));
-  return data_ + (static_cast<std::size_t>(y) * w_ + x) * 4;
+  const double f = std::floor(coord * size);
+  return std::isnan(f) ? 0 : static_cast<int>(std::clamp(f, 0.0, static_cast<double>(size - 1)));
 }
 
 const std::uint8_t* Sampler::row(const FragmentSpan& s) const {
