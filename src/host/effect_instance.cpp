@@ -37,10 +37,13 @@ void EffectInstance::eachDefining(Hook h, F&& f) {
   if (runnersDirty_) buildRunners();
   const std::vector<Runner>& list = runners_[hookIndex(h)];
   // By index, each runner copied: a hook may add a controller, and a hook it runs in turn
-  // rebuilds the lists under this loop.
+  // rebuilds the lists under this loop. Each hook runs as its controller; the actor before
+  // is back when all have run.
+  TraceHub& hub = scene_.trace();
+  ActorScope outside(hub, hub.actor());
   for (std::size_t i = 0; i < list.size(); ++i) {
     const Runner r = list[i];
-    ActorScope actor(scene_.trace(), r.actor);
+    hub.setActor(r.actor);
     f(*r.host, *r.controller);
   }
 }
