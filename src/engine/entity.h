@@ -60,6 +60,7 @@ class Entity {
   std::string name_;
   Entity* parent_ = nullptr;
   bool visible_ = true;
+  std::size_t order_ = 0;  // its index in the scene order, kept by the scene
   std::vector<Entity*> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -41,10 +41,19 @@ const std::vector<Entity*>& Scene::entities() const {
     ordered_.clear();
     for (Entity* r : roots_) collect(r, ordered_);
     byName_.clear();
-    for (Entity* e : ordered_) byName_.emplace(e->name(), e);
+    for (std::size_t i = 0; i < ordered_.size(); ++i) {
+      ordered_[i]->order_ = i;
+      byName_.emplace(ordered_[i]->name(), ordered_[i]);
+    }
     orderDirty_ = false;
   }
   return ordered_;
+}
+
+std::optional<std::size_t> Scene::orderOf(const Entity& e) const {
+  if (e.scene() != this) return std::nullopt;
+  entities();
+  return e.order_;
 }
 
 Entity* Scene::find(std::string_view name) const {

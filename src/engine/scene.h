@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,6 +60,8 @@ class Scene {
   Entity* findBelow(const Entity* under, std::string_view name) const;
   // All entities, depth first in tree order: the order hooks run in.
   const std::vector<Entity*>& entities() const;
+  // The entity's index in entities(); nothing for an entity of another scene.
+  std::optional<std::size_t> orderOf(const Entity& e) const;
 
   // The render side: materials, textures, command queue, driver.
   RenderContext& render() { return render_; }

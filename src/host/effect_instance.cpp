@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <unordered_map>
 
 #include "core/suggest.h"
 
@@ -36,15 +35,15 @@ void EffectInstance::eachDefining(Hook h, F&& f) {
   if (!started_ || destroyed_) return;
   if (runnersDirty_) buildRunners();
   const std::vector<Runner>& list = runners_[hookIndex(h)];
-  // By index, each runner copied: a hook may add a controller, and a hook it runs in turn
-  // rebuilds the lists under this loop. Each hook runs as its controller; the actor before
-  // is back when all have run.
+  // By index, each runner read before its hook runs: a hook may add a controller, and a hook
+  // it runs in turn rebuilds the lists under this loop. Each hook runs as its controller; the
+  // actor before is back when all have run.
   TraceHub& hub = scene_.trace();
   ActorScope outside(hub, hub.actor());
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const Runner r = list[i];
-    hub.setActor(r.actor);
-    f(*r.host, *r.controller);
+    const Runner* r = list.data() + i;
+    hub.setActor(r->actor);
+    f(*r->host, *r->controller);
   }
 }
 
@@ -52,17 +51,10 @@ void EffectInstance::start() {
   if (started_ || destroyed_) return;
   // Hooks run in scene order, whatever order the loader found the controllers in; those of
   // one entity in the loader's order. A controller whose entity is not in the scene is dropped.
-  std::unordered_map<const Entity*, std::size_t> sceneIndex;
-  const std::vector<Entity*>& all = scene_.entities();
-  sceneIndex.reserve(all.size());
-  for (std::size_t i = 0; i < all.size(); ++i) sceneIndex.emplace(all[i], i);
-  std::vector<std::pair<std::size_t, Slot>> keyed;
-  keyed.reserve(slots_.size());
-  for (const Slot& s : slots_)
-    if (auto it = sceneIndex.find(s.host->entity()); it != sceneIndex.end()) keyed.push_back({it->second, s});
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  slots_.clear();
-  for (const auto& [index, s] : keyed) slots_.push_back(s);
+  std::erase_if(slots_, [&](const Slot& s) { return !s.host->entity() || !scene_.orderOf(*s.host->entity()); });
+  auto order = [&](const Slot& s) { return *scene_.orderOf(*s.host->entity()); };
+  auto before = [&](const Slot& a, const Slot& b) { return order(a) < order(b); };
+  if (!std::is_sorted(slots_.begin(), slots_.end(), before)) std::stable_sort(slots_.begin(), slots_.end(), before);
 
   for (const Slot& s : slots_) {
     auto script = std::make_unique<Script>();
