@@ -1,7 +1,8 @@
 // The views of one frame: 20 cameras, each seeing one full-screen pass on its own layer, on
 // the null driver (trace only: the cost of the render model itself, with the heap allocations
 // per frame counted) and on the CPU driver at 720 × 1280. And the life of stroke-sized
-// textures through a render context's texture set and the CPU driver.
+// textures through a render context's texture set and the CPU driver. And a texture copied
+// to half and to twice its size on the CPU driver, beside a plain loop of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -184,6 +185,46 @@ void BM_StrokeTextures1000Floor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StrokeTextures1000Floor)->Unit(benchmark::kMicrosecond);
+
+// The scaled copies: a 1080 × 1920 photo to half its size, and half of it to the whole.
+struct CopySizes {
+  int fromW, fromH, toW, toH;
+};
+constexpr CopySizes kDown{1080, 1920, 540, 960}, kUp{540, 960, 1080, 1920};
+
+void BM_ScaledCopy(benchmark::State& state, CopySizes z) {
+  Scene s;
+  auto from = s.render().textures().create({.name = "from", .width = z.fromW, .height = z.fromH, .renderTarget = true});
+  auto to = s.render().textures().create({.name = "to", .width = z.toW, .height = z.toH, .renderTarget = true});
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(z.fromW) * z.fromH * 4);
+  for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>(i * 13);
+  s.render().driver().upload(*from, px);
+  for (auto _ : state) {
+    s.render().driver().copyTexture(*from, *to);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK_CAPTURE(BM_ScaledCopy, Down, kDown)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScaledCopy, Up, kUp)->Unit(benchmark::kMicrosecond);
+
+// Its floor: every destination pixel copied from the source pixel under it through a column
+// table made once, with no textures or driver around it.
+void BM_ScaledCopyFloor(benchmark::State& state, CopySizes z) {
+  std::vector<std::uint8_t> from(static_cast<std::size_t>(z.fromW) * z.fromH * 4, 7);
+  std::vector<std::uint8_t> to(static_cast<std::size_t>(z.toW) * z.toH * 4);
+  std::vector<int> columns(z.toW);
+  for (int x = 0; x < z.toW; ++x) columns[x] = (2 * x + 1) * z.fromW / (2 * z.toW);
+  for (auto _ : state) {
+    for (int y = 0; y < z.toH; ++y) {
+      const std::uint8_t* src = from.data() + static_cast<std::size_t>((2 * y + 1) * z.fromH / (2 * z.toH)) * z.fromW * 4;
+      std::uint8_t* dst = to.data() + static_cast<std::size_t>(y) * z.toW * 4;
+      for (int x = 0; x < z.toW; ++x) std::memcpy(dst + x * 4, src + columns[x] * 4, 4);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK_CAPTURE(BM_ScaledCopyFloor, Down, kDown)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScaledCopyFloor, Up, kUp)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace fxkit

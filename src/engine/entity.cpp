@@ -41,8 +41,13 @@ Component* Entity::get(ComponentKind kind) const {
 bool Entity::remove(const Component* c) {
   auto it = std::find_if(components_.begin(), components_.end(), [&](const auto& p) { return p.get() == c; });
   if (it == components_.end()) return false;
+  changed(it->get());
   components_.erase(it);
   return true;
+}
+
+void Entity::changed(const Component* c) {
+  if (scene_) scene_->contentChanged(c);
 }
 
 Renderer* Entity::renderer() const {

@@ -31,6 +31,7 @@ class Entity {
     T* raw = c.get();
     raw->attach(this);
     components_.push_back(std::move(c));
+    changed(raw);
     return raw;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -53,10 +54,13 @@ class Entity {
 
  private:
   friend class Scene;
+  // Tells the scene (Scene::contentChanged).
+  void changed(const Component* c);
   Scene* scene_;
   std::string name_;
   Entity* parent_ = nullptr;
   bool visible_ = true;
+  std::size_t order_ = 0;  // its index in the scene order, kept by the scene
   std::vector<Entity*> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

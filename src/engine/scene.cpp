@@ -19,7 +19,7 @@ Entity* Scene::createEntity(std::string name, Entity* parent) {
   Entity* e = owned_.back().get();
   e->parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(e);
-  orderDirty_ = true;
+  contentChanged(nullptr);
   return e;
 }
 
@@ -40,15 +40,26 @@ const std::vector<Entity*>& Scene::entities() const {
   if (orderDirty_) {
     ordered_.clear();
     for (Entity* r : roots_) collect(r, ordered_);
+    byName_.clear();
+    for (std::size_t i = 0; i < ordered_.size(); ++i) {
+      ordered_[i]->order_ = i;
+      byName_.emplace(ordered_[i]->name(), ordered_[i]);
+    }
     orderDirty_ = false;
   }
   return ordered_;
 }
 
+std::optional<std::size_t> Scene::orderOf(const Entity& e) const {
+  if (e.scene() != this) return std::nullopt;
+  entities();
+  return e.order_;
+}
+
 Entity* Scene::find(std::string_view name) const {
-  for (Entity* e : entities())
-    if (e->name() == name) return e;
-  return nullptr;
+  entities();
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
 }
 
 Entity* Scene::findBelow(const Entity* under, std::string_view name) const {
@@ -102,24 +113,56 @@ void Scene::registerCameraCallback(Camera* camera, CameraCallback cb) {
   if (camera && cb) cameraCallbacks_.emplace_back(camera, std::move(cb));
 }
 
-void Scene::renderViews() {
-  views_.clear();
+void Scene::contentChanged(const Component* changed) {
+  if (!changed) orderDirty_ = true;
+  // A new entity moves the scene index of those after it in the tree.
+  if (!changed || changed->kind() == ComponentKind::Camera) {
+    camerasDirty_ = true;
+    ++cameraChanges_;
+  }
+}
+
+const std::vector<Scene::CameraSlot>& Scene::cameras() {
+  if (!camerasDirty_) return cameras_;
+  cameras_.clear();
   const std::vector<Entity*>& all = entities();
   for (std::size_t i = 0; i < all.size(); ++i)
-    if (auto* cam = static_cast<Camera*>(all[i]->get(ComponentKind::Camera));
-        cam && visibleInTree(*all[i]))
-      views_.push_back({cam->renderOrder, i, cam});
+    for (const auto& c : all[i]->components())
+      if (c->kind() == ComponentKind::Camera) {
+        // The first camera of an entity is its camera, as Entity::get finds it.
+        cameras_.push_back({i, static_cast<Camera*>(c.get())});
+        break;
+      }
+  camerasDirty_ = false;
+  return cameras_;
+}
+
+bool Scene::holdsCamera(const Camera* c) {
+  for (const CameraSlot& s : cameras())
+    if (s.camera == c) return true;
+  return false;
+}
+
+void Scene::renderViews() {
+  views_.clear();
+  for (const CameraSlot& c : cameras())
+    if (visibleInTree(*c.camera->entity())) views_.push_back({c.camera->renderOrder, c.index, c.camera});
   // Scene order breaks ties, so the sort needs no stable buffer.
   std::sort(views_.begin(), views_.end(), [](const ViewSlot& a, const ViewSlot& b) {
     return a.order != b.order ? a.order < b.order : a.index < b.index;
   });
+  // A callback may remove a camera of this frame's list; it no longer draws.
+  const std::uint64_t gathered = cameraChanges_;
+  auto gone = [&](const Camera* c) { return cameraChanges_ != gathered && !holdsCamera(c); };
   for (const ViewSlot& v : views_) {
+    if (gone(v.camera)) continue;
     // By index, over the callbacks there were: one may register another while it runs.
     for (std::size_t k = 0, n = cameraCallbacks_.size(); k < n; ++k) {
       auto& [camera, cb] = cameraCallbacks_[k];
       if (camera == v.camera) cb(*camera, kCameraBeforeRender);
     }
-    render_.drawView(*v.camera, all);
+    if (gone(v.camera)) continue;
+    render_.drawView(*v.camera, entities());
   }
 }
 

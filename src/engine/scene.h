@@ -4,12 +4,15 @@
 // textures, command queue, driver). Engine services that later families need (feature
 // runtime, brush system, algorithm graph) attach as services keyed by type, so the scene does
 // not grow per family. The frame's order is in docs/engine.md.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/log.h"
@@ -57,6 +60,8 @@ class Scene {
   Entity* findBelow(const Entity* under, std::string_view name) const;
   // All entities, depth first in tree order: the order hooks run in.
   const std::vector<Entity*>& entities() const;
+  // The entity's index in entities(); nothing for an entity of another scene.
+  std::optional<std::size_t> orderOf(const Entity& e) const;
 
   // The render side: materials, textures, command queue, driver.
   RenderContext& render() { return render_; }
@@ -111,8 +116,15 @@ class Scene {
   void registerCameraCallback(Camera* camera, CameraCallback cb);
 
   // The views of a frame: every camera of a visible entity in ascending render order (scene
-  // order among equals), each after its callbacks.
+  // order among equals), each after its callbacks. The cameras are found once per change of
+  // the tree or of the cameras held (see contentChanged); their render order, visibility and
+  // targets are read as the frame draws, so a change of those shows in that frame.
   void renderViews();
+
+  // What the scene derives from its entities (the scene order, the camera list) is rebuilt
+  // when next asked for after a change: a new entity (`changed` null), or `changed` added to
+  // or about to be removed from its entity. Entities report their own adds and removals.
+  void contentChanged(const Component* changed);
 
 
   template <class T>
@@ -132,10 +144,19 @@ class Scene {
 
  private:
   void collect(Entity* e, std::vector<Entity*>& out) const;
+  // Every camera component of the scene in scene order, with its entity's scene index.
+  struct CameraSlot {
+    std::size_t index;
+    Camera* camera;
+  };
+  const std::vector<CameraSlot>& cameras();
+  bool holdsCamera(const Camera* c);
 
   std::vector<std::unique_ptr<Entity>> owned_;
   std::vector<Entity*> roots_;
   mutable std::vector<Entity*> ordered_;
+  // The first entity of each name in scene order; the keys are the entities' own names.
+  mutable std::unordered_map<std::string_view, Entity*> byName_;
   mutable bool orderDirty_ = false;
   std::map<std::string, TexturePtr, std::less<>> shared_;
   AssetRoot assets_;
@@ -155,6 +176,9 @@ class Scene {
     Camera* camera;
   };
   std::vector<ViewSlot> views_;  // reused every frame
+  std::vector<CameraSlot> cameras_;
+  bool camerasDirty_ = true;
+  std::uint64_t cameraChanges_ = 0;
   TypeRegistry services_;
 };
 

@@ -201,35 +201,51 @@ const FaceShapePreset::FeatureKeys& FaceShapePreset::keysOf(Feature& f) {
   return keys_;
 }
 
-void FaceShapePreset::writeItem(Feature& f, const FeatureKeys& keys, int item) {
+void FaceShapePreset::writeItem(Feature& f, const FeatureKeys& keys, int item, Writes* out) {
   const std::size_t i = static_cast<std::size_t>(item);
   double v = organParamSpecific_[i] + organParamCurrent_[i];
   if (member_.rule != ShapeRule::WholeFace)
     v = std::clamp(v, -row(item).engineMax, row(item).engineMax);
-  f.setIntensity(keys.items[i], v);
+  if (out)
+    out->emplace_back(keys.items[i], v);
+  else
+    f.setIntensity(keys.items[i], v);
 }
 
-void FaceShapePreset::smallUpdate(Feature& f, int item, double p) {
+void FaceShapePreset::smallUpdate(Feature& f, int item, double p, Writes* out) {
   organParamSpecific_[static_cast<std::size_t>(item)] = smallPart(item, p);
-  writeItem(f, keysOf(f), item);
+  writeItem(f, keysOf(f), item, out);
 }
 
-void FaceShapePreset::basicUpdate(Feature& f, double p) {
+void FaceShapePreset::basicUpdate(Feature& f, double p, Writes* out) {
   const FeatureKeys& keys = keysOf(f);
   for (int item = 1; item <= kLastBasicItem; ++item) {
     if (item == kEyeTypeItem) continue;
     organParamCurrent_[static_cast<std::size_t>(item)] = basicPart(item, p);
-    writeItem(f, keys, item);
+    writeItem(f, keys, item, out);
   }
 }
 
 void FaceShapePreset::resend(Feature& f, int id, int slot) {
-  organParamSpecific_.fill(0);
-  organParamCurrent_.fill(0);
   f.setIntensity(keysOf(f).faceId, id);
-  if (auto b = basicIntensitys_.find(slot); b != basicIntensitys_.end()) basicUpdate(f, b->second);
-  if (auto t = tempIntensitys_.find(slot); t != tempIntensitys_.end())
-    for (const auto& [item, p] : t->second) smallUpdate(f, item, p);
+  // A face-info event re-sends every face: the writes of a slot are worked out once per
+  // change of what it remembers, then replayed.
+  Resend& r = resends_[slot];
+  if (r.feature != &f) {
+    organParamSpecific_.fill(0);
+    organParamCurrent_.fill(0);
+    r.writes.clear();
+    if (auto b = basicIntensitys_.find(slot); b != basicIntensitys_.end()) basicUpdate(f, b->second, &r.writes);
+    if (auto t = tempIntensitys_.find(slot); t != tempIntensitys_.end())
+      for (const auto& [item, p] : t->second) smallUpdate(f, item, p, &r.writes);
+    r.specific = organParamSpecific_;
+    r.current = organParamCurrent_;
+    r.feature = &f;
+  } else {
+    organParamSpecific_ = r.specific;
+    organParamCurrent_ = r.current;
+  }
+  for (const auto& [key, v] : r.writes) f.setIntensity(key, v);
 }
 
 void FaceShapePreset::initialise(LegacyContext& ctx) {
@@ -279,6 +295,7 @@ bool FaceShapePreset::select(Feature& f, std::string_view tag, double value) {
 }
 
 void FaceShapePreset::remember(std::string_view tag, double value) {
+  resends_.clear();
   if (tag == member_.basicTag)
     basicIntensitys_[currentIndex_] = value;
   else if (int item = smallItem(tag))
@@ -304,6 +321,7 @@ HandlerResult FaceShapePreset::handleNodeUpdate(LegacyContext& ctx, const Value&
     f->setIntensity(keysOf(*f).faceId, *id);
   }
   if (args->tag == member_.basicTag) {
+    resends_.clear();
     basicIntensitys_[currentIndex_] = args->value;
     Feature* v6 = member_.rule == ShapeRule::WholeFace ? ctx.feature(kV6Path) : nullptr;
     if (v6) v6->setIntensity(kV6Key, args->value);
@@ -311,6 +329,7 @@ HandlerResult FaceShapePreset::handleNodeUpdate(LegacyContext& ctx, const Value&
     if (v6) enableWithAlgorithms(ctx, *v6, args->value);
   } else if (int item = smallItem(args->tag)) {
     smallUpdate(*f, item, args->value);
+    resends_.clear();
     tempIntensitys_[currentIndex_][item] = args->value;
   }
   return kNoResult;

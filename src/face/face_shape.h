@@ -8,6 +8,8 @@
 #include <map>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "foundation/legacy_controller.h"
 #include "foundation/legacy_support.h"
@@ -65,9 +67,11 @@ class FaceShapePreset : public LegacyController {
   double smallPart(int item, double p) const;
   double basicPart(int item, double p) const;
   struct FeatureKeys;
-  void writeItem(Feature& f, const FeatureKeys& keys, int item);
-  void smallUpdate(Feature& f, int item, double p);
-  void basicUpdate(Feature& f, double p);
+  // Item writes by id; where one is given, the writes go into it instead of to the feature.
+  using Writes = std::vector<std::pair<IntensityId, double>>;
+  void writeItem(Feature& f, const FeatureKeys& keys, int item, Writes* out = nullptr);
+  void smallUpdate(Feature& f, int item, double p, Writes* out = nullptr);
+  void basicUpdate(Feature& f, double p, Writes* out = nullptr);
   void resend(Feature& f, int id, int slot);
 
   const ShapeMember& member_;
@@ -89,6 +93,16 @@ class FaceShapePreset : public LegacyController {
   };
   const FeatureKeys& keysOf(Feature& f);
   FeatureKeys keys_;
+
+  // A slot's re-send, for the feature it was worked out on: its item writes, and both parts
+  // as the writing left them. Cleared whenever a remembered value changes.
+  struct Resend {
+    const Feature* feature = nullptr;
+    Writes writes;
+    std::array<double, kItems + 1> specific{};
+    std::array<double, kItems + 1> current{};
+  };
+  std::map<int, Resend> resends_;
 };
 
 }  // namespace fxkit

@@ -44,7 +44,7 @@ class SeekKeyHolder : public SeekHolder {
 };
 
 // Splendor: accumulates frame time and seeks itself to it, writing "iTime" on "Pass0".
-class SeekClock : public SeekModeBase {
+class SeekClock final : public SeekModeBase {
  public:
   SeekClock() : SeekModeBase(hooksOf<SeekClock>(), 10.0) {}
   double width = 0;

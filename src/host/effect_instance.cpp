@@ -1,5 +1,8 @@
 #include "host/effect_instance.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "core/suggest.h"
 
 namespace fxkit {
@@ -11,26 +14,47 @@ EffectInstance::~EffectInstance() { destroy(); }
 void EffectInstance::addController(HostComponent* hc, const ClassEntry* cls) {
   hc->setIncluder(includer_.get());
   slots_.push_back({hc, cls});
+  runnersDirty_ = true;
+}
+
+namespace {
+std::size_t hookIndex(Hook h) { return static_cast<std::size_t>(std::countr_zero(static_cast<std::uint32_t>(h))); }
+}  // namespace
+
+void EffectInstance::buildRunners() {
+  for (auto& list : runners_) list.clear();
+  for (const Slot& s : slots_)
+    if (Controller* c = s.host->controller())
+      for (std::size_t k = 0; k < kHookKinds; ++k)
+        if (c->defines(static_cast<Hook>(1u << k))) runners_[k].push_back({s.host, c, s.cls->name});
+  runnersDirty_ = false;
 }
 
 template <class F>
 void EffectInstance::eachDefining(Hook h, F&& f) {
   if (!started_ || destroyed_) return;
-  for (const Slot& s : slots_)
-    if (Controller* c = s.host->controller(); c && c->defines(h)) {
-      ActorScope actor(scene_.trace(), s.cls->name);
-      f(*s.host, *c);
-    }
+  if (runnersDirty_) buildRunners();
+  const std::vector<Runner>& list = runners_[hookIndex(h)];
+  // By index, each runner read before its hook runs: a hook may add a controller, and a hook
+  // it runs in turn rebuilds the lists under this loop. Each hook runs as its controller; the
+  // actor before is back when all have run.
+  TraceHub& hub = scene_.trace();
+  ActorScope outside(hub, hub.actor());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Runner* r = list.data() + i;
+    hub.setActor(r->actor);
+    f(*r->host, *r->controller);
+  }
 }
 
 void EffectInstance::start() {
   if (started_ || destroyed_) return;
-  // Hooks run in scene order, whatever order the loader found the controllers in.
-  std::vector<Slot> ordered;
-  for (Entity* e : scene_.entities())
-    for (const Slot& s : slots_)
-      if (s.host->entity() == e) ordered.push_back(s);
-  slots_ = std::move(ordered);
+  // Hooks run in scene order, whatever order the loader found the controllers in; those of
+  // one entity in the loader's order. A controller whose entity is not in the scene is dropped.
+  std::erase_if(slots_, [&](const Slot& s) { return !s.host->entity() || !scene_.orderOf(*s.host->entity()); });
+  auto order = [&](const Slot& s) { return *scene_.orderOf(*s.host->entity()); };
+  auto before = [&](const Slot& a, const Slot& b) { return order(a) < order(b); };
+  if (!std::is_sorted(slots_.begin(), slots_.end(), before)) std::stable_sort(slots_.begin(), slots_.end(), before);
 
   for (const Slot& s : slots_) {
     auto script = std::make_unique<Script>();
@@ -40,6 +64,7 @@ void EffectInstance::start() {
     s.host->setIncluder(includer_.get());
     s.host->setScript(std::move(script));
   }
+  runnersDirty_ = true;
   started_ = true;
   eachDefining(Hook::ComponentAdded, [&](HostComponent& hc, Controller& c) {
     for (Entity* e : scene_.entities())

@@ -2,6 +2,7 @@
 // One loaded effect package: its scene, its controllers and its inputs, offering exactly what
 // the app can do to it. The lifecycle runs in the engine's order: create, onComponentAdded,
 // assign stored properties, onStart; then frames, events and seeks; onDestroy at the end.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,9 +72,20 @@ class EffectInstance : public EffectContext {
  private:
   template <class F>
   void eachDefining(Hook h, F&& f);
+  // The controllers that define each hook, in slot order: built at start and again after a
+  // controller is added.
+  struct Runner {
+    HostComponent* host;
+    Controller* controller;
+    std::string_view actor;
+  };
+  static constexpr std::size_t kHookKinds = 8;
+  void buildRunners();
 
   Scene scene_;
   std::vector<Slot> slots_;
+  std::array<std::vector<Runner>, kHookKinds> runners_;
+  bool runnersDirty_ = true;
   std::vector<FrameStage> timerStages_;
   std::vector<FrameStage> renderStages_;
   std::vector<EndCheck> endChecks_;

@@ -216,6 +216,41 @@ TEST(FaceShape, SwappedFacesGetTheirSlotValuesWithTheSelectedFaceLast) {
   EXPECT_EQ(s.feature->faceIntensity(9, vface), -1.4) << "the engine keeps what face 9 was given";
 }
 
+TEST(FaceShape, EachFaceInfoEventResendsWhatTheSlotRemembersThen) {
+  // The same values given to a fresh preset, then one face-info event: what is expected.
+  auto fresh = [](double vface) {
+    auto t = std::make_unique<Shape>("face-eye");
+    t->selected();
+    t->node(t->c, "fd_face_thin", 0.8);
+    t->node(t->c, "fd_vface", vface);
+    t->clear();
+    t->send(t->c, Handler::FaceInfoEvent, {ValueList{7}});
+    return t;
+  };
+  Shape s("face-eye");
+  s.selected();
+  s.node(s.c, "fd_face_thin", 0.8);
+  s.node(s.c, "fd_vface", 1.0);
+  auto event = [&] {
+    s.clear();
+    s.send(s.c, Handler::FaceInfoEvent, {ValueList{7}});
+    return s.sequence();
+  };
+  EXPECT_EQ(event(), fresh(1.0)->sequence());
+  EXPECT_EQ(event(), fresh(1.0)->sequence()) << "nothing changed in between";
+  s.node(s.c, "fd_vface", 0.0);
+  EXPECT_EQ(event(), fresh(0.0)->sequence());
+  // After a re-send, a small item's write still adds the basic part.
+  event();
+  auto t = fresh(0.0);
+  s.clear();
+  t->clear();
+  s.node(s.c, "fd_jaw", 0.9);
+  t->node(t->c, "fd_jaw", 0.9);
+  EXPECT_EQ(s.sequence(), t->sequence());
+  EXPECT_FALSE(s.sequence().empty());
+}
+
 TEST(FaceShape, UnknownIdDeselectsAndIsNeverResent) {
   Shape s("face-eye");
   s.faces({7, 9});

@@ -98,6 +98,30 @@ TEST(ControllerModel, LifecycleOrderAndStoredProperties) {
   EXPECT_EQ(calls, want);
 }
 
+TEST(ControllerModel, HooksRunInSceneOrderAndReachAControllerAddedAfterStart) {
+  std::vector<std::string> calls;
+  gCalls = &calls;
+  EffectInstance fx;
+  Scene& s = fx.scene();
+  Entity* first = s.createEntity("First");
+  Entity* below = s.createEntity("Below", first);
+  Entity* second = s.createEntity("Second");
+  // Registered out of scene order; the two of First keep theirs.
+  int gain = 0;
+  for (Entity* e : {second, below, first, first}) addHost(fx, e, kRecorder)->properties().set("gain", ++gain);
+  fx.start();
+  std::erase_if(calls, [](const std::string& c) { return c.rfind("start", 0) != 0; });
+  EXPECT_EQ(calls, (std::vector<std::string>{"start gain=3.000000", "start gain=4.000000",
+                                             "start gain=2.000000", "start gain=1.000000"}));
+  // Made and registered while the effect runs, with the instance it runs.
+  auto* late = addHost(fx, s.createEntity("Late"), kRecorder);
+  auto script = std::make_unique<Script>();
+  script->instance = newInstance(kRecorder, true);
+  late->setScript(std::move(script));
+  EXPECT_EQ(fx.sendEvent(setIntensity("k", 1.0)), 5);
+  gCalls = nullptr;
+}
+
 TEST(ControllerModel, NewRunsTheConstructorOnlyWhenAsked) {
   auto plain = newInstance(kRecorder, false);
   auto built = newInstance(kRecorder, true);

@@ -123,10 +123,26 @@ void CpuDriver::copyTexture(const Texture& fromTexture, Texture& toTexture) {
     to->assign(from->data());
     return;
   }
-  Sampler s(from);
-  for (int y = 0; y < to->height(); ++y)
-    for (int x = 0; x < to->width(); ++x)
-      std::memcpy(to->writable(x, y), s.at((x + 0.5) / to->width(), (y + 0.5) / to->height()), 4);
+  // Nearest texel to each pixel's centre, as a sampler reads it. The source column of every
+  // destination column is found once; a row whose source row is the one before's repeats it.
+  const int w = to->width(), h = to->height(), fromWidth = from->width();
+  scaledColumns_.resize(static_cast<std::size_t>(w));
+  for (int x = 0; x < w; ++x) scaledColumns_[x] = Sampler::texel((x + 0.5) / w, fromWidth);
+  const std::uint8_t* src = from->data();
+  std::uint8_t* out = to->writable();
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+  int lastRow = -1;
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* dst = out + y * rowBytes;
+    const int sy = Sampler::texel((y + 0.5) / h, from->height());
+    if (sy == lastRow) {
+      std::memcpy(dst, dst - rowBytes, rowBytes);
+      continue;
+    }
+    const std::uint8_t* srcRow = src + static_cast<std::size_t>(sy) * fromWidth * 4;
+    for (int x = 0; x < w; ++x) std::memcpy(dst + x * 4, srcRow + scaledColumns_[x] * 4, 4);
+    lastRow = sy;
+  }
 }
 
 void CpuDriver::draw(const DrawCall& d) {

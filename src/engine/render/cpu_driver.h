@@ -6,6 +6,7 @@
 // never announced is not drawn to and reads transparent black.
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/cpu_image.h"
 #include "engine/render/driver.h"
@@ -35,6 +36,7 @@ class CpuDriver : public Driver {
   struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
   } clip_;  // its rectangle's part inside the target
+  std::vector<int> scaledColumns_;  // a scaled copy's source column per destination column
 };
 
 }  // namespace fxkit

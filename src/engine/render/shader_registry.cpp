@@ -29,16 +29,13 @@ std::optional<double> ShaderInputs::number(std::string_view name) const {
   return std::nullopt;
 }
 
-namespace {
-// The texel index under coordinate t of n texels, floor(t n) clamped to the edges (NaN: the
-// first). Inside the texture the cast is the floor; comparing first keeps huge or NaN
-// coordinates away from it.
-int texel(double t, int n) {
+// floor(t n) clamped to the edges (NaN: the first). Inside the texture the cast is the floor;
+// comparing first keeps huge or NaN coordinates away from it.
+int Sampler::texel(double t, int n) {
   const double f = t * n;
   if (f >= 0 && f < n) return static_cast<int>(f);
   return f >= n ? n - 1 : 0;
 }
-}  // namespace
 
 Sampler::Sampler(const CpuImage* image) {
   if (!image || image->width() <= 0 || image->height() <= 0 || !image->data()) return;

@@ -80,6 +80,8 @@ class Sampler {
   // the span is read through at(s, k).
   const std::uint8_t* row(const FragmentSpan& s) const;
   bool valid() const { return w_ > 0 && h_ > 0; }
+  // The texel, of `size` along an axis, that a coordinate falls in (clamped to the edges).
+  static int texel(double coord, int size);
 
  private:
   const std::uint8_t* data_ = nullptr;

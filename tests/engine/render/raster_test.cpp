@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/brush/box_util.h"
 #include "engine/render/cpu_driver.h"
@@ -281,6 +283,36 @@ TEST(Rasteriser, BuffersRunInSubmissionOrderAndBindingsCarryOver) {
   mat->setFloat("value", 99);
   f.run(none);
   EXPECT_EQ(f.at(a, 0, 0)[0], 10);
+}
+
+TEST(Rasteriser, AScaledCopyTakesTheTexelUnderEachPixelsCentre) {
+  RasterFixture f;
+  constexpr int kW = 7, kH = 5;
+  CpuImage source(kW, kH);
+  std::uint8_t* px = source.writable();
+  for (int i = 0; i < kW * kH * 4; ++i) px[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  auto from = f.texture("from", kW, kH);
+  f.scene.render().driver().upload(*from, {source.data(), source.byteSize()});
+  const Sampler sampler(&source);
+  struct Size {
+    int w, h;
+  };
+  // Down, up, by ratios that are not whole, along one axis only, to a single pixel.
+  for (Size to : {Size{3, 2}, Size{16, 11}, Size{7, 13}, Size{2, 5}, Size{1, 1}, Size{20, 3}}) {
+    const std::string name = std::to_string(to.w) + "x" + std::to_string(to.h);
+    SCOPED_TRACE(name);
+    auto dst = f.texture(name.c_str(), to.w, to.h);
+    CommandBuffer b;
+    b.copyTexture(from, dst);
+    f.run(b);
+    std::vector<std::uint8_t> want;
+    for (int y = 0; y < to.h; ++y)
+      for (int x = 0; x < to.w; ++x) {
+        const std::uint8_t* t = sampler.at((x + 0.5) / to.w, (y + 0.5) / to.h);
+        want.insert(want.end(), t, t + 4);
+      }
+    EXPECT_EQ(f.pixels(dst), want);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/cpu_driver.h"
@@ -124,6 +125,65 @@ TEST(Views, EachMaterialDrawsItsSubMeshAndCallbacksMayRegisterCallbacks) {
   EXPECT_EQ(later, 0);
   s.renderViews();
   EXPECT_EQ(later, 50);
+}
+
+// The targets of one frame's views, in the order they were drawn.
+std::vector<std::string> viewTargets(Scene& s, std::vector<std::string>& log) {
+  log.clear();
+  s.renderViews();
+  std::vector<std::string> out;
+  for (const std::string& line : log)
+    if (line.rfind("view ", 0) == 0) out.push_back(line.substr(5, line.find(' ', 5) - 5));
+  return out;
+}
+
+TEST(Views, TheCamerasFollowChangesMadeWhileTheEffectRuns) {
+  std::vector<std::string> log;  // outlives the scene, whose driver writes to it
+  Scene s;
+  s.render().setDriver(std::make_unique<RecordingDriver>(log));
+  auto target = [&](const char* name) {
+    return s.render().renderTextures().create({.name = name, .width = 4, .height = 4});
+  };
+  auto aimed = [&](const char* name, int order) {
+    Camera* c = camera(s, name, order, 1);
+    c->renderTarget = target(name);
+    return c;
+  };
+  Camera* a = aimed("A", 1);
+  Entity* later = s.createEntity("Later");
+  using Targets = std::vector<std::string>;
+  EXPECT_EQ(viewTargets(s, log), (Targets{"A"}));
+
+  // A camera made after the first frame, on a new entity and on one that was there.
+  Camera* b = aimed("B", 2);
+  auto* c = later->add(std::make_unique<Camera>());
+  c->renderOrder = 3;
+  c->renderTarget = target("C");
+  EXPECT_EQ(viewTargets(s, log), (Targets{"A", "B", "C"}));
+
+  // A new order draws in the frame it was made before; a new target likewise.
+  a->apply({.renderOrder = 5});
+  c->apply({.target = target("C2")});
+  EXPECT_EQ(viewTargets(s, log), (Targets{"B", "C2", "A"}));
+
+  // Hidden, itself or above it, a camera does not draw; shown again, it does.
+  b->entity()->setVisible(false);
+  Entity* parent = s.createEntity("Parent");
+  Camera* below = s.createEntity("Below", parent)->add(std::make_unique<Camera>());
+  below->renderTarget = target("Below");
+  parent->setVisible(false);
+  EXPECT_EQ(viewTargets(s, log), (Targets{"C2", "A"}));
+  b->entity()->setVisible(true);
+  parent->setVisible(true);
+  EXPECT_EQ(viewTargets(s, log), (Targets{"Below", "B", "C2", "A"}));
+
+  // A camera removed does not draw, also when a callback of the frame removes it.
+  later->remove(c);
+  s.registerCameraCallback(b, [&](Camera&, int) {
+    if (a) a->entity()->remove(std::exchange(a, nullptr));
+  });
+  EXPECT_EQ(viewTargets(s, log), (Targets{"Below", "B"}));
+  EXPECT_EQ(viewTargets(s, log), (Targets{"Below", "B"}));
 }
 
 TEST(Views, TheDriverIsToldOfRenderTexturesAndTheirSizes) {
