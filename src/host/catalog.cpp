@@ -4,6 +4,7 @@
 
 #include "brush/family.h"
 #include "colour/family.h"
+#include "compositing/family.h"
 #include "deformation/family.h"
 #include "face/family.h"
 #include "foundation/modules.h"
@@ -25,6 +26,7 @@ constexpr Family kFamilies[] = {
     {"colour", registerColourFamily},
     {"brush", registerBrushFamily},
     {"deformation", registerDeformationFamily},
+    {"compositing", registerCompositingFamily},
 };
 
 struct Built {

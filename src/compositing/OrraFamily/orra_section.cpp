@@ -1,0 +1,95 @@
+#include "compositing/OrraFamily/orra_section.h"
+
+#include <cstdio>
+
+#include "compositing/OrraFamily/orra_object_extension.h"
+#include "foundation/class_description.h"
+
+namespace fxkit {
+
+namespace {
+
+constexpr const char* kSection = "orraTree";
+
+HostComponent* hostOf(const Entity* e) { return static_cast<HostComponent*>(e->get(ComponentKind::Host)); }
+
+// A mask as the trace prints one: a number while a JSON number holds it exactly, else hex text.
+Json maskJson(std::uint64_t mask) {
+  if (mask <= (std::uint64_t{1} << 53)) return mask;
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(mask));
+  return std::string(buf);
+}
+
+Json cameraJson(const Entity& e, const Camera& c) {
+  return {{"entity", e.name()}, {"renderOrder", c.renderOrder}, {"layerMask", maskJson(c.layerMask)}};
+}
+
+// A node: an entity with a host component; its children that are nodes or cameras, in order.
+Json nodeJson(const Entity& e, int depth) {
+  const HostComponent* hc = hostOf(&e);
+  Json n{{"entity", e.name()}};
+  if (hc && hc->script()) n["class"] = hc->script()->className;
+  for (std::string_view f : {kOrraTypeField, kOrraPingPongField})
+    if (const std::string* s = hc ? hc->properties().get(f).asText() : nullptr) n[std::string(f)] = *s;
+  Json cameras = Json::array(), children = Json::array();
+  for (const Entity* c : e.children()) {
+    if (const Camera* cam = cameraOf(c))
+      cameras.push_back(cameraJson(*c, *cam));
+    else if (hostOf(c) && depth < 64)
+      children.push_back(nodeJson(*c, depth + 1));
+  }
+  if (!cameras.empty()) n["cameras"] = cameras;
+  if (!children.empty()) n["children"] = children;
+  return n;
+}
+
+Json describeTrees(EffectContext& fx) {
+  Json trees = Json::array();
+  for (const Entity* e : fx.scene().entities()) {
+    const HostComponent* hc = hostOf(e);
+    const EntityRef* root = hc ? hc->properties().get("orraEffectRoot").asEntity() : nullptr;
+    if (!root) continue;
+    Json t{{"manager", e->name()}, {"root", root->name}};
+    if (const Entity* r = fx.scene().find(root->name)) t["tree"] = nodeJson(*r, 0);
+    trees.push_back(t);
+  }
+  if (trees.empty()) return nullptr;
+  return trees;
+}
+
+void printNode(const Json& n, std::ostream& out, const std::string& indent) {
+  out << indent << "node \"" << shownText(n["entity"]) << "\"";
+  if (n.contains("class")) out << " " << shownText(n["class"]);
+  for (const char* f : {"__orra_type", "__orra_rt_pingpong_type"})
+    if (n.contains(f)) out << " " << f << "=" << shownText(n[f]);
+  out << "\n";
+  if (n.contains("cameras"))
+    for (const Json& c : n["cameras"])
+      out << indent << "  camera \"" << shownText(c["entity"]) << "\" renderOrder " << c["renderOrder"].dump()
+          << " layerMask " << shownJson(c["layerMask"]) << "\n";
+  if (n.contains("children"))
+    for (const Json& c : n["children"]) printNode(c, out, indent + "  ");
+}
+
+void printTrees(const Json& trees, std::ostream& out) {
+  for (const Json& t : trees) {
+    out << "  orra tree of \"" << shownText(t["manager"]) << "\" from root \"" << shownText(t["root"]) << "\"";
+    if (!t.contains("tree")) {
+      out << ": no such entity\n";
+      continue;
+    }
+    out << "\n";
+    printNode(t["tree"], out, "    ");
+  }
+}
+
+void refuse(const JsonAt& at, EffectContext&) {
+  at.fail("no such key: the Orra tree is read from the scene's entities (fxkit describe shows it)");
+}
+
+}  // namespace
+
+void addOrraTreeSection(Catalog& catalog) { catalog.addSection(kSection, {refuse, describeTrees, printTrees}); }
+
+}  // namespace fxkit
