@@ -84,12 +84,8 @@ void printTrees(const Json& trees, std::ostream& out) {
   }
 }
 
-void refuse(const JsonAt& at, EffectContext&) {
-  at.fail("no such key: the Orra tree is read from the scene's entities (fxkit describe shows it)");
-}
-
 }  // namespace
 
-void addOrraTreeSection(Catalog& catalog) { catalog.addSection(kSection, {refuse, describeTrees, printTrees}); }
+void addOrraTreeSection(Catalog& catalog) { catalog.addDescription(kSection, {{}, describeTrees, printTrees}); }
 
 }  // namespace fxkit
