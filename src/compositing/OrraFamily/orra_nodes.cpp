@@ -89,11 +89,10 @@ void OrraGroup::updateRenderTexture(HostComponent& hc) {
 namespace fxkit {
 
 void OrraGroup::setEffectAttr(std::string_view key, const Value& value, HostComponent& hc) {
-  if (hasField(key) && setField(key, value)) hc.properties().set(key, value);
+  if (setField(key, value)) hc.properties().set(key, value);
   if (key == "InputTex" || key == "OutputTex") return;
-  const OrraObjectExtension ext;
-  for (Entity* c : hc.entity()->children())
-    if (OrraObjExtPtr r = ext.getOrraObjExt(c)) r->setEffectAttr(key, value);
+  if (OrraObjExtPtr self = OrraObjectExtension{}.getOrraObjExt(hc.entity()))
+    for (const OrraObjExtPtr& r : self->children) r->setEffectAttr(key, value);
 }
 
 }  // namespace fxkit

@@ -94,6 +94,7 @@ OrraObjExtPtr OrraObjectExtension::registerNode(Entity* entity) const {
   rec->component = hc;
   rec->trans = entity->get<Transform>();
   rec->controller = c;
+  rec->orraNode = dynamic_cast<OrraNode*>(c);
   rec->type = textField(*c, kOrraTypeField, kOrraObj);
   rec->pingPongType = textField(*c, kOrraPingPongField, kOrraCustom);
   if (cameraOf(entity)) {
@@ -103,6 +104,7 @@ OrraObjExtPtr OrraObjectExtension::registerNode(Entity* entity) const {
   if (rec->isEffect())
     for (Entity* child : entity->children()) {
       OrraObjExtPtr sub = registerNode(child);
+      if (sub) rec->children.push_back(sub);
       if (!sub || child->name().empty()) continue;
       auto& map = rec->subOrraObjExt;
       auto same = std::find_if(map.begin(), map.end(), [&](auto& kv) { return kv.first == child->name(); });
@@ -126,6 +128,8 @@ void OrraObjectExtension::deregister(Entity* entity) const {
   rec->trans = nullptr;
   rec->controller = nullptr;
   rec->subOrraObjExt.clear();
+  rec->children.clear();
+  rec->orraNode = nullptr;
   rec->type.clear();
   rec->pingPongType.clear();
 }
@@ -307,14 +311,15 @@ void OrraObjExt::updateCameraLayerAndOrder(int startLayer, int startOrder) {
 void OrraObjExt::setEffectAttr(std::string_view key, const Value& value) {
   if (!controller || !component) return;
   if (has(OrraMember::SetEffectAttr)) return node()->setEffectAttr(key, value, *component);
-  if (!controller->hasField(key)) return;
-  if (!value.allFinite() || !controller->setField(key, value)) {
+  // Most attributes fit: the field table is searched a second time only for one that does not.
+  if (value.allFinite() && controller->setField(key, value)) {
+    component->properties().set(key, value);
+    return;
+  }
+  if (controller->hasField(key))
     scene().logger().warning(kOrraExtensionTag, "entity \"" + entity->name() + "\": attribute \"" +
                                                     std::string(key) + "\" cannot take a value of kind " +
                                                     kindName(value.kind()) + "; it keeps its value");
-    return;
-  }
-  component->properties().set(key, value);
 }
 
 Value OrraObjExt::getEffectAttr(std::string_view key) {
@@ -335,9 +340,7 @@ Value OrraObjExt::getSubEffectAttr(std::string_view name, std::string_view key) 
 void OrraObjExt::setEffectAttrRecursively(std::string_view key, const Value& value) {
   if (!entity) return;
   if (isEffect()) {
-    const OrraObjectExtension ext;
-    for (Entity* c : entity->children())
-      if (OrraObjExtPtr r = ext.getOrraObjExt(c)) r->setEffectAttrRecursively(key, value);
+    for (const OrraObjExtPtr& r : children) r->setEffectAttrRecursively(key, value);
     setEffectAttr(key, value);
   } else if (type == kOrraObj) {
     setEffectAttr(key, value);
@@ -350,9 +353,7 @@ void OrraObjExt::updateMaterials(double time) {
     node()->updateMaterial(*component, time);
   else if (controller->defines(Hook::Update))
     controller->onUpdate(*component, time);
-  const OrraObjectExtension ext;
-  for (Entity* c : entity->children())
-    if (OrraObjExtPtr r = ext.getOrraObjExt(c)) r->updateMaterials(time);
+  for (const OrraObjExtPtr& r : children) r->updateMaterials(time);
 }
 
 void OrraObjExt::setVisible(std::string_view name, bool flag) {

@@ -88,16 +88,19 @@ class OrraObjExt : public std::enable_shared_from_this<OrraObjExt> {
   // An effect's named children, in child order. A name that recurs keeps the last child of
   // that name, at the place of the first.
   std::vector<std::pair<std::string, OrraObjExtPtr>> subOrraObjExt;
+  // An effect's child records in child order, named or not: what the per-frame walks visit.
+  std::vector<OrraObjExtPtr> children;
   std::optional<Vec2> inputSize, sourceSize;
   Value pingPong;  // a texture reference, absent until needed
 
   bool isEffect() const { return type == kOrraEffect; }
   bool isAutoGroup() const { return isEffect() && pingPongType == kOrraAuto; }
-  OrraNode* node() const { return dynamic_cast<OrraNode*>(controller); }
+  OrraNode* node() const { return controller ? orraNode : nullptr; }
   bool has(OrraMember m) const {
     const OrraNode* n = node();
     return n && n->orraMembers().has(m);
   }
+  OrraNode* orraNode = nullptr;  // the controller's Orra members, found once at registration
 
   OrraObjExtPtr searchSubOrraObjExt(std::string_view name);
   void setInputTex(const Value& tex);
