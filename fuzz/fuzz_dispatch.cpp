@@ -184,6 +184,11 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
            images[text(in)] = in.ConsumeIntegralInRange(0, 7) ? image(in) : value(in, 1);
          s["algorithmResult"] = {{"node", text(in)}, {"images", images}};
        }},
+      {"press",
+       [](FuzzedDataProvider& in, Json& s) {
+         s["press"] = {{"entity", in.ConsumeBool() ? Json("OrraManager") : Json(text(in))},
+                       {"button", in.ConsumeBool() ? Json("ReRender") : Json(text(in))}};
+       }},
       {"camera", [](FuzzedDataProvider& in, Json& s) { s["camera"] = in.PickValueInArray({"rear", "front"}); }},
       {"maleMakeup", [](FuzzedDataProvider& in, Json& s) { s["maleMakeup"] = in.ConsumeBool(); }},
       {"faces",
