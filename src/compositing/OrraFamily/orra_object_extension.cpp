@@ -20,10 +20,6 @@ OrraLinks& linksOf(Scene& scene) {
   return scene.addService(std::make_unique<OrraLinks>());
 }
 
-HostComponent* hostOf(const Entity* e) {
-  return e ? static_cast<HostComponent*>(e->get(ComponentKind::Host)) : nullptr;
-}
-
 std::string textField(Controller& c, std::string_view field, std::string_view fallback) {
   const Value v = c.getField(field);
   const std::string* s = v.asText();
@@ -66,6 +62,10 @@ void numberCamera(Entity* cameraEntity, Camera& camera, int layer, int order) {
 }  // namespace
 
 Camera* cameraOf(const Entity* e) { return e ? e->get<Camera>() : nullptr; }
+
+HostComponent* hostOf(const Entity* e) {
+  return e ? static_cast<HostComponent*>(e->get(ComponentKind::Host)) : nullptr;
+}
 
 TexturePtr orraTexture(Scene& scene, const Value& ref) {
   const TextureRef* t = ref.asTexture();

@@ -144,5 +144,7 @@ class OrraObjectExtension {
 
 // The camera the entity carries, or null.
 Camera* cameraOf(const Entity* e);
+// The host component the entity carries, or null.
+HostComponent* hostOf(const Entity* e);
 
 }  // namespace fxkit

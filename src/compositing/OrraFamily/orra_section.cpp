@@ -1,7 +1,5 @@
 #include "compositing/OrraFamily/orra_section.h"
 
-#include <cstdio>
-
 #include "compositing/OrraFamily/orra_object_extension.h"
 #include "foundation/class_description.h"
 
@@ -11,18 +9,8 @@ namespace {
 
 constexpr const char* kSection = "orraTree";
 
-HostComponent* hostOf(const Entity* e) { return static_cast<HostComponent*>(e->get(ComponentKind::Host)); }
-
-// A mask as the trace prints one: a number while a JSON number holds it exactly, else hex text.
-Json maskJson(std::uint64_t mask) {
-  if (mask <= (std::uint64_t{1} << 53)) return mask;
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(mask));
-  return std::string(buf);
-}
-
 Json cameraJson(const Entity& e, const Camera& c) {
-  return {{"entity", e.name()}, {"renderOrder", c.renderOrder}, {"layerMask", maskJson(c.layerMask)}};
+  return {{"entity", e.name()}, {"renderOrder", c.renderOrder}, {"layerMask", valueToJson(maskValue(c.layerMask))}};
 }
 
 // A node: an entity with a host component; its children that are nodes or cameras, in order.
