@@ -189,6 +189,11 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
          s["transitionInputs"] = Json::array({image(in), in.ConsumeIntegralInRange(0, 7) ? image(in) : value(in, 1)});
        }},
       {"timestamp", [](FuzzedDataProvider& in, Json& s) { s["timestamp"] = in.ConsumeFloatingPoint<double>(); }},
+      {"press",
+       [](FuzzedDataProvider& in, Json& s) {
+         s["press"] = {{"entity", in.ConsumeBool() ? Json("OrraManager") : Json(text(in))},
+                       {"button", in.ConsumeBool() ? Json("ReRender") : Json(text(in))}};
+       }},
       {"camera", [](FuzzedDataProvider& in, Json& s) { s["camera"] = in.PickValueInArray({"rear", "front"}); }},
       {"maleMakeup", [](FuzzedDataProvider& in, Json& s) { s["maleMakeup"] = in.ConsumeBool(); }},
       {"textProperty",

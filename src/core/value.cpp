@@ -53,7 +53,8 @@ std::size_t Value::size() const {
 
 const char* kindName(Value::Kind k) {
   static constexpr const char* names[] = {"absent", "bool",  "number", "text",  "list",  "map",
-                                          "vec2",   "vec3",  "vec4",   "color", "image", "texture"};
+                                          "vec2",   "vec3",  "vec4",   "color", "image", "texture",
+                                          "entity"};
   return names[static_cast<int>(k)];
 }
 

@@ -29,13 +29,19 @@ struct TextureRef {
   friend bool operator==(const TextureRef&, const TextureRef&) = default;
 };
 
+// A scene entity named within one effect (an Orra tree's root, a transform to follow).
+struct EntityRef {
+  std::string name;
+  friend bool operator==(const EntityRef&, const EntityRef&) = default;
+};
+
 class Value;
 using ValueList = std::vector<Value>;
 using ValueMap = std::map<std::string, Value, std::less<>>;
 
 class Value {
  public:
-  enum class Kind { Absent, Bool, Number, Text, List, Map, Vec2, Vec3, Vec4, Color, Image, Texture };
+  enum class Kind { Absent, Bool, Number, Text, List, Map, Vec2, Vec3, Vec4, Color, Image, Texture, Entity };
 
   Value() = default;
   Value(bool b) : v_(b) {}
@@ -53,6 +59,7 @@ class Value {
   Value(Color c) : v_(c) {}
   Value(std::shared_ptr<const ImageBuffer> img) : v_(std::move(img)) {}
   Value(TextureRef t) : v_(std::move(t)) {}
+  Value(EntityRef e) : v_(std::move(e)) {}
 
   Kind kind() const { return static_cast<Kind>(v_.index()); }
   bool isAbsent() const { return kind() == Kind::Absent; }
@@ -82,6 +89,7 @@ class Value {
     return p ? *p : nullptr;
   }
   const TextureRef* asTexture() const { return std::get_if<TextureRef>(&v_); }
+  const EntityRef* asEntity() const { return std::get_if<EntityRef>(&v_); }
 
   // Element of a list, or absent when this is no list or the index is out of range.
   const Value& operator[](std::size_t i) const;
@@ -100,7 +108,7 @@ class Value {
     return std::nullopt;
   }
   std::variant<std::monostate, bool, double, std::string, ValueList, ValueMap, Vec2, Vec3, Vec4,
-               Color, std::shared_ptr<const ImageBuffer>, TextureRef>
+               Color, std::shared_ptr<const ImageBuffer>, TextureRef, EntityRef>
       v_;
 };
 

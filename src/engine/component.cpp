@@ -18,14 +18,6 @@ std::string_view entityName(const Component& c) {
   return c.entity() ? std::string_view(c.entity()->name()) : std::string_view();
 }
 
-// A mask as JSON prints it: a number where a double holds it exactly, else hexadecimal text.
-Value maskValue(std::uint64_t mask) {
-  if (mask <= (1ull << 53)) return Value(static_cast<double>(mask));
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(mask));
-  return Value(std::string(buf));
-}
-
 Value targetValue(const TexturePtr& t) {
   return t ? Value(t->name()) : Value();
 }
@@ -40,6 +32,13 @@ std::string vecText(const Vec3& v) {
 }
 
 }  // namespace
+
+Value maskValue(std::uint64_t mask) {
+  if (mask <= (1ull << 53)) return Value(static_cast<double>(mask));
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(mask));
+  return Value(std::string(buf));
+}
 
 void Camera::apply(const CameraChange& change) {
   TraceHub* hub = hubOf(*this);

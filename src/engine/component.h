@@ -86,6 +86,10 @@ struct CameraChange {
   std::optional<double> orthographicScale = {};
 };
 
+// A layer mask as JSON prints it: a number where a double holds it exactly, else hexadecimal
+// text ("0x…").
+Value maskValue(std::uint64_t mask);
+
 // The package sets the fields as it loads; controllers change a camera through apply(), which
 // reports what changed as {"op": "camera"}.
 class Camera : public Component {

@@ -69,6 +69,9 @@ class Controller {
   // A method registered by name as a camera callback.
   virtual void onCameraCallback(std::string_view /*method*/, HostComponent&, Camera&, int /*kind*/) {}
 
+  // A Form B button pressed in the authoring tool: `method` is the method the button names.
+  virtual void pressButton(HostComponent&, std::string_view /*method*/) {}
+
   // The field table: derived classes bind each field by name.
   virtual void bindFields(FieldBinder&) {}
   bool hasField(std::string_view name);

@@ -37,6 +37,9 @@ struct Catalog {
   // Read here; added through addSection and addComponent, which refuse a taken name.
   std::map<std::string, PackageSection, std::less<>> sections;
   std::map<std::string, ComponentLoader, std::less<>> components;
+  // What `fxkit describe` shows of a package beyond its sections, found in the loaded scene (an
+  // Orra tree): `describe` and `print` as a section's, under the name; `load` is not used.
+  std::map<std::string, PackageSection, std::less<>> descriptions;
   StepRegistry steps;
 
   // Throw std::logic_error when the name is taken.
@@ -45,6 +48,9 @@ struct Catalog {
   }
   void addComponent(std::string type, ComponentLoader load) {
     addOnce(components, "component types", std::move(type), std::move(load));
+  }
+  void addDescription(std::string name, PackageSection d) {
+    addOnce(descriptions, "package descriptions", std::move(name), std::move(d));
   }
 };
 

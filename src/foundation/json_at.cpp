@@ -292,6 +292,7 @@ Value typedValue(const std::string& tag, const JsonAt& v, ImageReads* images, bo
     return Color{n[0], n[1], n[2], n[3]};
   }
   if (tag == "$texture") return TextureRef{v.text()};
+  if (tag == "$entity") return EntityRef{v.text()};
   if (tag == "$number") {
     const std::string s = v.text();
     if (s == "nan") return std::numeric_limits<double>::quiet_NaN();
@@ -328,7 +329,7 @@ Value typedValue(const std::string& tag, const JsonAt& v, ImageReads* images, bo
       img->pixels.insert(img->pixels.end(), px.begin(), px.end());
     return std::shared_ptr<const ImageBuffer>(std::move(img));
   }
-  v.fail("a known typed value ($vec2, $vec3, $vec4, $color, $texture, $number, $image)");
+  v.fail("a known typed value ($vec2, $vec3, $vec4, $color, $texture, $entity, $number, $image)");
 }
 }  // namespace
 
@@ -419,6 +420,8 @@ Json valueToJson(const Value& v) {
     }
     case Value::Kind::Texture:
       return v.asTexture()->name;
+    case Value::Kind::Entity:
+      return v.asEntity()->name;
   }
   return nullptr;
 }

@@ -67,7 +67,7 @@ class JsonAt {
 
 // A host value from JSON: numbers, texts, bools, null (absent), lists and maps, and the
 // typed forms {"$vec2": [x, y]}, {"$vec3": ...}, {"$vec4": ...}, {"$color": [r, g, b, a]},
-// {"$texture": "name"}, {"$number": "nan" | "inf" | "-inf"} and
+// {"$texture": "name"}, {"$entity": "name"}, {"$number": "nan" | "inf" | "-inf"} and
 // {"$image": {"width", "height", "channels", "fill": [..]}} or {"$image": {"png": "path"}}, a PNG
 // file relative to the JSON file's folder that stays inside it (a regular file of at most
 // kMaxFileBytes).

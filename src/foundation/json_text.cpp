@@ -204,6 +204,9 @@ void appendJsonValue(std::string& out, const Value& v) {
     case Value::Kind::Texture:
       appendJsonString(out, v.asTexture()->name);
       return;
+    case Value::Kind::Entity:
+      appendJsonString(out, v.asEntity()->name);
+      return;
   }
 }
 

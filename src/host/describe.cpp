@@ -56,9 +56,10 @@ Json describeJson(EffectInstance& fx, const Catalog& catalog) {
   Json d{{"package", fx.name}, {"controllers", controllers}, {"registrations", regs},
          {"materials", describeMaterials(fx.scene().render())}};
   // Each section that describes itself, under its own name.
-  for (const auto& [name, section] : catalog.sections)
-    if (section.describe)
-      if (Json s = section.describe(fx); !s.is_null()) d[name] = std::move(s);
+  for (const auto* list : {&catalog.sections, &catalog.descriptions})
+    for (const auto& [name, section] : *list)
+      if (section.describe)
+        if (Json s = section.describe(fx); !s.is_null()) d[name] = std::move(s);
   if (!fx.warnings.empty()) d["warnings"] = fx.warnings;
   return d;
 }
@@ -76,13 +77,14 @@ void describeText(const Json& d, const Catalog& catalog, std::ostream& out) {
   for (const auto& m : d["materials"])
     out << "  material \"" << shownText(m["name"]) << "\" shader \"" << shownText(m["shader"])
         << "\": " << materialOrigin(m) << "\n";
-  for (const auto& [name, section] : catalog.sections) {
-    if (!d.contains(name)) continue;
-    if (section.print)
-      section.print(d[name], out);
-    else
-      out << "  " << name << " " << shownJson(d[name]) << "\n";
-  }
+  for (const auto* list : {&catalog.sections, &catalog.descriptions})
+    for (const auto& [name, section] : *list) {
+      if (!d.contains(name)) continue;
+      if (section.print)
+        section.print(d[name], out);
+      else
+        out << "  " << name << " " << shownJson(d[name]) << "\n";
+    }
   if (d.contains("warnings"))
     for (const auto& w : d["warnings"]) out << "  warning " << shownText(w) << "\n";
 }

@@ -133,6 +133,25 @@ class FrameBudget {
   double ticks_ = 0;
 };
 
+// The method of the Form B button labelled `button` of the controller on entity `entity`, and its
+// host component; refused at `at` when there is none.
+std::pair<HostComponent*, std::string> buttonOf(const JsonAt& at, EffectContext& fx,
+                                                const std::string& entity, const std::string& button) {
+  std::vector<std::string> labels;
+  if (auto* instance = dynamic_cast<EffectInstance*>(&fx))
+    for (const EffectInstance::Slot& slot : instance->controllers()) {
+      if (slot.host->entity()->name() != entity || !slot.cls->info || !slot.cls->info->formB) continue;
+      for (const FormBButton& b : slot.cls->info->formB->buttons) {
+        if (b.button == button) return {slot.host, b.method};
+        labels.push_back(b.button);
+      }
+    }
+  std::string known;
+  for (const std::string& l : labels) known += (known.empty() ? "; it has \"" : ", \"") + l + "\"";
+  at.fail("an entity whose controller has the button \"" + button + "\" (entity \"" + entity + "\"" +
+          known + ")");
+}
+
 }  // namespace
 
 void addCoreSteps(StepRegistry& reg) {
@@ -168,6 +187,16 @@ void addCoreSteps(StepRegistry& reg) {
     double t = step["seek"].number();
     requireControllers(step, fx);
     return [t](StepContext& c) { c.fx.seek(t); };
+  });
+  // A button of the authoring tool's inspector (Form B), pressed on one controller.
+  reg.add("press", [](const JsonAt& step, EffectContext& fx) -> StepAction {
+    step.onlyKeys({"press"});
+    JsonAt at = step["press"];
+    at.onlyKeys({"entity", "button"});
+    const auto pressed = buttonOf(at, fx, at["entity"].text(), at["button"].text());
+    return [host = pressed.first, method = pressed.second](StepContext&) {
+      if (Controller* c = host->controller()) c->pressButton(*host, method);
+    };
   });
   reg.add("input", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"input"});
