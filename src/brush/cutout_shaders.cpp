@@ -1,7 +1,8 @@
 // The CPU shaders of the cutout brush materials. Pass 0 marks the stroke's coverage where
 // the generator's texture coordinates lie in the unit disc (round brush ends); pass 1 sets
 // the layer, within the drawn box, to the layer before the stroke ("layerTexture") with the
-// coverage ("strokeTexture") added or taken away, on every channel.
+// coverage ("strokeTexture") added or taken away, on every channel; the inpainting pen's
+// lays the coverage over the layer.
 #include <algorithm>
 #include <cstring>
 
@@ -66,11 +67,29 @@ FragmentProgram compositePass(const ShaderInputs& in) {
       };
 }
 
+// The inpainting pen's composite: the coverage laid over the layer by its alpha, rounded to the
+// nearest byte, so that a given coverage image shows as itself.
+FragmentProgram overPass(const ShaderInputs& in) {
+  std::optional<Sampler> layer = in.sampler("layerTexture"), stroke = in.sampler("strokeTexture");
+  if (!layer || !stroke) return {};
+  return [l = *layer, s = *stroke](const FragmentSpan& f) {
+    for (int k = 0; k < f.count; ++k) {
+      const std::uint8_t* t = l.at(f, k);
+      const std::uint8_t* c = s.at(f, k);
+      const int a = c[3];
+      std::uint8_t* d = f.dst + k * 4;
+      for (int i = 0; i < 4; ++i)
+        d[i] = static_cast<std::uint8_t>((t[i] * (255 - a) + c[i] * a + 127) / 255);
+    }
+  };
+}
+
 }  // namespace
 
 void registerBrushShaders(ShaderRegistry& reg) {
   reg.add({"cutout_brush", {coveragePass, compositePass<true>}});
   reg.add({"cutout_eraser", {coveragePass, compositePass<false>}});
+  reg.add({"inpaint_pen", {coveragePass, overPass}});
 }
 
 }  // namespace fxkit

@@ -4,11 +4,13 @@
 #include "brush/canvas_steps.h"
 #include "brush/cutout.h"
 #include "brush/removal_pen.h"
+#include "brush/stroke_default.h"
 
 namespace fxkit {
 void registerBrushFamily(Catalog& catalog) {
   addMemberModules<CutoutStroke>(catalog.modules, cutoutMembers(), "brush/");
   catalog.modules.add(legacyModule<RemovalPen>("brush/removal-pen"));
+  catalog.modules.add(classModule<StrokeDefault>("brush/inpainting-pen"));
   registerBrushShaders(*catalog.shaders);
   addCanvasSection(catalog);
   addBrushSteps(catalog.steps);

@@ -22,6 +22,8 @@ struct BrushConfig {
   Material* material = nullptr;  // the brush material, owned by the scene
   double baseResolution = 0;
   NumberHolder strokeSize;
+  // A running texture-coordinate index that strokes advance; it outlives each stroke.
+  int texCoordIndex = 0;
   // Brush width in pixels: the base resolution times the stroke size's number.
   double width() const { return baseResolution * strokeSize.number; }
 };
