@@ -195,16 +195,6 @@ void loadCanvas(const JsonAt& at, EffectContext& fx) {
 
 }  // namespace
 
-Box loadBox(const JsonAt& at) {
-  if (at.arraySize() != 4)
-    at.fail("an array of 4 numbers: minimum x, minimum y, maximum x, maximum y");
-  double v[4];
-  for (std::size_t i = 0; i < 4; ++i)
-    v[i] = numberIn(at.at(i), -kMaxPixels, kMaxPixels, "a finite number");
-  if (v[0] > v[2] || v[1] > v[3]) at.fail("minimums not above maximums");
-  return {{v[0], v[1], 0}, {v[2], v[3], 0}};
-}
-
 StrokeHooksFactory strokeHooksFactory(const ClassEntry& cls, std::string module,
                                       ValueMap properties, const ModuleIncluder* includer) {
   return [&cls, module = std::move(module), properties = std::move(properties),

@@ -4,7 +4,7 @@
 #include "core/value.h"
 #include "engine/brush/brush_system.h"
 #include "foundation/family.h"
-#include "foundation/json_at.h"
+#include "foundation/json_box.h"
 #include "foundation/module.h"
 
 namespace fxkit {
@@ -17,9 +17,5 @@ void addCanvasSection(Catalog& catalog);
 StrokeHooksFactory strokeHooksFactory(const ClassEntry& cls, std::string module,
                                       ValueMap properties,
                                       const ModuleIncluder* includer = nullptr);
-
-// A box written [left, bottom, right, top] in canvas coordinates: four finite numbers, left
-// not above right, bottom not above top; anything else fails at `at`.
-Box loadBox(const JsonAt& at);
 
 }  // namespace fxkit

@@ -67,6 +67,24 @@ FragmentProgram compositePass(const ShaderInputs& in) {
       };
 }
 
+// The automatic cutout's composite: as the cutout brush's in mask mode 0; in mask mode 1 the
+// coverage is the matting mask, whose alpha above "threshold" adds full coverage and below it
+// none.
+FragmentProgram autoCompositePass(const ShaderInputs& in) {
+  if (in.number("maskMode").value_or(0) != 1) return compositePass<true>(in);
+  std::optional<Sampler> layer = in.sampler("layerTexture"), stroke = in.sampler("strokeTexture");
+  if (!layer || !stroke) return {};
+  const double cut = in.number("threshold").value_or(0) * 255;
+  return [l = *layer, s = *stroke, cut](const FragmentSpan& f) {
+    for (int k = 0; k < f.count; ++k) {
+      const std::uint8_t* t = l.at(f, k);
+      const int alpha = s.at(f, k)[3] > cut ? 255 : 0;
+      std::uint8_t* d = f.dst + k * 4;
+      for (int i = 0; i < 4; ++i) d[i] = composite<true>(t[i], alpha);
+    }
+  };
+}
+
 // The inpainting pen's composite: the coverage laid over the layer by its alpha, rounded to the
 // nearest byte, so that a given coverage image shows as itself.
 FragmentProgram overPass(const ShaderInputs& in) {
@@ -90,6 +108,7 @@ void registerBrushShaders(ShaderRegistry& reg) {
   reg.add({"cutout_brush", {coveragePass, compositePass<true>}});
   reg.add({"cutout_eraser", {coveragePass, compositePass<false>}});
   reg.add({"inpaint_pen", {coveragePass, overPass}});
+  reg.add({"auto_cutout_brush", {coveragePass, autoCompositePass}});
 }
 
 }  // namespace fxkit

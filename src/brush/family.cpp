@@ -1,5 +1,6 @@
 #include "brush/family.h"
 
+#include "brush/auto_cutout.h"
 #include "brush/canvas_section.h"
 #include "brush/canvas_steps.h"
 #include "brush/cutout.h"
@@ -9,6 +10,7 @@
 namespace fxkit {
 void registerBrushFamily(Catalog& catalog) {
   addMemberModules<CutoutStroke>(catalog.modules, cutoutMembers(), "brush/");
+  addMemberModules<AutoCutoutStroke>(catalog.modules, autoCutoutMembers(), "brush/");
   catalog.modules.add(legacyModule<RemovalPen>("brush/removal-pen"));
   catalog.modules.add(classModule<StrokeDefault>("brush/inpainting-pen"));
   registerBrushShaders(*catalog.shaders);
