@@ -85,6 +85,16 @@ FragmentProgram autoCompositePass(const ShaderInputs& in) {
   };
 }
 
+// The recognition cutout: the recognised object's coverage ("strokeTexture") becomes the mask
+// where it is drawn, its alpha on every channel.
+FragmentProgram recognitionPass(const ShaderInputs& in) {
+  std::optional<Sampler> stroke = in.sampler("strokeTexture");
+  if (!stroke) return {};
+  return [s = *stroke](const FragmentSpan& f) {
+    for (int k = 0; k < f.count; ++k) std::memset(f.dst + k * 4, s.at(f, k)[3], 4);
+  };
+}
+
 // The inpainting pen's composite: the coverage laid over the layer by its alpha, rounded to the
 // nearest byte, so that a given coverage image shows as itself.
 FragmentProgram overPass(const ShaderInputs& in) {
@@ -109,6 +119,7 @@ void registerBrushShaders(ShaderRegistry& reg) {
   reg.add({"cutout_eraser", {coveragePass, compositePass<false>}});
   reg.add({"inpaint_pen", {coveragePass, overPass}});
   reg.add({"auto_cutout_brush", {coveragePass, autoCompositePass}});
+  reg.add({"recognition_cutout", {recognitionPass}});
 }
 
 }  // namespace fxkit

@@ -4,6 +4,7 @@
 #include "brush/canvas_section.h"
 #include "brush/canvas_steps.h"
 #include "brush/cutout.h"
+#include "brush/recognition_cutout.h"
 #include "brush/removal_pen.h"
 #include "brush/stroke_default.h"
 
@@ -11,6 +12,7 @@ namespace fxkit {
 void registerBrushFamily(Catalog& catalog) {
   addMemberModules<CutoutStroke>(catalog.modules, cutoutMembers(), "brush/");
   addMemberModules<AutoCutoutStroke>(catalog.modules, autoCutoutMembers(), "brush/");
+  addMemberModules<RecognitionCutoutStroke>(catalog.modules, recognitionMembers(), "brush/");
   catalog.modules.add(legacyModule<RemovalPen>("brush/removal-pen"));
   catalog.modules.add(classModule<StrokeDefault>("brush/inpainting-pen"));
   registerBrushShaders(*catalog.shaders);

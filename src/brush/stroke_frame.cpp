@@ -189,9 +189,11 @@ void GeneratedStroke::makeCrops(Scene& scene, const TexturePtr& target) {
 void GeneratedStroke::drawCropBack(Scene& scene, const TexturePtr& target) {
   PropertyBlock block;
   block.setTexture("_MainTex", crops.cacheTex);
+  if (cropBackViaMaterial && handover.blitMaterial)
+    handover.blitMaterial->setTexture("_MainTex", crops.cacheTex);
   segment.renderCmd->setRenderTarget(target);
   segment.renderCmd->drawMesh(crops.cacheMesh, segment.stModel, handover.blitMaterial, 0, 0,
-                              &block);
+                              cropBackViaMaterial ? nullptr : &block);
   scene.render().submit(*segment.renderCmd);
 }
 

@@ -80,6 +80,9 @@ class GeneratedStroke : public StrokeController {
   // Members that refuse without a word (an unfinished stroke's undo, a grown update without a
   // segment).
   bool quiet = false;
+  // Members that draw a crop back with it as the blit material's own "_MainTex" rather than
+  // in a property block.
+  bool cropBackViaMaterial = false;
   Logger* logger_ = nullptr;
 
   // State of a generated stroke, by the names the stroke controllers use, grouped by what it
