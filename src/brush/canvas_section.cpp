@@ -65,6 +65,10 @@ class StrokeHookAdapter : public StrokeHooks {
     ctl_.onStrokeFinish();
   }
   bool atRest() const override { return ctl_.atRest(); }
+  void subStrokeRender(Stroke& stroke, const TexturePtr& target, int start, int end, bool needCache) override {
+    ActorScope a = actor();
+    ctl_.onSubStrokeRender(stroke, target, start, end, needCache);
+  }
 
  private:
   ActorScope actor() const { return ActorScope(hc_.entity()->scene()->trace(), className_); }

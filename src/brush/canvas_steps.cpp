@@ -78,6 +78,8 @@ StepParser requestStep(const char* key, void (StrokeCanvas::*act)()) {
   };
 }
 
+constexpr int kMaxSegmentIndex = 1000000;
+
 // Only known when a begin step runs: how many strokes began since the last frame.
 LoadError tooManyStrokes(const std::string& file, const std::string& place) {
   return LoadError(file, place,
@@ -114,6 +116,23 @@ void addBrushSteps(StepRegistry& reg) {
     const Box box = loadBox(at["box"]);
     return [canvas, texture = std::move(texture), box, file = step.file(), place = step.path()](StepContext&) {
       if (!canvas->beginTexture(box, texture.make().sharedImage())) throw tooManyStrokes(file, place);
+    };
+  });
+  reg.add("subStrokeRender", [](const JsonAt& step, EffectContext& fx) -> StepAction {
+    step.onlyKeys({"subStrokeRender"});
+    StrokeCanvas* canvas = &canvasOf(step, fx);
+    JsonAt at = step["subStrokeRender"];
+    at.onlyKeys({"from", "to", "needCache"});
+    int range[2];
+    for (int i = 0; i < 2; ++i) {
+      JsonAt n = at[i == 0 ? "from" : "to"];
+      range[i] = n.integer();
+      if (range[i] < 0 || range[i] > kMaxSegmentIndex) n.fail("a segment index from 0 to 1000000");
+    }
+    if (range[0] > range[1]) at["to"].fail("a segment index not below \"from\"");
+    const bool needCache = at.opt("needCache") ? at["needCache"].boolean() : false;
+    return [canvas, from = range[0], to = range[1], needCache](StepContext&) {
+      canvas->subStrokeRender(from, to, needCache);
     };
   });
   reg.add("strokeMove", pointStep("strokeMove", &StrokeCanvas::move));

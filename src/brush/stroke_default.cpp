@@ -6,6 +6,24 @@ namespace fxkit {
 
 namespace {
 constexpr Color kTransparent{0, 0, 0, 0};
+
+// The stroke's start point: where its first sample lies.
+void setStart(Material* brush, const Mesh& mesh) {
+  if (!brush || mesh.positions.empty()) return;
+  const Vec3& p = mesh.positions.front();
+  brush->setVec2("start", {p.x, p.y});
+}
+
+int pixels(double v) { return pixelExtent(0, v, 1); }
+
+bool sized(const TexturePtr& t, int w, int h) { return t && t->width() == w && t->height() == h; }
+
+// The "clearRT" switch of the scene's "Graffiti_pen" table: every range starts afresh.
+bool clearRT(Scene& scene) {
+  const Entity* pen = scene.find("Graffiti_pen");
+  const auto* table = pen ? pen->get<KeyValueTable>() : nullptr;
+  return table && table->get("clearRT") == Value(true);
+}
 }  // namespace
 
 const ClassInfo& StrokeDefault::classInfo() {
@@ -71,11 +89,7 @@ void StrokeDefault::recordPenSegment(HostComponent& comp, const TexturePtr& targ
   Material* brush = handover.renderMaterial;
   if (twoPass) buildBoxMesh(*segment.rectMesh, segment.dirtyRect, BoxCover::Box, BoxCover::Box);
   if (segment.subMeshIndex == 0) {
-    // The stroke's start point: where its first sample lies.
-    if (brush && !segment.strokeMesh->positions.empty()) {
-      const Vec3& p = segment.strokeMesh->positions.front();
-      brush->setVec2("start", {p.x, p.y});
-    }
+    setStart(brush, *segment.strokeMesh);
     if (twoPass) {
       cmd.setRenderTarget(segment.outputTex);
       cmd.clearRenderTarget(kTransparent);
@@ -153,6 +167,82 @@ void StrokeDefault::onStrokeFinish() {
   releaseDrawing();
   segment.renderCmd->clear();
   crops.cacheCmd->clear();
+}
+
+void StrokeDefault::onSubStrokeRender(Stroke& s, const TexturePtr& target, int startIndex, int endIndex,
+                                      bool needCache) {
+  if (!handover.generator || !s.entity() || !target) return;
+  Scene& scene = *s.entity()->scene();
+  const bool fresh = clearRT(scene);
+  StrokeCanvas& canvas = s.canvas();
+  Material* brush = canvas.brushConfig().material;
+  Material* blit = canvas.blitMaterial();
+  const int passes = brush ? brush->passCount() : 1;
+  auto* generator = s.entity()->get<BrushMeshGenerator>();
+  if (!generator || !brush) return;
+  const Vec2 half{s.resolution().x * 0.5, s.resolution().y * 0.5};
+  const int w = pixels(s.resolution().x), h = pixels(s.resolution().y);
+  if (!sized(segment.targetCache, w, h)) segment.targetCache = renderTexture(scene, "targetCache", w, h);
+  if (!sized(segment.outputTex, w, h)) segment.outputTex = renderTexture(scene, "outputTex", w, h);
+  const TexturePtr kept = segment.outputTex;
+  if (needCache) segment.outputTex = renderTexture(scene, "subStrokeTex", w, h);
+
+  const std::shared_ptr<const Mesh> range = generator->rangeMesh(startIndex, endIndex, "rangeMesh");
+  const std::shared_ptr<const Mesh> first = generator->rangeMesh(0, 0, "segmentMesh");
+  if (!range || !first) {
+    segment.outputTex = kept;
+    return;
+  }
+  const Box dirty = range->subMesh(0)->bounds;
+  s.setDirtyRect(dirty);
+
+  CommandBuffer cmd("brush_substroke_render_cmd");
+  if (startIndex == 0 || fresh) {
+    setStart(brush, *first);
+    if (passes > 1) {
+      cmd.setRenderTarget(segment.outputTex);
+      cmd.clearRenderTarget(kTransparent);
+    }
+    cmd.copyTexture(target, segment.targetCache);
+  }
+  if (passes > 1) {
+    MeshPtr rect = needCache ? nullptr : segment.rectMesh;
+    if (!rect) rect = std::make_shared<Mesh>("rectMesh");
+    if (!needCache) segment.rectMesh = rect;
+    buildBoxMesh(*rect, dirty, BoxCover::Box, BoxCover::Box);
+    cmd.setRenderTarget(segment.outputTex);
+    cmd.drawMesh(range, segment.stModel, brush, 0, 0);
+    cmd.setGlobalTexture("layerTexture", segment.targetCache);
+    cmd.setGlobalTexture("strokeTexture", segment.outputTex);
+    cmd.setRenderTarget(target);
+    cmd.setGlobalTexture("_MainTex", segment.targetCache);
+    cmd.drawMesh(rect, segment.stModel, blit, 0, 0);
+    cmd.drawMesh(rect, segment.stModel, brush, 0, 1);
+  } else {
+    cmd.setRenderTarget(target);
+    cmd.drawMesh(range, segment.stModel, brush, 0, 0);
+  }
+  scene.render().submit(cmd);
+
+  if (needCache) {
+    if (!crops.cropMesh) crops.cropMesh = std::make_shared<Mesh>("cropMesh");
+    Box box = range->bounds();
+    s.setBoundingBox(box);
+    alignBox(box, half);
+    buildBoxMesh(*crops.cropMesh, box, BoxCover::Whole, BoxCover::Box);
+    const int cw = pixelExtent(box.min.x, box.max.x, half.x), ch = pixelExtent(box.min.y, box.max.y, half.y);
+    if (!sized(s.strokeTexture(), cw, ch)) s.setStrokeTexture(renderTexture(scene, "strokeTexture", cw, ch));
+    CommandBuffer cache("brush_substroke_cache_cmd");
+    cache.setRenderTarget(s.strokeTexture());
+    cache.setGlobalTexture("_MainTex", target);
+    cache.drawMesh(crops.cropMesh, segment.stModel, blit, 0, 0);
+    cache.setRenderTarget(segment.targetCache);
+    cache.clearRenderTarget(kTransparent);
+    cache.setRenderTarget(segment.outputTex);
+    cache.clearRenderTarget(kTransparent);
+    segment.outputTex = kept;
+    scene.render().submit(cache);
+  }
 }
 
 }  // namespace fxkit

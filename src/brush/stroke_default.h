@@ -20,6 +20,8 @@ class StrokeDefault : public GeneratedStroke {
   void onStrokeRender(HostComponent& comp, const TexturePtr& target) override;
   void onStrokeFinish() override;
   void bindFields(FieldBinder& b) override;
+  void onSubStrokeRender(Stroke& stroke, const TexturePtr& target, int startIndex, int endIndex,
+                         bool needCache) override;
 
  private:
   // No generator: a texture stroke, or a generated one after its finish.

@@ -25,6 +25,7 @@ class StrokeController : public Controller {
   virtual void onStrokeUpdate(HostComponent& comp, double deltaTime) = 0;
   virtual void onStrokeRender(HostComponent& comp, const TexturePtr& target) = 0;
   virtual void onStrokeFinish() = 0;
+  virtual void onSubStrokeRender(Stroke&, const TexturePtr&, int, int, bool) {}
   // Whether updates and renders would do nothing until the stroke's state changes (see
   // StrokeHooks::atRest); a member that acts in such frames answers false.
   virtual bool atRest() const { return false; }

@@ -238,3 +238,78 @@ TEST(StrokeDefault, TextureStrokeIsDrawnOnceAndLeavesNoActiveStroke) {
 
 }  // namespace
 }  // namespace fxkit::test
+
+namespace fxkit::test {
+namespace {
+
+std::vector<Json> buffersNamed(const BrushFixture& f, const std::string& name) {
+  std::vector<Json> out;
+  for (const auto& r : f.trace.records)
+    if (r.op == "commandBuffer" && r["name"] == Value(name)) out.push_back(valueToJson(r["commands"]));
+  return out;
+}
+
+bool copiesTheLayer(const Json& commands) {
+  for (const Json& c : commands)
+    if (c["cmd"] == "copy") return true;
+  return false;
+}
+
+void paintUnfinished(BrushFixture& f) {
+  f.canvas->begin({0.2, 0.3});
+  f.frame();
+  f.canvas->move({0.6, 0.4});
+  f.frame();
+  f.canvas->move({0.7, 0.7});
+  f.frame();
+}
+
+// With needCache the stroke texture takes the range box's pixel size and the layer under it;
+// the saved layer ends cleared, so the undo crop made at the finish is transparent.
+TEST(StrokeDefaultSubStroke, NeedCacheKeepsTheRangeInTheStrokeTexture) {
+  BrushFixture f("inpainting-pen");
+  paintUnfinished(f);
+  f.canvas->subStrokeRender(0, 2, true);
+  f.frame();
+  const TexturePtr& kept = f.stroke(0).strokeTexture();
+  ASSERT_NE(kept, nullptr);
+  const auto box = f.pixelBox(0);  // the range box, handed to the stroke
+  EXPECT_EQ(kept->width(), box[2] - box[0]);
+  EXPECT_EQ(kept->height(), box[3] - box[1]);
+  EXPECT_EQ(f.pixelsOf(kept), region(f.pixels(), f.canvas->layer()->width(), box));
+  ASSERT_EQ(buffersNamed(f, "brush_substroke_cache_cmd").size(), 1u);
+  f.canvas->end();
+  f.frame();
+  const auto undo = f.pixelsOf(f.stroke(0).undoCache()->texture());
+  EXPECT_TRUE(std::all_of(undo.begin(), undo.end(), [](std::uint8_t b) { return b == 0; }));
+}
+
+// A range that does not start at segment 0 starts afresh (start point, cleared coverage, layer
+// saved) only with "clearRT" true on the "Graffiti_pen" table; nothing is drawn after the finish.
+TEST(StrokeDefaultSubStroke, ClearRTDecidesWhetherALaterRangeStartsAfresh) {
+  for (bool clear : {true, false}) {
+    SCOPED_TRACE(clear);
+    BrushFixture f("inpainting-pen", [&](Json& j) {
+      for (auto& e : j["entities"])
+        if (e["name"] == "Graffiti_pen")
+          e["components"][0]["entries"] = clear ? Json{{"clearRT", true}} : Json::object();
+    });
+    paintUnfinished(f);
+    f.canvas->subStrokeRender(1, 2, false);
+    f.frame();
+    const auto buffers = buffersNamed(f, "brush_substroke_render_cmd");
+    ASSERT_EQ(buffers.size(), 1u);
+    EXPECT_EQ(copiesTheLayer(buffers[0]), clear);
+    EXPECT_EQ(buffers[0][0] == (Json{{"cmd", "setRenderTarget"}, {"texture", "outputTex"}}) &&
+                  buffers[0][1]["cmd"] == "clear",
+              clear);
+    f.canvas->end();
+    f.frame();
+    f.canvas->subStrokeRender(0, 2, true);
+    f.frame();
+    EXPECT_EQ(buffersNamed(f, "brush_substroke_render_cmd").size(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace fxkit::test

@@ -88,6 +88,9 @@ TEST(BrushSteps, BadStepsStopTheRunNamingThePlace) {
       {R"([{"recognition": {"texture": {"$image": {"width": 0, "height": 2}}, "box": [0, 0, 1, 1]}}])",
        "steps[0].recognition.texture"},
       {R"([{"recognition": {"texture": 3, "box": [0, 0, 1, 1]}}])", "steps[0].recognition.texture"},
+      {R"([{"subStrokeRender": {"from": -1, "to": 2}}])", "steps[0].subStrokeRender.from"},
+      {R"([{"subStrokeRender": {"from": 3, "to": 2}}])", "steps[0].subStrokeRender.to"},
+      {R"([{"subStrokeRender": {"from": 0, "to": 2, "needCache": 1}}])", "steps[0].subStrokeRender.needCache"},
   };
   for (const Case& c : cases) {
     try {

@@ -48,6 +48,12 @@ void StrokeCanvas::end() { request({Op::End, {}}); }
 void StrokeCanvas::undo() { request({Op::Undo, {}}); }
 void StrokeCanvas::redo() { request({Op::Redo, {}}); }
 
+void StrokeCanvas::subStrokeRender(int start, int end, bool needCache) {
+  if (strokes_.empty() || !strokes_.back()->hooks_) return;
+  Stroke& s = *strokes_.back();
+  s.hooks_->subStrokeRender(s, setup_.layer, start, end, needCache);
+}
+
 std::size_t StrokeCanvas::waitingHistoryRequests() const {
   return static_cast<std::size_t>(
       std::count_if(waiting_.begin(), waiting_.end(),

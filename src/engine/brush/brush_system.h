@@ -49,6 +49,9 @@ class StrokeHooks {
   // unchanged; such a stroke is left out of frames until a request wakes it, so that a frame
   // costs the same however long the history is. False: called every frame.
   virtual bool atRest() const { return false; }
+  // Draws segments `start` to `end` of the stroke into the target; with `needCache` also keeps
+  // the range's result in the stroke's stroke texture. Most controllers do nothing.
+  virtual void subStrokeRender(Stroke&, const TexturePtr&, int, int, bool) {}
 };
 // Makes the hooks of a new stroke (whose entity already carries the processor and generator).
 using StrokeHooksFactory = std::function<std::unique_ptr<StrokeHooks>(Stroke&)>;
@@ -78,6 +81,9 @@ class Stroke {
   const std::shared_ptr<const ImageBuffer>& coverage() const { return coverage_; }
   // Restored from a saved editing context: its controller makes no crops.
   bool loadedFromContext() const { return loadedFromContext_; }
+  // A texture the stroke owns, which sub-stroke rendering fills with a range's result.
+  const TexturePtr& strokeTexture() const { return strokeTexture_; }
+  void setStrokeTexture(TexturePtr t) { strokeTexture_ = std::move(t); }
   void setLoadedFromContext(bool l) { loadedFromContext_ = l; }
 
   StrokeHooks* hooks() const { return hooks_.get(); }
@@ -95,6 +101,7 @@ class Stroke {
   Box dirtyRect_, boundingBox_;
   std::shared_ptr<const ImageBuffer> coverage_;
   bool loadedFromContext_ = false;
+  TexturePtr strokeTexture_;
   std::unique_ptr<StrokeHooks> hooks_;
   bool finishCalled_ = false;
   std::uint64_t order_ = 0;  // making order: frames visit strokes oldest first
@@ -144,6 +151,9 @@ class StrokeCanvas {
   void end();
   void undo();
   void redo();
+  // Asks the newest stroke's controller for sub-stroke rendering into the layer; what it
+  // submits runs in the next frame.
+  void subStrokeRender(int start, int end, bool needCache);
 
   // Every stroke that can still be undone or redone, oldest first.
   const std::vector<std::unique_ptr<Stroke>>& strokes() const { return strokes_; }
