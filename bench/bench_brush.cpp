@@ -12,6 +12,8 @@
 
 #include "brush_bench.h"
 #include "engine/render/cpu_driver.h"
+#include "engine/services/algorithm_graph.h"
+#include "host/catalog.h"
 
 namespace {
 
@@ -231,6 +233,53 @@ void BM_IdleFrameHistory(benchmark::State& state) {
   state.counters["strokes"] = static_cast<double>(c.canvas->strokes().size());
 }
 BENCHMARK(BM_IdleFrameHistory)->Arg(1)->Arg(100);
+
+// The automatic cutout's composite of the matting result, whose box is about 10% of the
+// layer: the frame that finds the result, composites its mask over the box, makes the crops
+// and releases the stroke's drawing resources. Each stroke is painted and fed untimed.
+void BM_AutoCutoutCompositeTenPercent(benchmark::State& state) {
+  CutoutCanvas c(kWidth, kHeight, 100, {"brush/auto-cutout", "stroke_lua", "auto_cutout_brush"});
+  auto mask = std::make_shared<ImageBuffer>();
+  mask->width = 256;
+  mask->height = 455;
+  mask->channels = 1;
+  mask->pixels.assign(static_cast<std::size_t>(mask->width) * mask->height, 200);
+  AlgorithmResult result;
+  result.images.emplace("mask", mask);
+  result.box = Box{{-0.3, -0.3, 0}, {0.33, 0.33, 0}};
+  algorithmGraph(c.scene).setResult(c.scene.effectName, "interactive_matting_0", 0, result);
+  for (auto _ : state) {
+    state.PauseTiming();
+    c.canvas->begin({0.5, 0.5});
+    c.canvas->move({0.55, 0.5});
+    c.canvas->end();
+    c.brush.frame(1.0 / 30);  // drawn and fed; the finish is called after it
+    state.ResumeTiming();
+    c.brush.frame(1.0 / 30);
+  }
+  const Box& box = c.canvas->strokes().back()->boundingBox();
+  state.counters["boxShareOfLayer"] = (box.max.x - box.min.x) * (box.max.y - box.min.y) / 4;
+}
+BENCHMARK(BM_AutoCutoutCompositeTenPercent)->Unit(benchmark::kMicrosecond);
+
+// The inpainting pen's sub-stroke rendering of a 20-segment stroke in progress: the range's
+// coverage, the box restored and re-composited, run through a frame.
+void BM_SubStrokeRenderTwentySegments(benchmark::State& state) {
+  CutoutCanvas c(kWidth, kHeight, 100, {"brush/inpainting-pen", "stroke_default", "inpaint_pen"});
+  c.canvas->begin({0.2, 0.3});
+  c.brush.frame(1.0 / 30);
+  for (int i = 1; i < 20; ++i) {
+    c.canvas->move({0.2 + 0.03 * i, 0.3 + 0.01 * i});
+    c.brush.frame(1.0 / 30);
+  }
+  for (auto _ : state) {
+    c.canvas->subStrokeRender(0, 19, false);
+    c.brush.frame(1.0 / 30);
+  }
+  const Box& box = c.canvas->strokes()[0]->dirtyRect();
+  state.counters["boxShareOfLayer"] = (box.max.x - box.min.x) * (box.max.y - box.min.y) / 4;
+}
+BENCHMARK(BM_SubStrokeRenderTwentySegments)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -15,9 +15,18 @@
 
 namespace fxkit::bench {
 
-// A cutout brush canvas over a layer of the given size, driven by its own brush system.
+// What a canvas's strokes run: a stroke controller module and its brush shader.
+struct Tool {
+  const char* module;
+  const char* cls;
+  const char* shader;
+};
+constexpr Tool kCutoutBrush{"brush/cutout-brush", "stroke_lua", "cutout_brush"};
+
+// A canvas of a brush tool (the cutout brush unless told) over a layer of the given size,
+// driven by its own brush system.
 struct CutoutCanvas {
-  CutoutCanvas(int width, int height, double brushPx) {
+  CutoutCanvas(int width, int height, double brushPx, const Tool& tool = kCutoutBrush) {
     auto shaders = std::make_shared<ShaderRegistry>();
     registerBrushShaders(*shaders);
     scene.render().setShaders(shaders);
@@ -26,11 +35,11 @@ struct CutoutCanvas {
     setup.layer = scene.render().textures().create(
         {.name = "layer", .width = width, .height = height, .renderTarget = true});
     setup.blitMaterial = scene.render().createMaterial("blit", "blit");
-    setup.brush.material = scene.render().createMaterial("cutoutBrush", "cutout_brush");
+    setup.brush.material = scene.render().createMaterial("brush", tool.shader);
     setup.brush.material->setPassCount(2);
     setup.brush.baseResolution = width;
     setup.brush.strokeSize.number = brushPx / width;
-    const ClassEntry& cls = *catalogModules().find("brush/cutout-brush")->findClass("stroke_lua");
+    const ClassEntry& cls = *catalogModules().find(tool.module)->findClass(tool.cls);
     canvas = &brush.addCanvas(std::move(setup), strokeHooksFactory(cls, "scripts/stroke", {}));
   }
   Scene scene;

@@ -65,6 +65,10 @@ class StrokeHookAdapter : public StrokeHooks {
     ctl_.onStrokeFinish();
   }
   bool atRest() const override { return ctl_.atRest(); }
+  void subStrokeRender(Stroke& stroke, const TexturePtr& target, int start, int end, bool needCache) override {
+    ActorScope a = actor();
+    ctl_.onSubStrokeRender(stroke, target, start, end, needCache);
+  }
 
  private:
   ActorScope actor() const { return ActorScope(hc_.entity()->scene()->trace(), className_); }
@@ -135,16 +139,6 @@ BrushConfig loadBrush(const JsonAt& at, EffectContext& fx) {
   return b;
 }
 
-Box loadArea(const JsonAt& at) {
-  if (at.arraySize() != 4)
-    at.fail("an array of 4 numbers: minimum x, minimum y, maximum x, maximum y");
-  double v[4];
-  for (std::size_t i = 0; i < 4; ++i)
-    v[i] = numberIn(at.at(i), -kMaxPixels, kMaxPixels, "a finite number");
-  if (v[0] > v[2] || v[1] > v[3]) at.fail("minimums not above maximums");
-  return {{v[0], v[1], 0}, {v[2], v[3], 0}};
-}
-
 void loadCanvas(const JsonAt& at, EffectContext& fx) {
   at.onlyKeys({"entity", "layer", "blitMaterial", "brush", "validArea", "caches", "stroke"});
   CanvasSetup setup;
@@ -155,7 +149,7 @@ void loadCanvas(const JsonAt& at, EffectContext& fx) {
   setup.layer = loadLayer(at, fx);
   setup.blitMaterial = materialNamed(at["blitMaterial"], fx);
   setup.brush = loadBrush(at["brush"], fx);
-  if (auto a = at.opt("validArea")) setup.validArea = loadArea(*a);
+  if (auto a = at.opt("validArea")) setup.validArea = loadBox(*a);
   if (auto c = at.opt("caches")) {
     c->onlyKeys({"undo", "redo"});
     if (auto u = c->opt("undo")) setup.undoCache = u->boolean();
@@ -222,6 +216,8 @@ StrokeHooksFactory strokeHooksFactory(const ClassEntry& cls, std::string module,
       hc->properties().set(k, v);
       ctl->setField(k, v);
     }
+    // A texture stroke's own coverage takes the place of any stored one.
+    if (stroke.coverage()) hc->properties().set("StrokeTexture", Value(stroke.coverage()));
     hc->setScript(std::move(script));
     return std::make_unique<StrokeHookAdapter>(*hc, *ctl, cls.name);
   };

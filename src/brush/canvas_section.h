@@ -4,6 +4,7 @@
 #include "core/value.h"
 #include "engine/brush/brush_system.h"
 #include "foundation/family.h"
+#include "foundation/json_box.h"
 #include "foundation/module.h"
 
 namespace fxkit {

@@ -1,5 +1,6 @@
 #include "brush/canvas_steps.h"
 
+#include "brush/canvas_section.h"
 #include "engine/assets/assets.h"
 #include "engine/brush/brush_system.h"
 #include "engine/assets/png_file.h"
@@ -77,6 +78,15 @@ StepParser requestStep(const char* key, void (StrokeCanvas::*act)()) {
   };
 }
 
+constexpr int kMaxSegmentIndex = 1000000;
+
+// Only known when a begin step runs: how many strokes began since the last frame.
+LoadError tooManyStrokes(const std::string& file, const std::string& place) {
+  return LoadError(file, place,
+                   "at most " + std::to_string(StrokeCanvas::kMaxPendingStrokes) +
+                       " strokes begun between two frames (a frame draws them and frees what they hold)");
+}
+
 }  // namespace
 
 void addBrushSteps(StepRegistry& reg) {
@@ -84,13 +94,45 @@ void addBrushSteps(StepRegistry& reg) {
     step.onlyKeys({"strokeBegin"});
     StrokeCanvas* canvas = &canvasOf(step, fx);
     Vec2 p = pointOf(step["strokeBegin"]);
-    // Only known when it runs: how many strokes began since the last frame.
     return [canvas, p, file = step.file(), place = step.path()](StepContext&) {
-      if (!canvas->begin(p))
-        throw LoadError(
-            file, place,
-            "at most " + std::to_string(StrokeCanvas::kMaxPendingStrokes) +
-                " strokes begun between two frames (a frame draws them and frees what they hold)");
+      if (!canvas->begin(p)) throw tooManyStrokes(file, place);
+    };
+  });
+  // A texture stroke: the recognised object's image over its box.
+  reg.add("recognition", [](const JsonAt& step, EffectContext& fx) -> StepAction {
+    step.onlyKeys({"recognition"});
+    StrokeCanvas* canvas = &canvasOf(step, fx);
+    JsonAt at = step["recognition"];
+    at.onlyKeys({"texture", "box"});
+    JsonAt texAt = at["texture"];
+    const Json& tex = texAt.json();
+    if (!tex.is_object() || tex.size() != 1 || !tex.contains("$image"))
+      texAt.fail("an image: {\"$image\": ...}");
+    const Json& image = tex["$image"];
+    for (const char* side : {"width", "height"})
+      if (image.contains(side) && image[side].is_number_integer() && image[side].get<long long>() == 0)
+        texAt.fail("an image of at least 1 × 1 pixels");
+    DeferredValue texture(texAt, fx.images);
+    const Box box = loadBox(at["box"]);
+    return [canvas, texture = std::move(texture), box, file = step.file(), place = step.path()](StepContext&) {
+      if (!canvas->beginTexture(box, texture.make().sharedImage())) throw tooManyStrokes(file, place);
+    };
+  });
+  reg.add("subStrokeRender", [](const JsonAt& step, EffectContext& fx) -> StepAction {
+    step.onlyKeys({"subStrokeRender"});
+    StrokeCanvas* canvas = &canvasOf(step, fx);
+    JsonAt at = step["subStrokeRender"];
+    at.onlyKeys({"from", "to", "needCache"});
+    int range[2];
+    for (int i = 0; i < 2; ++i) {
+      JsonAt n = at[i == 0 ? "from" : "to"];
+      range[i] = n.integer();
+      if (range[i] < 0 || range[i] > kMaxSegmentIndex) n.fail("a segment index from 0 to 1000000");
+    }
+    if (range[0] > range[1]) at["to"].fail("a segment index not below \"from\"");
+    const bool needCache = at.opt("needCache") ? at["needCache"].boolean() : false;
+    return [canvas, from = range[0], to = range[1], needCache](StepContext&) {
+      canvas->subStrokeRender(from, to, needCache);
     };
   });
   reg.add("strokeMove", pointStep("strokeMove", &StrokeCanvas::move));

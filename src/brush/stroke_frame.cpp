@@ -43,6 +43,9 @@ void GeneratedStroke::takeHandover(Stroke& s, StrokeCanvas& canvas) {
     handover.generator->setConfig(handover.config);
   }
   handover.renderMaterial = handover.config->material;
+}
+
+void GeneratedStroke::setStrokeSize() {
   if (handover.renderMaterial)
     handover.renderMaterial->setFloat(
         "strokeSize", handover.config->baseResolution * handover.config->strokeSize.number);
@@ -53,16 +56,16 @@ TexturePtr GeneratedStroke::renderTexture(Scene& scene, const char* name, int wi
       {.name = name, .width = width, .height = height, .renderTarget = true});
 }
 
-void GeneratedStroke::createResources(Scene& scene) {
+void GeneratedStroke::createResources(Scene& scene, bool coverage) {
   segment.subMeshIndex = -1;
   crops.cacheFlag = false;
   const int w = pixels(handover.resolution.x), h = pixels(handover.resolution.y);
   segment.targetCache = renderTexture(scene, "targetCache", w, h);
-  segment.outputTex = renderTexture(scene, "outputTex", w, h);
+  if (coverage) segment.outputTex = renderTexture(scene, "outputTex", w, h);
   segment.renderCmd = std::make_unique<CommandBuffer>();
   crops.cacheCmd = std::make_unique<CommandBuffer>();
   segment.stModel = Mat4::identity();
-  segment.rectMesh = std::make_shared<Mesh>("rectMesh");
+  if (coverage) segment.rectMesh = std::make_shared<Mesh>("rectMesh");
   crops.cropMesh = std::make_shared<Mesh>("cropMesh");
   segment.block1 = std::make_unique<PropertyBlock>();
   segment.block2 = std::make_unique<PropertyBlock>();
@@ -71,6 +74,7 @@ void GeneratedStroke::createResources(Scene& scene) {
 void GeneratedStroke::onStrokeStart(HostComponent& comp, Stroke& s, StrokeCanvas& canvas) {
   logger_ = &comp.log();
   takeHandover(s, canvas);
+  setStrokeSize();
   createResources(comp.scene());
   startMember(comp, canvas);
 }
@@ -87,7 +91,7 @@ DirtyState GeneratedStroke::updateGrown(bool finished, bool cacheWhenDone) {
     return DirtyState::Grown;
   }
   if (finished && n >= 0) return cacheWhenDone ? DirtyState::Cached : DirtyState::Grown;
-  log(LogLevel::Warning, std::string(kNoNewSegment) + std::to_string(segment.subMeshIndex));
+  if (!quiet) log(LogLevel::Warning, std::string(kNoNewSegment) + std::to_string(segment.subMeshIndex));
   return DirtyState::Unchanged;
 }
 
@@ -102,7 +106,7 @@ DirtyState GeneratedStroke::updateHistory(DirtyState state, bool finished) {
     handover.stroke->setDirtyRect(segment.strokeBBox);
     return state;
   }
-  log(LogLevel::Error, kUnfinished);
+  if (!quiet) log(LogLevel::Error, kUnfinished);
   // The request took the place of a grown state: refusing it must not lose that segment.
   return segmentPending() ? DirtyState::Grown : DirtyState::Unchanged;
 }
@@ -185,9 +189,11 @@ void GeneratedStroke::makeCrops(Scene& scene, const TexturePtr& target) {
 void GeneratedStroke::drawCropBack(Scene& scene, const TexturePtr& target) {
   PropertyBlock block;
   block.setTexture("_MainTex", crops.cacheTex);
+  if (cropBackViaMaterial && handover.blitMaterial)
+    handover.blitMaterial->setTexture("_MainTex", crops.cacheTex);
   segment.renderCmd->setRenderTarget(target);
   segment.renderCmd->drawMesh(crops.cacheMesh, segment.stModel, handover.blitMaterial, 0, 0,
-                              &block);
+                              cropBackViaMaterial ? nullptr : &block);
   scene.render().submit(*segment.renderCmd);
 }
 

@@ -4,6 +4,7 @@
 // geometry the engine generates from touch input: each new segment into a coverage texture,
 // re-composited into the layer within the segment's box; at the finish it keeps crops of the
 // layer before and after the stroke, which undo and redo draw back.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@ class StrokeController : public Controller {
   virtual void onStrokeUpdate(HostComponent& comp, double deltaTime) = 0;
   virtual void onStrokeRender(HostComponent& comp, const TexturePtr& target) = 0;
   virtual void onStrokeFinish() = 0;
+  virtual void onSubStrokeRender(Stroke&, const TexturePtr&, int, int, bool) {}
   // Whether updates and renders would do nothing until the stroke's state changes (see
   // StrokeHooks::atRest); a member that acts in such frames answers false.
   virtual bool atRest() const { return false; }
@@ -47,7 +49,9 @@ class GeneratedStroke : public StrokeController {
 
   // The steps of the frame, for members that depart from it in part.
   void takeHandover(Stroke& stroke, StrokeCanvas& canvas);
-  void createResources(Scene& scene);
+  void setStrokeSize();
+  // `coverage`: also the coverage texture and the rect mesh that composite it.
+  void createResources(Scene& scene, bool coverage = true);
   static TexturePtr renderTexture(Scene& scene, const char* name, int width, int height);
   // The grown update: the newest segment when there is one; otherwise cached for a
   // finished stroke (when `cacheWhenDone`) or, with the warning, unchanged.
@@ -63,6 +67,24 @@ class GeneratedStroke : public StrokeController {
   void drawCropBack(Scene& scene, const TexturePtr& target);
   void releaseDrawing();
   void log(LogLevel level, std::string_view message) const;
+
+  // The texture stroke: no generated geometry; its coverage, the host property
+  // "StrokeTexture", is drawn whole over the stroke's own box in one frame, which also
+  // finishes the stroke and makes the crops. `drawTexture` records the member's draw of it
+  // into the target (render target bound, "strokeTexture" set).
+  void startTextureStroke(HostComponent& comp, Stroke& stroke, StrokeCanvas& canvas);
+  void updateTextureStroke();
+  void renderTextureStroke(HostComponent& comp, const TexturePtr& target,
+                           const std::function<void()>& drawTexture);
+  void finishTextureStroke();
+  static TexturePtr strokeTextureOf(HostComponent& comp);
+  // Members that refuse without a word (an unfinished stroke's undo, a grown update without a
+  // segment).
+  bool quiet = false;
+  // Members that draw a crop back with it as the blit material's own "_MainTex" rather than
+  // in a property block.
+  bool cropBackViaMaterial = false;
+  Logger* logger_ = nullptr;
 
   // State of a generated stroke, by the names the stroke controllers use, grouped by what it
   // holds.
@@ -102,7 +124,6 @@ class GeneratedStroke : public StrokeController {
 
  private:
   std::string logTag_;
-  Logger* logger_ = nullptr;
 };
 
 }  // namespace fxkit

@@ -5,8 +5,15 @@
 #include <vector>
 
 #include "engine/services/algorithm_graph.h"
+#include "foundation/json_box.h"
 
 namespace fxkit {
+
+namespace {
+// The input slot a result made to follow a feed waits on: where the matting reads its input.
+constexpr int kMattingInputSlot = 1;
+constexpr int kMaxAfterFrames = 1000000;
+}  // namespace
 
 void addAlgorithmResultStep(StepRegistry& reg) {
   // {"algorithmResult": {"node": "structqk_0", "images": {"StereoH_image": {"$image": ...}}}}:
@@ -14,7 +21,7 @@ void addAlgorithmResultStep(StepRegistry& reg) {
   reg.add("algorithmResult", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"algorithmResult"});
     JsonAt at = step["algorithmResult"];
-    at.onlyKeys({"node", "images"});
+    at.onlyKeys({"node", "images", "box", "afterFrames"});
     JsonAt nodeAt = at["node"];
     std::string node = nodeAt.text();
     if (node.empty()) nodeAt.fail("a node name that is not empty");
@@ -25,14 +32,36 @@ void addAlgorithmResultStep(StepRegistry& reg) {
       JsonAt imageAt = images[name.c_str()];
       if (!json.is_object() || json.size() != 1 || !json.contains("$image"))
         imageAt.fail("an image: {\"$image\": ...}");
+      // A result with a box is a matting result: its mask must have pixels.
+      if (at.has("box") && json["$image"].is_object())
+        for (const char* side : {"width", "height"})
+          if (json["$image"].contains(side) && json["$image"][side] == 0)
+            imageAt.fail("an image of at least 1 × 1 pixels");
       deferred.emplace_back(name, DeferredValue(imageAt, fx.images));
     }
-    return [node, deferred = std::move(deferred)](StepContext& c) {
+    std::optional<Box> box;
+    if (auto b = at.opt("box")) box = loadBox(*b);
+    std::optional<int> afterFrames;
+    if (auto a = at.opt("afterFrames")) {
+      afterFrames = a->integer();
+      if (*afterFrames < 0 || *afterFrames > kMaxAfterFrames) a->fail("a frame count from 0 to 1000000");
+      AlgorithmGraph& graph = algorithmGraph(fx.scene());
+      if (!graph.ticked) {
+        graph.ticked = true;
+        fx.addFrameStage(EffectContext::FramePhase::Timers, [&graph](double) { graph.tick(); });
+      }
+    }
+    return [node, deferred = std::move(deferred), box, afterFrames](StepContext& c) {
       AlgorithmResult result;
       for (const auto& [name, image] : deferred)
         result.images.emplace(name, image.make().sharedImage());  // a PNG's: the one read at load
+      result.box = box;
       Scene& scene = c.fx.scene();
-      algorithmGraph(scene).setResult(scene.effectName, node, 0, result);
+      AlgorithmGraph& graph = algorithmGraph(scene);
+      if (afterFrames)
+        graph.setResultAfterFeed(scene.effectName, node, 0, std::move(result), kMattingInputSlot, *afterFrames);
+      else
+        graph.setResult(scene.effectName, node, 0, result);
     };
   });
 }

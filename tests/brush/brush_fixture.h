@@ -87,6 +87,14 @@ class BrushFixture {
   std::filesystem::path dir_;
 };
 
+// Pixels of `layer` inside the box [x0, x1) × [y0, y1) of a w-wide RGBA image, row by row.
+inline std::vector<std::uint8_t> region(const std::vector<std::uint8_t>& layer, int w, const std::array<int, 4>& b) {
+  std::vector<std::uint8_t> out;
+  for (int y = b[1]; y < b[3]; ++y)
+    out.insert(out.end(), layer.begin() + (y * w + b[0]) * 4, layer.begin() + (y * w + b[2]) * 4);
+  return out;
+}
+
 // Removes the key-value table from the canvas entity of a sample package.
 inline void withoutTable(Json& j) {
   for (auto& e : j["entities"])

@@ -28,14 +28,6 @@ void paint(BrushFixture& f) {
   f.frame();
 }
 
-// Pixels of `layer` inside the box [x0, x1) × [y0, y1) of a w-wide RGBA image, row by row.
-std::vector<std::uint8_t> region(const std::vector<std::uint8_t>& layer, int w, const std::array<int, 4>& b) {
-  std::vector<std::uint8_t> out;
-  for (int y = b[1]; y < b[3]; ++y)
-    out.insert(out.end(), layer.begin() + (y * w + b[0]) * 4, layer.begin() + (y * w + b[2]) * 4);
-  return out;
-}
-
 TEST(CutoutStroke, UndoAndRedoRestoreThePixelsAndNothingOutsideTheBoxChanges) {
   for (const Tool& tool : kTools) {
     SCOPED_TRACE(tool.package);

@@ -86,6 +86,22 @@ TEST(AlgorithmResultStep, MalformedResultsAreRefusedAtLoad) {
           Case{
               R"([{"algorithmResult": {"node": "n", "images": {"H": {"$image": {"png": "a.png", "width": 1}}}}}])",
               "steps[0].algorithmResult.images.H.$image.width"},
+          // A matting result: a box of four finite numbers in order, a mask with pixels.
+          Case{R"([{"algorithmResult": {"node": "n", "images": {}, "box": [0, 0, 1]}}])",
+               "steps[0].algorithmResult.box"},
+          Case{R"([{"algorithmResult": {"node": "n", "images": {}, "box": [1, 0, 0, 1]}}])",
+               "steps[0].algorithmResult.box"},
+          Case{R"([{"algorithmResult": {"node": "n", "images": {}, "box": [0, 1, 1, 0]}}])",
+               "steps[0].algorithmResult.box"},
+          Case{R"([{"algorithmResult": {"node": "n", "images": {}, "box": [0, 0, "1", 1]}}])",
+               "steps[0].algorithmResult.box[2]"},
+          Case{R"([{"algorithmResult": {"node": "n", "images": {}, "box": [0, 0, {"$number": "inf"}, 1]}}])",
+               "steps[0].algorithmResult.box[2]"},
+          Case{
+              R"([{"algorithmResult": {"node": "n", "images": {"mask": {"$image": {"width": 4, "height": 0}}}, "box": [0, 0, 1, 1]}}])",
+              "steps[0].algorithmResult.images.mask"},
+          Case{R"([{"algorithmResult": {"node": "n", "images": {}, "afterFrames": -1}}])",
+               "steps[0].algorithmResult.afterFrames"},
       })
     EXPECT_EQ(errorPlace(dir, c.steps), c.place) << c.steps;
 }

@@ -75,6 +75,22 @@ TEST(BrushSteps, BadStepsStopTheRunNamingThePlace) {
       {R"([{"snapshot": {"file": "../x.png"}}])", "steps[0].snapshot.file"},
       {R"([{"snapshot": {"path": "x.png"}}])", "steps[0].snapshot.path"},
       {R"([{"snapshot": {"file": "x.png", "as": "gray"}}])", "steps[0].snapshot.as"},
+      // A texture stroke: a box of four finite numbers, left to right and bottom to top, and
+      // an image with pixels.
+      {R"([{"recognition": {"texture": {"$image": {"width": 2, "height": 2}}, "box": [0, 0, 1]}}])",
+       "steps[0].recognition.box"},
+      {R"([{"recognition": {"texture": {"$image": {"width": 2, "height": 2}}, "box": [0.5, 0, 0.25, 1]}}])",
+       "steps[0].recognition.box"},
+      {R"([{"recognition": {"texture": {"$image": {"width": 2, "height": 2}}, "box": [0, 0.5, 1, 0.25]}}])",
+       "steps[0].recognition.box"},
+      {R"([{"recognition": {"texture": {"$image": {"width": 2, "height": 2}}, "box": [0, {"$number": "nan"}, 1, 1]}}])",
+       "steps[0].recognition.box[1]"},
+      {R"([{"recognition": {"texture": {"$image": {"width": 0, "height": 2}}, "box": [0, 0, 1, 1]}}])",
+       "steps[0].recognition.texture"},
+      {R"([{"recognition": {"texture": 3, "box": [0, 0, 1, 1]}}])", "steps[0].recognition.texture"},
+      {R"([{"subStrokeRender": {"from": -1, "to": 2}}])", "steps[0].subStrokeRender.from"},
+      {R"([{"subStrokeRender": {"from": 3, "to": 2}}])", "steps[0].subStrokeRender.to"},
+      {R"([{"subStrokeRender": {"from": 0, "to": 2, "needCache": 1}}])", "steps[0].subStrokeRender.needCache"},
   };
   for (const Case& c : cases) {
     try {

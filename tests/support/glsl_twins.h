@@ -43,6 +43,60 @@ void main() {
 )";
 }
 
+// Pass 0 as the cutout brush's; pass 1 lays the coverage over the layer by its alpha.
+inline const char* const kInpaintPenSource = R"(#version 100
+precision highp float;
+uniform sampler2D layerTexture;
+uniform sampler2D strokeTexture;
+varying vec2 v_uv;
+void main() {
+#if PASS == 0
+  if (dot(v_uv, v_uv) > 1.0) discard;
+  gl_FragColor = vec4(1.0);
+#elif PASS == 1
+  vec4 stroke = texture2D(strokeTexture, v_uv);
+  gl_FragColor = mix(texture2D(layerTexture, v_uv), stroke, stroke.a);
+#else
+  discard;
+#endif
+}
+)";
+
+// Pass 1 in mask mode 1: full coverage where the mask's alpha is above the threshold.
+inline const char* const kAutoCutoutSource = R"(#version 100
+precision highp float;
+uniform sampler2D layerTexture;
+uniform sampler2D strokeTexture;
+uniform int maskMode;
+uniform float threshold;
+varying vec2 v_uv;
+void main() {
+#if PASS == 0
+  if (dot(v_uv, v_uv) > 1.0) discard;
+  gl_FragColor = vec4(1.0);
+#elif PASS == 1
+  float a = texture2D(strokeTexture, v_uv).a;
+  if (maskMode == 1) a = a * 255.0 > threshold * 255.0 ? 1.0 : 0.0;
+  gl_FragColor = min(texture2D(layerTexture, v_uv) + a, 1.0);
+#else
+  discard;
+#endif
+}
+)";
+
+// Pass 0: the coverage's alpha on every channel.
+inline const char* const kRecognitionSource = R"(#version 100
+precision highp float;
+uniform sampler2D strokeTexture;
+varying vec2 v_uv;
+void main() {
+#if PASS != 0
+  discard;
+#endif
+  gl_FragColor = vec4(texture2D(strokeTexture, v_uv).a);
+}
+)";
+
 inline void addGlslTwins(RenderContext& ctx) {
   auto frag = [](const char* shader, std::string text) {
     return ProgramSources{std::nullopt, ShaderSource{std::string("shaders/") + shader + ".frag",
@@ -51,6 +105,9 @@ inline void addGlslTwins(RenderContext& ctx) {
   ctx.addProgram("blit", frag("blit", kBlitSource));
   ctx.addProgram("cutout_brush", frag("cutout_brush", cutoutSource("+")));
   ctx.addProgram("cutout_eraser", frag("cutout_eraser", cutoutSource("-")));
+  ctx.addProgram("inpaint_pen", frag("inpaint_pen", kInpaintPenSource));
+  ctx.addProgram("auto_cutout_brush", frag("auto_cutout_brush", kAutoCutoutSource));
+  ctx.addProgram("recognition_cutout", frag("recognition_cutout", kRecognitionSource));
 }
 
 }  // namespace fxkit::test

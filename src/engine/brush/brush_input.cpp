@@ -46,4 +46,20 @@ bool BrushMeshGenerator::build(const std::vector<Vec2>& samples) {
   return true;
 }
 
+std::shared_ptr<const Mesh> BrushMeshGenerator::rangeMesh(int start, int end, const char* name) const {
+  start = std::max(start, 0);
+  end = std::min(end, mesh_->subMeshCount() - 1);
+  if (start > end) return nullptr;
+  auto range = std::make_shared<Mesh>(name);
+  range->positions = mesh_->positions;
+  range->uvs = mesh_->uvs;
+  std::vector<std::uint32_t> indices;
+  for (int i = start; i <= end; ++i) {
+    const auto& sub = mesh_->subMesh(i)->indices;
+    indices.insert(indices.end(), sub.begin(), sub.end());
+  }
+  range->addSubMesh(std::move(indices));
+  return range;
+}
+
 }  // namespace fxkit

@@ -22,6 +22,8 @@ struct BrushConfig {
   Material* material = nullptr;  // the brush material, owned by the scene
   double baseResolution = 0;
   NumberHolder strokeSize;
+  // A running texture-coordinate index that strokes advance; it outlives each stroke.
+  int texCoordIndex = 0;
   // Brush width in pixels: the base resolution times the stroke size's number.
   double width() const { return baseResolution * strokeSize.number; }
 };
@@ -59,6 +61,9 @@ class BrushMeshGenerator : public Component {
   // False (and nothing added) without samples, resolution or configuration.
   bool build(const std::vector<Vec2>& samples);
   std::shared_ptr<const Mesh> mesh() const { return mesh_; }
+  // Segments `start` to `end` (inclusive, clamped to those made) as sub-mesh 0 of a new mesh
+  // over the same vertices; null when the range holds none.
+  std::shared_ptr<const Mesh> rangeMesh(int start, int end, const char* name) const;
 
  private:
   Vec2 half_;

@@ -37,10 +37,22 @@ bool StrokeCanvas::begin(Vec2 point) {
   request({Op::Begin, point});
   return true;
 }
+bool StrokeCanvas::beginTexture(const Box& box, std::shared_ptr<const ImageBuffer> coverage) {
+  if (begunSinceFrame_ >= kMaxPendingStrokes) return false;
+  ++begunSinceFrame_;
+  request({Op::BeginTexture, {}, box, std::move(coverage)});
+  return true;
+}
 void StrokeCanvas::move(Vec2 point) { request({Op::Move, point}); }
 void StrokeCanvas::end() { request({Op::End, {}}); }
 void StrokeCanvas::undo() { request({Op::Undo, {}}); }
 void StrokeCanvas::redo() { request({Op::Redo, {}}); }
+
+void StrokeCanvas::subStrokeRender(int start, int end, bool needCache) {
+  if (strokes_.empty() || !strokes_.back()->hooks_) return;
+  Stroke& s = *strokes_.back();
+  s.hooks_->subStrokeRender(s, setup_.layer, start, end, needCache);
+}
 
 std::size_t StrokeCanvas::waitingHistoryRequests() const {
   return static_cast<std::size_t>(
@@ -94,7 +106,8 @@ void StrokeCanvas::startFrame() {
   }
 }
 
-void StrokeCanvas::startStroke(Vec2 point) {
+void StrokeCanvas::startStroke(const Request& r) {
+  const bool generated = r.op == Op::Begin;
   if (active_) apply({Op::End, {}});
   if (!setup_.layer) return;
   // A new stroke drops the strokes that were undone: they can no longer be redone.
@@ -105,22 +118,35 @@ void StrokeCanvas::startStroke(Vec2 point) {
   }
   strokes_.resize(applied_);
   Entity* e = scene_.createEntity("Stroke" + std::to_string(made_++), setup_.entity);
-  e->add(std::make_unique<BrushInputProcessor>());
-  e->add(std::make_unique<BrushMeshGenerator>());
+  if (generated) {
+    e->add(std::make_unique<BrushInputProcessor>());
+    e->add(std::make_unique<BrushMeshGenerator>());
+  }
   const Vec2 res{static_cast<double>(setup_.layer->width()), static_cast<double>(setup_.layer->height())};
   strokes_.push_back(std::make_unique<Stroke>(*this, e, res, setup_.undoCache, setup_.redoCache));
   applied_ = strokes_.size();
-  active_ = strokes_.back().get();
-  active_->order_ = static_cast<std::uint64_t>(made_);
-  wake(*active_);
-  if (factory_) active_->hooks_ = factory_(*active_);
-  if (active_->hooks_) active_->hooks_->strokeStart(*active_, *this);
-  apply({Op::Move, point});
+  Stroke& s = *strokes_.back();
+  s.order_ = static_cast<std::uint64_t>(made_);
+  if (!generated) {
+    s.boundingBox_ = r.box;
+    s.coverage_ = r.coverage;
+  }
+  wake(s);
+  if (factory_) s.hooks_ = factory_(s);
+  if (s.hooks_) s.hooks_->strokeStart(s, *this);
+  if (!generated) {
+    // Nothing more comes from input: the stroke is drawn whole at the next frame.
+    s.state_ = DirtyState::Grown;
+    return;
+  }
+  active_ = &s;
+  apply({Op::Move, r.point});
 }
 
 void StrokeCanvas::apply(const Request& r) {
   switch (r.op) {
-    case Op::Begin: startStroke(r.point); break;
+    case Op::Begin:
+    case Op::BeginTexture: startStroke(r); break;
     case Op::Move:
       if (!active_) break;
       if (auto* p = active_->entity_->get<BrushInputProcessor>()) p->addPoint(r.point);

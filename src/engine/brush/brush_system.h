@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/value.h"
 #include "engine/brush/brush_input.h"
 #include "engine/render/mesh.h"
 #include "engine/scene.h"
@@ -48,6 +49,9 @@ class StrokeHooks {
   // unchanged; such a stroke is left out of frames until a request wakes it, so that a frame
   // costs the same however long the history is. False: called every frame.
   virtual bool atRest() const { return false; }
+  // Draws segments `start` to `end` of the stroke into the target; with `needCache` also keeps
+  // the range's result in the stroke's stroke texture. Most controllers do nothing.
+  virtual void subStrokeRender(Stroke&, const TexturePtr&, int, int, bool) {}
 };
 // Makes the hooks of a new stroke (whose entity already carries the processor and generator).
 using StrokeHooksFactory = std::function<std::unique_ptr<StrokeHooks>(Stroke&)>;
@@ -72,6 +76,15 @@ class Stroke {
   void setDirtyRect(const Box& b) { dirtyRect_ = b; }
   const Box& boundingBox() const { return boundingBox_; }
   void setBoundingBox(const Box& b) { boundingBox_ = b; }
+  // A texture stroke's coverage image (null for a generated stroke); the host hands it to the
+  // controller as its property "StrokeTexture".
+  const std::shared_ptr<const ImageBuffer>& coverage() const { return coverage_; }
+  // Restored from a saved editing context: its controller makes no crops.
+  bool loadedFromContext() const { return loadedFromContext_; }
+  // A texture the stroke owns, which sub-stroke rendering fills with a range's result.
+  const TexturePtr& strokeTexture() const { return strokeTexture_; }
+  void setStrokeTexture(TexturePtr t) { strokeTexture_ = std::move(t); }
+  void setLoadedFromContext(bool l) { loadedFromContext_ = l; }
 
   StrokeHooks* hooks() const { return hooks_.get(); }
   // Whether the brush system has called the finish hook.
@@ -86,6 +99,9 @@ class Stroke {
   DirtyState state_ = DirtyState::Unchanged;
   bool finished_ = false;
   Box dirtyRect_, boundingBox_;
+  std::shared_ptr<const ImageBuffer> coverage_;
+  bool loadedFromContext_ = false;
+  TexturePtr strokeTexture_;
   std::unique_ptr<StrokeHooks> hooks_;
   bool finishCalled_ = false;
   std::uint64_t order_ = 0;  // making order: frames visit strokes oldest first
@@ -128,10 +144,16 @@ class StrokeCanvas {
   // keep their order and go at the next frame's start. begin refuses (false) a stroke beyond
   // kMaxPendingStrokes since the last frame.
   bool begin(Vec2 point);
+  // A texture stroke: no input, its coverage a ready image over `box` (canvas coordinates); it
+  // is drawn, and finished by its controller, in one frame. Refused like begin.
+  bool beginTexture(const Box& box, std::shared_ptr<const ImageBuffer> coverage);
   void move(Vec2 point);
   void end();
   void undo();
   void redo();
+  // Asks the newest stroke's controller for sub-stroke rendering into the layer; what it
+  // submits runs in the next frame.
+  void subStrokeRender(int start, int end, bool needCache);
 
   // Every stroke that can still be undone or redone, oldest first.
   const std::vector<std::unique_ptr<Stroke>>& strokes() const { return strokes_; }
@@ -153,15 +175,17 @@ class StrokeCanvas {
   void finishStrokes();
 
  private:
-  enum class Op { Begin, Move, End, Undo, Redo };
+  enum class Op { Begin, BeginTexture, Move, End, Undo, Redo };
   struct Request {
     Op op;
     Vec2 point;
+    Box box = {};
+    std::shared_ptr<const ImageBuffer> coverage = {};
   };
   void request(Request r);
   bool canApply(const Request& r) const;
   void apply(const Request& r);
-  void startStroke(Vec2 point);
+  void startStroke(const Request& r);
   bool finishing() const;
   // `changed`: a stroke was awake this frame, so crops may have come or gone.
   void dropOldStrokes(bool changed);

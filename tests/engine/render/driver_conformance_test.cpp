@@ -435,6 +435,45 @@ std::vector<Case> drawCases() {
                     "upload layer", "upload inPlace", "upload stroke", "view effectOutput", "end",
                     "view out", "draw apart/1", "end", "view inPlace", "draw onto/1", "end"}});
   }
+  // The other brush tools' passes that read textures, each drawn from a 3 x 1 layer and
+  // coverage into another texture: the inpainting pen lays the coverage over the layer by its
+  // alpha (values whose mix is exact in bytes); the automatic cutout in mask mode 1 adds full
+  // coverage only where the mask's alpha is above the threshold (0.375: 95.6 of 255); the
+  // recognition cutout writes the coverage's alpha on every channel.
+  const Image under = pixels(3, 1, {{0, 255, 10, 40}, {255, 0, 200, 250}, {100, 100, 100, 100}});
+  const Image over = pixels(3, 1, {{255, 0, 77, 51}, {0, 255, 77, 51}, {9, 9, 9, 0}});
+  const Image mask = pixels(3, 1, {{77, 77, 77, 95}, {77, 77, 77, 96}, {77, 77, 77, 255}});
+  struct Tool {
+    const char* name;
+    const char* shader;
+    int pass;
+    Image coverage, want;
+    bool maskMode;
+  };
+  for (const Tool& t : {
+           Tool{"inpaint_penCompositeLaysTheCoverageOver", "inpaint_pen", 1, over,
+                pixels(3, 1, {{51, 204, 23, 42}, {204, 51, 175, 210}, {100, 100, 100, 100}}), false},
+           Tool{"auto_cutout_brushMaskModeThresholdsTheMask", "auto_cutout_brush", 1, mask,
+                pixels(3, 1, {{0, 255, 10, 40}, {255, 255, 255, 255}, {255, 255, 255, 255}}), true},
+           Tool{"recognition_cutoutDrawsTheCoverageAlpha", "recognition_cutout", 0, mask,
+                pixels(3, 1, {{95, 95, 95, 95}, {96, 96, 96, 96}, {255, 255, 255, 255}}), false},
+       }) {
+    out.push_back({t.name,
+                   [t, under](Rig& r) {
+                     for (const char* name : {"layer", "stroke", "out"}) r.make(name, 3, 1);
+                     r.upload("layer", under);
+                     r.upload("stroke", t.coverage);
+                     Material* m = r.material("tool", t.shader, {{"layerTexture", "layer"}, {"strokeTexture", "stroke"}});
+                     if (t.maskMode) {
+                       m->setInt("maskMode", 1);
+                       m->setFloat("threshold", 0.375);
+                     }
+                     r.draw("out", m, t.pass, quad(kWhole));
+                   },
+                   {{"out", t.want}},
+                   {"create layer 3x1", "create stroke 3x1", "create out 3x1", "upload layer", "upload stroke",
+                    "view effectOutput", "end", "view out", std::string("draw tool/") + std::to_string(t.pass), "end"}});
+  }
   return out;
 }
 
