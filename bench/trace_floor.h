@@ -127,6 +127,8 @@ inline void value(Line& out, const Value& v) {
       return text(out, *v.asText());
     case Value::Kind::Texture:
       return text(out, v.asTexture()->name);
+    case Value::Kind::Entity:
+      return text(out, v.asEntity()->name);
     case Value::Kind::Vec2: {
       auto a = *v.asVec2();
       return numbers(out, {a.x, a.y});

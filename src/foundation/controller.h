@@ -2,6 +2,7 @@
 // The component-style controller: virtual hooks, an explicit record of the hooks a class
 // defines (the engine calls only those, and a controller may ask another whether it defines
 // one), and the field table.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ enum class Hook : std::uint32_t {
   SetDuration = 1u << 10,
   Clear = 1u << 11,
 };
+// How many hooks there are: one past the last one's bit, which a new hook moves.
+inline constexpr std::size_t kHookCount = 12;
+static_assert(static_cast<std::uint32_t>(Hook::Clear) == 1u << (kHookCount - 1));
 
 using HookSet = FlagSet<Hook>;
 constexpr HookSet operator|(Hook a, Hook b) { return HookSet(a) | HookSet(b); }

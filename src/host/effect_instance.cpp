@@ -25,7 +25,7 @@ void EffectInstance::buildRunners() {
   for (auto& list : runners_) list.clear();
   for (const Slot& s : slots_)
     if (Controller* c = s.host->controller())
-      for (std::size_t k = 0; k < kHookKinds; ++k)
+      for (std::size_t k = 0; k < kHookCount; ++k)
         if (c->defines(static_cast<Hook>(1u << k))) runners_[k].push_back({s.host, c, s.cls->name});
   runnersDirty_ = false;
 }

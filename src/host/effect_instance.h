@@ -79,12 +79,11 @@ class EffectInstance : public EffectContext {
     Controller* controller;
     std::string_view actor;
   };
-  static constexpr std::size_t kHookKinds = 8;
   void buildRunners();
 
   Scene scene_;
   std::vector<Slot> slots_;
-  std::array<std::vector<Runner>, kHookKinds> runners_;
+  std::array<std::vector<Runner>, kHookCount> runners_;
   bool runnersDirty_ = true;
   std::vector<FrameStage> timerStages_;
   std::vector<FrameStage> renderStages_;

@@ -22,13 +22,15 @@ const ParamShape kParamShapes[] = {
 };
 
 // Texts anywhere in the value: a command's texture in a commandBuffer's list, a table's
-// values, a texture's name. Not map keys, which are field names, as the top level's are.
+// values, a texture's or an entity's name. Not map keys, which are field names, as the top level's are.
 bool containsText(const Value& v, std::string_view needle) {
   switch (v.kind()) {
     case Value::Kind::Text:
       return v.asText()->find(needle) != std::string::npos;
     case Value::Kind::Texture:
       return v.asTexture()->name.find(needle) != std::string::npos;
+    case Value::Kind::Entity:
+      return v.asEntity()->name.find(needle) != std::string::npos;
     case Value::Kind::List:
       for (const Value& e : *v.asList())
         if (containsText(e, needle)) return true;

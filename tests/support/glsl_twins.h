@@ -2,8 +2,10 @@
 // GLSL ES twins of the CPU shaders the driver tests draw with, for drivers that compile
 // sources: blit in `#version 300 es`, the brush shaders in `#version 100`. A pass the CPU
 // shader does not have discards, as the CPU driver draws nothing for it.
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/render/render_context.h"
 
@@ -97,17 +99,19 @@ void main() {
 }
 )";
 
-inline void addGlslTwins(RenderContext& ctx) {
-  auto frag = [](const char* shader, std::string text) {
-    return ProgramSources{std::nullopt, ShaderSource{std::string("shaders/") + shader + ".frag",
-                                                     std::move(text)}};
+// Adds every twin as its shader's program; returns how many there are.
+inline std::size_t addGlslTwins(RenderContext& ctx) {
+  const std::pair<const char*, std::string> twins[] = {
+      {"blit", kBlitSource},
+      {"cutout_brush", cutoutSource("+")},
+      {"cutout_eraser", cutoutSource("-")},
+      {"inpaint_pen", kInpaintPenSource},
+      {"auto_cutout_brush", kAutoCutoutSource},
+      {"recognition_cutout", kRecognitionSource},
   };
-  ctx.addProgram("blit", frag("blit", kBlitSource));
-  ctx.addProgram("cutout_brush", frag("cutout_brush", cutoutSource("+")));
-  ctx.addProgram("cutout_eraser", frag("cutout_eraser", cutoutSource("-")));
-  ctx.addProgram("inpaint_pen", frag("inpaint_pen", kInpaintPenSource));
-  ctx.addProgram("auto_cutout_brush", frag("auto_cutout_brush", kAutoCutoutSource));
-  ctx.addProgram("recognition_cutout", frag("recognition_cutout", kRecognitionSource));
+  for (const auto& [shader, text] : twins)
+    ctx.addProgram(shader, ProgramSources{std::nullopt, ShaderSource{std::string("shaders/") + shader + ".frag", text}});
+  return std::size(twins);
 }
 
 }  // namespace fxkit::test

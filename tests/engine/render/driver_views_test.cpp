@@ -102,12 +102,12 @@ TEST_P(DriverViews, ProgramsAreToldToEveryDriverAndDestroyedThroughIt) {
   {
     Scene s;
     s.render().setShaders(projectShaders());
-    addGlslTwins(s.render());
+    const std::size_t twins = addGlslTwins(s.render());
     s.render().setDriver(std::make_unique<WatchingDriver>(makeSuiteDriver(driver), first));
     Material* blit = s.render().createMaterial("a", "blit");
     s.render().createMaterial("b", "blit");
     Material* none = s.render().createMaterial("c", "no_such_shader");
-    const std::size_t programs = 4;  // the three twins and the unknown shader's
+    const std::size_t programs = twins + 1;  // the twins and the unknown shader's
     EXPECT_EQ(first.programs.size(), programs);
     s.render().setDriver(std::make_unique<WatchingDriver>(makeSuiteDriver(driver), late));
     EXPECT_TRUE(first.programs.empty());
