@@ -26,7 +26,7 @@ class RecognitionCutoutStroke : public GeneratedStroke {
   void onStrokeStart(HostComponent& comp, Stroke& stroke, StrokeCanvas& canvas) override;
   void onStrokeUpdate(HostComponent& comp, double deltaTime) override;
   void onStrokeRender(HostComponent& comp, const TexturePtr& target) override;
-  void onStrokeFinish() override { finishTextureStroke(); }
+  void onStrokeFinish() override { closeStroke(segment.strokeBBox); }
 
  private:
   const RecognitionMember& member_;

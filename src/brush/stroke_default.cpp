@@ -149,7 +149,7 @@ void StrokeDefault::onStrokeRender(HostComponent& comp, const TexturePtr& target
 }
 
 void StrokeDefault::onStrokeFinish() {
-  if (textureStroke_) return finishTextureStroke();
+  if (textureStroke_) return closeStroke(segment.strokeBBox);
   if (!handover.stroke || !segment.renderCmd || !crops.cacheCmd || !handover.config) return;
   log(LogLevel::Info, "stroke_default onStrokeFinish");
   handover.config->texCoordIndex += incUVNum;
@@ -157,16 +157,12 @@ void StrokeDefault::onStrokeFinish() {
     handover.entity->remove(handover.processor);
     handover.entity->remove(handover.generator);
   }
-  crops.cacheMesh = std::make_shared<Mesh>("cacheMesh");
   Box box = handover.stroke->boundingBox();
   if (!handover.stroke->loadedFromContext()) {
     handover.stroke->setBoundingBox(segment.strokeBBox);
     box = segment.strokeBBox;
   }
-  buildBoxMesh(*crops.cacheMesh, box, BoxCover::Box, BoxCover::Whole);
-  releaseDrawing();
-  segment.renderCmd->clear();
-  crops.cacheCmd->clear();
+  closeStroke(box);
 }
 
 void StrokeDefault::onSubStrokeRender(Stroke& s, const TexturePtr& target, int startIndex, int endIndex,

@@ -246,8 +246,13 @@ void GeneratedStroke::onStrokeFinish() {
     handover.entity->remove(handover.processor);
     handover.entity->remove(handover.generator);
   }
+  closeStroke(segment.strokeBBox);
+}
+
+void GeneratedStroke::closeStroke(const Box& box) {
+  if (!handover.stroke || !segment.renderCmd || !crops.cacheCmd) return;
   crops.cacheMesh = std::make_shared<Mesh>("cacheMesh");
-  buildBoxMesh(*crops.cacheMesh, segment.strokeBBox, BoxCover::Box, BoxCover::Whole);
+  buildBoxMesh(*crops.cacheMesh, box, BoxCover::Box, BoxCover::Whole);
   releaseDrawing();
   // The recorded commands have run; they would otherwise keep what was dropped until the
   // next update empties them.

@@ -66,6 +66,9 @@ class GeneratedStroke : public StrokeController {
   void makeCrops(Scene& scene, const TexturePtr& target);
   void drawCropBack(Scene& scene, const TexturePtr& target);
   void releaseDrawing();
+  // The end of every stroke, generated or texture: the cache mesh over `box`, the drawing
+  // released, the recorded commands emptied.
+  void closeStroke(const Box& box);
   void log(LogLevel level, std::string_view message) const;
 
   // The texture stroke: no generated geometry; its coverage, the host property
@@ -76,7 +79,6 @@ class GeneratedStroke : public StrokeController {
   void updateTextureStroke();
   void renderTextureStroke(HostComponent& comp, const TexturePtr& target,
                            const std::function<void()>& drawTexture);
-  void finishTextureStroke();
   static TexturePtr strokeTextureOf(HostComponent& comp);
   // Members that refuse without a word (an unfinished stroke's undo, a grown update without a
   // segment).

@@ -80,13 +80,4 @@ void GeneratedStroke::renderTextureStroke(HostComponent& comp, const TexturePtr&
   handover.stroke->setDirtyState(state);
 }
 
-void GeneratedStroke::finishTextureStroke() {
-  if (!handover.stroke || !segment.renderCmd || !crops.cacheCmd) return;
-  crops.cacheMesh = std::make_shared<Mesh>("cacheMesh");
-  buildBoxMesh(*crops.cacheMesh, segment.strokeBBox, BoxCover::Box, BoxCover::Whole);
-  releaseDrawing();
-  segment.renderCmd->clear();
-  crops.cacheCmd->clear();
-}
-
 }  // namespace fxkit

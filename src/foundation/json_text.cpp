@@ -119,8 +119,7 @@ void appendJsonString(std::string& out, std::string_view s) {
   out += '"';
 }
 
-namespace {
-void appendNumbers(std::string& out, std::initializer_list<double> numbers) {
+void appendJsonNumbers(std::string& out, std::initializer_list<double> numbers) {
   out += '[';
   const char* sep = "";
   for (double d : numbers) {
@@ -130,7 +129,6 @@ void appendNumbers(std::string& out, std::initializer_list<double> numbers) {
   }
   out += ']';
 }
-}  // namespace
 
 void appendJsonValue(std::string& out, const Value& v) {
   switch (v.kind()) {
@@ -172,22 +170,22 @@ void appendJsonValue(std::string& out, const Value& v) {
     }
     case Value::Kind::Vec2: {
       auto a = *v.asVec2();
-      appendNumbers(out, {a.x, a.y});
+      appendJsonNumbers(out, {a.x, a.y});
       return;
     }
     case Value::Kind::Vec3: {
       auto a = *v.asVec3();
-      appendNumbers(out, {a.x, a.y, a.z});
+      appendJsonNumbers(out, {a.x, a.y, a.z});
       return;
     }
     case Value::Kind::Vec4: {
       auto a = *v.asVec4();
-      appendNumbers(out, {a.x, a.y, a.z, a.w});
+      appendJsonNumbers(out, {a.x, a.y, a.z, a.w});
       return;
     }
     case Value::Kind::Color: {
       auto a = *v.asColor();
-      appendNumbers(out, {a.r, a.g, a.b, a.a});
+      appendJsonNumbers(out, {a.r, a.g, a.b, a.a});
       return;
     }
     case Value::Kind::Image: {

@@ -2,6 +2,7 @@
 // JSON text written straight into a caller's buffer, for output that must keep up with the
 // writes it reports (the trace): no document is built and nothing is allocated once the
 // buffer has grown.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@ namespace fxkit {
 // float noise (0.21000999999999980) does not hide the value a formula means (0.21001).
 // Integral values print without a fraction; NaN and infinities print as null.
 void appendJsonNumber(std::string& out, double d);
+// Numbers as a JSON array, each as appendJsonNumber writes it.
+void appendJsonNumbers(std::string& out, std::initializer_list<double> numbers);
 // The number's value after that rounding (what a reader of the text gets back).
 double roundedNumber(double d);
 

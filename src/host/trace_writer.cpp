@@ -39,21 +39,11 @@ bool bare(std::string_view s) {
 
 // A parameter's value as JSON, straight from its slot: the bytes appendJsonValue writes for
 // paramValueToValue's Value of it, without making that Value.
-void appendVec(std::string& out, std::initializer_list<double> parts) {
-  out += '[';
-  const char* sep = "";
-  for (double d : parts) {
-    out += sep;
-    appendJsonNumber(out, d);
-    sep = ",";
-  }
-  out += ']';
-}
 void appendParam(std::string& out, double d) { appendJsonNumber(out, d); }
 void appendParam(std::string& out, int i) { appendJsonNumber(out, i); }
-void appendParam(std::string& out, const Vec2& a) { appendVec(out, {a.x, a.y}); }
-void appendParam(std::string& out, const Vec3& a) { appendVec(out, {a.x, a.y, a.z}); }
-void appendParam(std::string& out, const Vec4& a) { appendVec(out, {a.x, a.y, a.z, a.w}); }
+void appendParam(std::string& out, const Vec2& a) { appendJsonNumbers(out, {a.x, a.y}); }
+void appendParam(std::string& out, const Vec3& a) { appendJsonNumbers(out, {a.x, a.y, a.z}); }
+void appendParam(std::string& out, const Vec4& a) { appendJsonNumbers(out, {a.x, a.y, a.z, a.w}); }
 void appendParam(std::string& out, const TexturePtr& t) {
   if (t)
     appendJsonString(out, t->name());
