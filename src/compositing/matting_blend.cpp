@@ -59,13 +59,26 @@ void MattingBlendBase::copyMask(HostComponent& hc, const Value& image) {
   storeImage(hc.scene().render().textures(), hc.scene().trace(), *mask_, *img, kMaskKey);
 }
 
-bool MattingBlendBase::blendEvent(const Event& e) {
+void MattingBlendBase::refuse(HostComponent& hc, std::string_view key, std::string_view wanted, const Value& v) {
+  hc.log().error(kTag, "\"" + std::string(key) + "\": " + std::string(wanted) + ", not " + valueDescription(v) +
+                           "; what was set before stays");
+}
+
+bool MattingBlendBase::blendEvent(HostComponent& hc, const Event& e) {
   if (e.keyIs(kBlendModeKey)) {
-    if (auto v = e.finite(1); v && material_) material_->setFloat("u_blendMode", *v);
+    if (auto v = e.finite(1)) {
+      if (material_) material_->setFloat("u_blendMode", *v);
+    } else {
+      refuse(hc, kBlendModeKey, "a finite number", e.arg(1));
+    }
     return true;
   }
   if (e.keyIs(kPreviewColourKey)) {
-    if (auto c = fourNumbers(e.arg(1)); c && material_) material_->setVec4("u_previewColor", *c);
+    if (auto c = fourNumbers(e.arg(1))) {
+      if (material_) material_->setVec4("u_previewColor", *c);
+    } else {
+      refuse(hc, kPreviewColourKey, "a colour of four finite numbers", e.arg(1));
+    }
     return true;
   }
   return false;
@@ -106,10 +119,13 @@ void MattingBlend::onEvent(HostComponent& hc, const Event& e) {
       &MattingBlend::kernel_, &MattingBlend::blur_, &MattingBlend::reverse_};
   for (std::size_t i = 0; i < kAdjustmentKeys.size(); ++i)
     if (e.keyIs(kAdjustmentKeys[i])) {
-      if (auto v = e.finite(1)) this->*kStores[i] = *v;
+      if (auto v = e.finite(1))
+        this->*kStores[i] = *v;
+      else
+        refuse(hc, kAdjustmentKeys[i], "a finite number", e.arg(1));
       return;
     }
-  blendEvent(e);
+  blendEvent(hc, e);
 }
 
 const ClassInfo& MattingBlendLegacy::classInfo() {
@@ -124,7 +140,7 @@ void MattingBlendLegacy::onStart(HostComponent& hc) {
 
 void MattingBlendLegacy::onEvent(HostComponent& hc, const Event& e) {
   if (e.keyIs(kMaskKey)) return copyMask(hc, e.arg(1));
-  blendEvent(e);
+  blendEvent(hc, e);
 }
 
 }  // namespace fxkit

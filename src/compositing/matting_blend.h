@@ -20,7 +20,9 @@ class MattingBlendBase : public Controller {
   // Copies a usable image into the mask texture; logs and keeps the mask otherwise.
   void copyMask(HostComponent& hc, const Value& image);
   // "blend_mode" and "preview_color"; true when the key was one of them.
-  bool blendEvent(const Event& e);
+  bool blendEvent(HostComponent& hc, const Event& e);
+  // Logs a value of `key` that cannot be used; what was set before stays.
+  static void refuse(HostComponent& hc, std::string_view key, std::string_view wanted, const Value& v);
 
   Material* material_ = nullptr;
   TexturePtr mask_;

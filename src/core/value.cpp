@@ -58,4 +58,9 @@ const char* kindName(Value::Kind k) {
   return names[static_cast<int>(k)];
 }
 
+std::string valueDescription(const Value& v) {
+  const std::string kind = v.kind() == Value::Kind::Absent ? "nothing" : std::string("a ") + kindName(v.kind());
+  return v.allFinite() ? kind : kind + " that is not finite";
+}
+
 }  // namespace fxkit

@@ -113,5 +113,7 @@ class Value {
 };
 
 const char* kindName(Value::Kind k);
+// What a value is, for a message that refuses it: "a text", "a number that is not finite".
+std::string valueDescription(const Value& v);
 
 }  // namespace fxkit

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "compositing/dilate_erode.h"
 #include "foundation/event.h"
 #include "support/effect_fixture.h"
@@ -117,10 +119,17 @@ TEST(MattingBlend, BlendModeAndPreviewColourGoToTheMaterialUnchanged) {
   m.send("preview_color", ValueList{1, 0, 0, 0.5});
   EXPECT_EQ(m.blend().getFloat("u_blendMode"), 2.0);
   EXPECT_EQ(m.blend().getVec4("u_previewColor"), (Vec4{1, 0, 0, 0.5}));
-  m.send("preview_color", ValueList{1, 0, 0});  // not a colour: kept
+  // Values it cannot use are logged and change nothing.
+  m.send("preview_color", ValueList{1, 0, 0});
+  m.send("preview_color", ValueList{1, 0, std::nan(""), 1});
   m.send("blend_mode", "2");
+  m.send("blur_kernel_size", std::nan(""));
   EXPECT_EQ(m.blend().getVec4("u_previewColor"), (Vec4{1, 0, 0, 0.5}));
   EXPECT_EQ(m.blend().getFloat("u_blendMode"), 2.0);
+  EXPECT_TRUE(m.log.contains("\"preview_color\": a colour of four finite numbers, not a list; what was set before stays"));
+  EXPECT_TRUE(m.log.contains("\"preview_color\": a colour of four finite numbers, not a list that is not finite; what was set before stays"));
+  EXPECT_TRUE(m.log.contains("\"blend_mode\": a finite number, not a text; what was set before stays"));
+  EXPECT_TRUE(m.log.contains("\"blur_kernel_size\": a finite number, not a number that is not finite; what was set before stays"));
 }
 
 TEST(MattingBlendLegacy, TheMaskIsBoundAtStartAndEveryUsableMaskLandsInIt) {

@@ -166,7 +166,8 @@ TEST(OrraAttributes, ReachOnlyFieldsTheNodeHasAndKeepTheLastGoodValue) {
     rec->setSubEffectAttr("Pass", "curTime", bad);
     EXPECT_EQ(Tree::field(pass, "curTime"), Value(2.0)) << kindName(bad.kind());
   }
-  EXPECT_TRUE(t.log.contains("entity \"Pass\": attribute \"curTime\" cannot take a value of kind text; it keeps its value"));
+  EXPECT_TRUE(t.log.contains("entity \"Pass\": attribute \"curTime\" cannot take a text; it keeps its value"));
+  EXPECT_TRUE(t.log.contains("entity \"Pass\": attribute \"curTime\" cannot take a number that is not finite; it keeps its value"));
   // A group that handles attributes itself passes them to every node below it.
   rec->setEffectAttr("intensity", 0.25);
   EXPECT_EQ(Tree::field(pass, "intensity"), Value(0.25));

@@ -318,8 +318,8 @@ void OrraObjExt::setEffectAttr(std::string_view key, const Value& value) {
   }
   if (controller->hasField(key))
     scene().logger().warning(kOrraExtensionTag, "entity \"" + entity->name() + "\": attribute \"" +
-                                                    std::string(key) + "\" cannot take a value of kind " +
-                                                    kindName(value.kind()) + "; it keeps its value");
+                                                    std::string(key) + "\" cannot take " +
+                                                    valueDescription(value) + "; it keeps its value");
 }
 
 Value OrraObjExt::getEffectAttr(std::string_view key) {
