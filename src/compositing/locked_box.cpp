@@ -105,12 +105,12 @@ bool LockedBoxFrames::takeRequest(const Value& data, Logger& log) {
   if (finiteNumbers(valueOf(*m, "lineSize"), size)) {
     stroke_[0] = size[0], stroke_[1] = size[1];
   } else {
-    fault("\"lineSize\" is not a map whose \"value\" is 2 numbers (the line size stays)");
+    fault("\"lineSize\" is not a map whose \"value\" is 2 finite numbers (the line size stays)");
   }
   if (finiteNumbers(valueOf(*m, "lineColor"), colour)) {
     stroke_[2] = colour[0], stroke_[3] = colour[1], stroke_[4] = colour[2];
   } else {
-    fault("\"lineColor\" is not a map whose \"value\" is 3 numbers (the line colour stays)");
+    fault("\"lineColor\" is not a map whose \"value\" is 3 finite numbers (the line colour stays)");
   }
   rects_.clear();
   auto frames = m->find("frames");
@@ -122,7 +122,7 @@ bool LockedBoxFrames::takeRequest(const Value& data, Logger& log) {
     double r[4];
     if (!state || !finiteNumbers(valueOf(*entry, "rect"), r)) {
       fault("frames[" + std::to_string(i) +
-            "] is not a map of \"state\" and \"rect\" values (skipped)");
+            "] is not a map of a finite \"state\" value and a \"rect\" value of 4 finite numbers (skipped)");
       continue;
     }
     if (*state == 1) rects_.push_back({r[0], -r[1], r[2], -r[3]});  // y up
