@@ -158,6 +158,8 @@ void TextAnim::setCustomRules() {
   // Read afresh at every pass: the controller keeps no copy of its parameters.
   const Value& params = host_->properties().get("anim_params");
   if (!params.isAbsent() && !params.asMap()) warnOnce("anim_params is not a map: no curve, no rules");
+  if (const ValueMap* p = params.asMap(); p && !entry(*p, "curve") && !entry(*p, "trsc"))
+    warnOnce("anim_params has neither \"curve\" nor \"trsc\": no curve, no rules");
   resetChars(chars);
   curve(chars, params);
   trsc(chars, params);

@@ -201,6 +201,7 @@ TEST(CurvedText, AMalformedStepDoesNothingWithOneWarningAndTheOtherStillRuns) {
   };
   for (const Case& c : {
            Case{R"({"anim_params": 3})", false, false},
+           Case{R"({"anim_params": {"bend": 0.5}})", false, false},
            Case{R"({"anim_params": {"curve": {"intensity": "much"}, "trsc": {"desc_begin": [)" + rule + "]}}}",
                 false, true},
            Case{R"({"anim_params": {"curve": {"intensity": 0.5}, "trsc": {"desc_begin": [{"translate": [0, 7]}]}}})",
