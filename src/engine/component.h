@@ -106,6 +106,9 @@ class Camera : public Component {
   Color clearColor{0, 0, 0, 0};
   // Orthographic: clip-space x and y are view-space x and y divided by it.
   double orthographicScale = 1.0;
+  // Whether x is divided by the view's width / height as well, so that a unit is as wide as
+  // it is tall (a frame placed in pixels stays in pixels); off, full-screen passes span the view.
+  bool keepAspect = false;
   Viewport viewport;
 };
 

@@ -214,13 +214,14 @@ struct Loader {
 
   void loadCamera(const JsonAt& c, Entity& e) {
     c.onlyKeys(
-        {"type", "renderOrder", "layerMask", "clear", "orthographicScale", "viewport", "target",
-         "targetSize"});
+        {"type", "renderOrder", "layerMask", "clear", "orthographicScale", "keepAspect", "viewport",
+         "target", "targetSize"});
     auto* cam = e.add(std::make_unique<Camera>());
     if (auto v = c.opt("renderOrder")) cam->renderOrder = v->integer();
     if (auto v = c.opt("layerMask")) cam->layerMask = v->unsigned64();
     if (auto v = c.opt("clear")) cam->clear = v->boolean();
     if (auto v = c.opt("orthographicScale")) cam->orthographicScale = v->number();
+    if (auto v = c.opt("keepAspect")) cam->keepAspect = v->boolean();
     if (auto v = c.opt("viewport")) cam->viewport = viewport(*v);
     // A camera's render texture is sized to the input image until a controller says otherwise,
     // unless the package fixes its size.

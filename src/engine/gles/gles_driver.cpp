@@ -613,8 +613,10 @@ void GlesDriver::draw(const DrawCall& d) {
   if (indices.empty()) return;
 
   glUseProgram(v->program);
+  // The view's projection comes first, as in every driver: a camera's scale and a frame's
+  // transform both place the quad.
   float model[16];
-  columnMajor(d.model, model);
+  columnMajor(context_->view.projection * d.model, model);
   if (v->model >= 0) glUniformMatrix4fv(v->model, 1, GL_FALSE, model);
   int unit = 0;
   for (const UniformInfo& u : v->uniforms) {

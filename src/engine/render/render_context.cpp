@@ -27,7 +27,8 @@ std::shared_ptr<const Mesh> fullScreenQuad() {
 }
 
 // A camera's view of its target: its viewport's edges rounded to whole pixels (so that
-// viewports that tile a target leave no gap), its orthographic projection, its clear. Written
+// viewports that tile a target leave no gap), its orthographic projection (kept to the
+// viewport's aspect when the camera asks), its clear. Written
 // into `view` field by field: a fresh one per camera costs more than the rest of the view.
 void cameraView(const Camera& camera, Texture* target, ViewDesc& view) {
   view.target = target;
@@ -48,7 +49,11 @@ void cameraView(const Camera& camera, Texture* target, ViewDesc& view) {
     view.width = std::max(0, edge(v.x + v.width, view.width) - view.x);
     view.height = std::max(0, edge(v.y + v.height, view.height) - view.y);
   }
-  view.projection[0][0] = view.projection[1][1] = 1 / camera.orthographicScale;
+  const double aspect = camera.keepAspect && view.width > 0 && view.height > 0
+                            ? static_cast<double>(view.width) / view.height
+                            : 1.0;
+  view.projection[0][0] = 1 / (camera.orthographicScale * aspect);
+  view.projection[1][1] = 1 / camera.orthographicScale;
 }
 
 // Whether the entity or one above it has a Transform: most draw with the identity.

@@ -41,6 +41,10 @@ struct ViewCase {
   std::string pixels;              // row by row, 4 x 2
   std::vector<std::string> calls;  // from the camera's view on
   bool sees = true;                // else the camera sees no layer: only its clear shows
+  // The camera's projection and the pass's transform (none when the scale is 0).
+  double orthographicScale = 1;
+  bool keepAspect = false;
+  Vec3 position = {}, scale = {0, 0, 0};
 };
 
 class DriverViews : public testing::TestWithParam<SuiteDriver> {};
@@ -55,6 +59,13 @@ TEST_P(DriverViews, ACameraDrawsIntoItsViewportOfARenderTexture) {
        {"view rt 0,1 2x1 clear 255,255,255,255", "draw copy/0", "end"}},
       {"a clear alone, in the viewport only", {0, 0.5, 0.5, 0.5}, true, "...." "##..",
        {"view rt 0,1 2x1 clear 255,255,255,255", "end"}, false},
+      // Projection · model: a quad of world size 2 x 4 at x 1 through a scale of 2 covers the
+      // right half, its texture coordinates spanning it.
+      {"a moved quad through an orthographic scale", {}, false, "..AB" "..CD",
+       {"view rt", "draw copy/0", "end"}, true, 2, false, {1, 0, 0}, {1, 2, 1}},
+      // Kept to the 4 x 2 view's aspect, x spans -2..2: a unit quad at x 1 is the right half.
+      {"a unit as wide as tall", {}, false, "..AB" "..CD", {"view rt", "draw copy/0", "end"}, true,
+       1, true, {1, 0, 0}, {1, 1, 1}},
   };
   for (const ViewCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,8 +82,16 @@ TEST_P(DriverViews, ACameraDrawsIntoItsViewportOfARenderTexture) {
       s.render().driver().fillTexture(*rt, {0, 0, 1, 1});
       Material* m = s.render().createMaterial("copy", "blit");
       m->setTexture("_MainTex", source);
-      s.attach(s.createEntity("Pass")->add(std::make_unique<MeshRenderer>()), m);
+      Entity* pass = s.createEntity("Pass");
+      s.attach(pass->add(std::make_unique<MeshRenderer>()), m);
+      if (c.scale.x != 0) {
+        auto* t = pass->add(std::make_unique<Transform>());
+        t->position = c.position;
+        t->scale = c.scale;
+      }
       auto* cam = s.createEntity("Camera")->add(std::make_unique<Camera>());
+      cam->orthographicScale = c.orthographicScale;
+      cam->keepAspect = c.keepAspect;
       cam->renderTarget = rt;
       cam->viewport = c.viewport;
       cam->clear = c.clear;
