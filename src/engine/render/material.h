@@ -131,30 +131,54 @@ class Material {
 
  private:
   ParamId slot(std::string_view name, bool macro);
+  // The common write, a finite value over one of its own kind, is inline and ends in calls
+  // only: the hooks that write one value each then need no stack frame of their own.
   template <class T>
   void write(ParamId id, ParamType t, T&& v) {
-    if (!finiteParam(v)) return dropped(id, ParamValue(std::forward<T>(v)));
+    using V = std::remove_cvref_t<T>;
+    ParamSlot& s = slots_[id];
+    V* same = std::get_if<V>(&s.value);
+    if (!same || !finiteParam(v)) [[unlikely]]
+      return writeOther<V>(id, t, std::forward<T>(v));
+    s.type = t;
+    *same = std::forward<T>(v);
+    s.written = true;
+    ++writes_;
+    if (hub_ && hub_->active()) [[unlikely]]
+      return report(s);
+  }
+  // Any other write: a change of kind, or a value that drops. By value, so that a number
+  // reaches it in a register.
+  template <class V>
+  [[gnu::noinline]] void writeOther(ParamId id, ParamType t, V v) {
+    if (!finiteParam(v)) return dropped(id, ParamValue(std::move(v)));
     ParamSlot& s = slots_[id];
     s.type = t;
-    s.value = std::forward<T>(v);
+    s.value = std::move(v);
     s.written = true;
     ++writes_;
     if (hub_ && hub_->active()) report(s);
   }
+  // One pass while every value is finite and its slot holds one of its kind; from the first
+  // that does not, one write each.
   template <class T>
   void writeAll(std::span<const ParamId> ids, const T* values, ParamType t) {
     ParamSlot* slots = slots_.data();
-    for (std::size_t i = 0; i < ids.size(); ++i)
-      if (!finiteParam(values[i])) return writeFinite(ids, values, t);
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-      ParamSlot& s = slots[ids[i]];
+    std::size_t done = 0;
+    for (; done < ids.size(); ++done) {
+      ParamSlot& s = slots[ids[done]];
+      T* same = std::get_if<T>(&s.value);
+      if (!same || !finiteParam(values[done])) [[unlikely]]
+        break;
       s.type = t;
-      s.value = values[i];
+      *same = values[done];
       s.written = true;
     }
-    writes_ += ids.size();
+    writes_ += done;
     if (hub_ && hub_->active())
-      for (ParamId id : ids) report(slots[id]);
+      for (std::size_t i = 0; i < done; ++i) report(slots[ids[i]]);
+    if (done < ids.size()) [[unlikely]]
+      writeEach(ids.subspan(done), values + done, t);
   }
   template <class T>
   std::optional<T> get(std::string_view n, ParamType t) const {
@@ -162,11 +186,12 @@ class Material {
     if (!s || !s->written || s->type != t) return std::nullopt;
     return std::get<T>(s->value);
   }
-  // A batch holding a value that may not be written: one write each, so that only it drops.
-  // Rare, so kept out of line: inlined, it would crowd the batch write it stands beside.
+  // The rest of a batch from a value that drops or changes its slot's kind: one write each,
+  // so that only it drops. Rare, so kept out of line: inlined, it would crowd the batch write
+  // it stands beside.
   template <class T>
-  [[gnu::noinline, gnu::cold]] void writeFinite(std::span<const ParamId> ids, const T* values,
-                                                ParamType t) {
+  [[gnu::noinline, gnu::cold]] void writeEach(std::span<const ParamId> ids, const T* values,
+                                              ParamType t) {
     for (std::size_t i = 0; i < ids.size(); ++i) write(ids[i], t, values[i]);
   }
   void dropped(ParamId id, const ParamValue& v);
