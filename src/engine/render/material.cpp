@@ -11,7 +11,7 @@ const char* paramTypeName(ParamType t) {
 ParamId Material::slot(std::string_view name, bool macro) {
   for (std::size_t i = 0; i < slots_.size(); ++i)
     if (slots_[i].isMacro == macro && slots_[i].name == name) return static_cast<ParamId>(i);
-  slots_.push_back({std::string(name), macro, false, ParamType::Float, 0.0});
+  slots_.push_back({std::string(name), macro, false, 0.0});
   return static_cast<ParamId>(slots_.size() - 1);
 }
 
@@ -23,7 +23,7 @@ const ParamSlot* Material::find(std::string_view name, bool macro) const {
 
 TexturePtr Material::getTexture(std::string_view n) const {
   const ParamSlot* s = find(n);
-  if (!s || !s->written || s->type != ParamType::Texture) return nullptr;
+  if (!s || !s->written || s->type() != ParamType::Texture) return nullptr;
   return std::get<TexturePtr>(s->value);
 }
 
@@ -98,7 +98,7 @@ void Material::dropped(ParamId id, const ParamValue& v) {
 void Material::report(const ParamSlot& s) {
   TraceRecord r{"material", {}};
   r.add("entity", entity_).add("material", name_).add("param", s.name);
-  r.add("type", paramTypeName(s.type)).add("value", paramValueToValue(s.value));
+  r.add("type", paramTypeName(s.type())).add("value", paramValueToValue(s.value));
   hub_->emit(r);
 }
 
