@@ -83,7 +83,7 @@ TEST(Scene, NonFiniteWritesNeverReachMaterialsOrFeatures) {
   }
   EXPECT_EQ(*m->getFloat("a"), 0.5);
   EXPECT_EQ(*m->getFloat("b"), 1);
-  EXPECT_FALSE(m->getFloat("c") || m->getVec3("v") || m->find("l")->written);
+  EXPECT_FALSE(m->getFloat("c") || m->getVec3("v") || m->find("l")->written());
   EXPECT_EQ(m->writeCount(), 2u);
   EXPECT_EQ(feature->callCount(), 0u);
   EXPECT_EQ(trace.records.size(), 2u);  // the two finite writes

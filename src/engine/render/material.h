@@ -23,22 +23,23 @@ class Program;
 enum class ParamType { Float, Int, Vec2, Vec3, Vec4, Vec2List, Vec3List, Vec4List, Texture, Macro };
 const char* paramTypeName(ParamType t);  // the trace's names: float, int, vec2, ..., vec4[], macro
 
+// The last alternative, nothing, is a parameter never written.
 using ParamValue = std::variant<double, int, Vec2, Vec3, Vec4, std::vector<Vec2>, std::vector<Vec3>,
-                                std::vector<Vec4>, TexturePtr>;
+                                std::vector<Vec4>, TexturePtr, std::monostate>;
 
-// The value's kind names its type (ParamType follows the alternatives' order; an int of a
-// macro slot is a macro): a write stores no type beside its value.
+// The value's kind tells whether it was written and, once it was, its type (ParamType follows
+// the alternatives' order; an int of a macro slot is a macro): a write stores its value alone.
 struct ParamSlot {
   std::string name;
   bool isMacro = false;
-  bool written = false;
-  ParamValue value;
+  ParamValue value = std::monostate{};
 
+  bool written() const { return !std::holds_alternative<std::monostate>(value); }
   ParamType type() const {
     return isMacro ? ParamType::Macro : static_cast<ParamType>(value.index());
   }
 };
-static_assert(std::variant_size_v<ParamValue> == static_cast<std::size_t>(ParamType::Macro));
+static_assert(std::variant_size_v<ParamValue> == static_cast<std::size_t>(ParamType::Macro) + 1);
 static_assert(std::is_same_v<std::variant_alternative_t<5, ParamValue>, std::vector<Vec2>>);
 
 using ParamId = std::uint32_t;
@@ -149,7 +150,6 @@ class Material {
     if (!same || !finiteParam(v)) [[unlikely]]
       return writeOther<V>(id, std::forward<T>(v));
     *same = std::forward<T>(v);
-    s.written = true;
     ++writes_;
     if (hub_ && hub_->active()) [[unlikely]]
       return report(s);
@@ -161,7 +161,6 @@ class Material {
     if (!finiteParam(v)) return dropped(id, ParamValue(std::move(v)));
     ParamSlot& s = slots_[id];
     s.value = std::move(v);
-    s.written = true;
     ++writes_;
     if (hub_ && hub_->active()) report(s);
   }
@@ -177,7 +176,6 @@ class Material {
       if (!same || !finiteParam(values[done])) [[unlikely]]
         break;
       *same = values[done];
-      s.written = true;
     }
     writes_ += done;
     if (hub_ && hub_->active())
@@ -188,7 +186,7 @@ class Material {
   template <class T>
   std::optional<T> get(std::string_view n, ParamType t) const {
     const ParamSlot* s = find(n);
-    if (!s || !s->written || s->type() != t) return std::nullopt;
+    if (!s || !s->written() || s->type() != t) return std::nullopt;
     return std::get<T>(s->value);
   }
   // The rest of a batch from a value that drops or changes its slot's kind: one write each,
