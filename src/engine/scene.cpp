@@ -41,6 +41,7 @@ const std::vector<Entity*>& Scene::entities() const {
     ordered_.clear();
     for (Entity* r : roots_) collect(r, ordered_);
     byName_.clear();
+    byName_.reserve(ordered_.size());
     for (std::size_t i = 0; i < ordered_.size(); ++i) {
       ordered_[i]->order_ = i;
       byName_.emplace(ordered_[i]->name(), ordered_[i]);

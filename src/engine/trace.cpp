@@ -24,10 +24,11 @@ std::string numberForMessage(double d) {
 
 void TraceHub::droppedNonFinite(std::string_view target, std::string_view name,
                                 std::string_view value) {
-  std::string key(actor_);
+  const std::string_view actor = this->actor();
+  std::string key(actor);
   key.append("\n").append(target).append("\n").append(name);
   if (!warned_.insert(std::move(key)).second || !logger_) return;
-  std::string msg = (actor_.empty() ? std::string("a controller") : std::string(actor_)) +
+  std::string msg = (actor.empty() ? std::string("a controller") : std::string(actor)) +
                     ": dropped a write of " + std::string(value) + " to \"" + std::string(name) +
                     "\" of " + std::string(target) +
                     " (not a finite number; later drops there are not reported)";

@@ -102,9 +102,13 @@ class TraceHub {
   }
 
   // Who writes: the controller whose hook runs, named when a write is dropped. The text must
-  // outlive its use as the actor (a class name, a module id).
+  // outlive its use as the actor (a class name, a module id). Kept as one pointer to
+  // terminated text: it is set before every hook of every frame and read only for warnings.
   std::string_view actor() const { return actor_; }
-  void setActor(std::string_view actor) { actor_ = actor; }
+  const char* actorText() const { return actor_; }
+  void setActor(const char* actor) { actor_ = actor; }  // never null
+  void setActor(const std::string& actor) { actor_ = actor.c_str(); }
+  void setActor(std::string&&) = delete;  // would not outlive the call
   // Where the warnings about dropped writes go.
   void setLogger(Logger* logger) { logger_ = logger; }
   Logger* logger() const { return logger_; }
@@ -116,23 +120,25 @@ class TraceHub {
   TraceSink* sink_ = nullptr;
   TraceOpSet kept_ = 0;
   Logger* logger_ = nullptr;
-  std::string_view actor_;
+  const char* actor_ = "";
   std::set<std::string, std::less<>> warned_;
 };
 
 // Names the actor of a hub while it lives, then restores the one before.
 class ActorScope {
  public:
-  ActorScope(TraceHub& hub, std::string_view actor) : hub_(hub), before_(hub.actor()) {
+  ActorScope(TraceHub& hub, const char* actor) : hub_(hub), before_(hub.actorText()) {
     hub.setActor(actor);
   }
+  ActorScope(TraceHub& hub, const std::string& actor) : ActorScope(hub, actor.c_str()) {}
+  ActorScope(TraceHub&, std::string&&) = delete;
   ~ActorScope() { hub_.setActor(before_); }
   ActorScope(const ActorScope&) = delete;
   ActorScope& operator=(const ActorScope&) = delete;
 
  private:
   TraceHub& hub_;
-  std::string_view before_;
+  const char* before_;
 };
 
 // A number as the warning about a dropped write prints it ("nan", "inf", "-inf", "0.5").

@@ -1,6 +1,5 @@
 #include "host/effect_instance.h"
 
-#include <algorithm>
 #include <bit>
 
 #include "core/suggest.h"
@@ -21,13 +20,25 @@ namespace {
 std::size_t hookIndex(Hook h) { return static_cast<std::size_t>(std::countr_zero(static_cast<std::uint32_t>(h))); }
 }  // namespace
 
+// Counted first, so that each list is made once at its size: grown by doubling, lists of
+// thousands of controllers were copied and their fresh pages faulted in several times over.
 void EffectInstance::buildRunners() {
-  for (auto& list : runners_) list.clear();
+  std::array<std::size_t, kHookCount> counts{};
+  for (const Slot& s : slots_)
+    if (const Controller* c = s.host->controller())
+      for (std::size_t k = 0; k < kHookCount; ++k)
+        counts[k] += c->defines(static_cast<Hook>(1u << k));
+  for (std::size_t k = 0; k < kHookCount; ++k) {
+    runners_[k].clear();
+    runners_[k].reserve(counts[k]);
+  }
   for (const Slot& s : slots_)
     if (Controller* c = s.host->controller())
       for (std::size_t k = 0; k < kHookCount; ++k)
-        if (c->defines(static_cast<Hook>(1u << k))) runners_[k].push_back({s.host, c, s.cls->name});
+        if (c->defines(static_cast<Hook>(1u << k)))
+          runners_[k].push_back({s.host, c, s.cls->name.c_str()});
   runnersDirty_ = false;
+  ++listsBuilt_;
 }
 
 template <class F>
@@ -35,27 +46,57 @@ void EffectInstance::eachDefining(Hook h, F&& f) {
   if (!started_ || destroyed_) return;
   if (runnersDirty_) buildRunners();
   const std::vector<Runner>& list = runners_[hookIndex(h)];
-  // By index, each runner read before its hook runs: a hook may add a controller, and a hook
-  // it runs in turn rebuilds the lists under this loop. Each hook runs as its controller; the
-  // actor before is back when all have run.
+  // A hook may add a controller, and a hook it runs in turn rebuilds the lists under this
+  // loop: the walk goes on by index in the new list then. Each hook runs as its controller;
+  // the actor before is back when all have run.
   TraceHub& hub = scene_.trace();
-  ActorScope outside(hub, hub.actor());
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const Runner* r = list.data() + i;
+  ActorScope outside(hub, hub.actorText());
+  std::uint64_t built = listsBuilt_;
+  const Runner* r = list.data();
+  const Runner* end = r + list.size();
+  for (std::size_t i = 0; r != end; ++r, ++i) {
     hub.setActor(r->actor);
     f(*r->host, *r->controller);
+    if (listsBuilt_ != built) [[unlikely]] {
+      built = listsBuilt_;
+      if (i >= list.size()) break;
+      r = list.data() + i;
+      end = list.data() + list.size();
+    }
   }
+}
+
+// Hooks run in scene order, whatever order the loader found the controllers in; those of one
+// entity in the loader's order. A controller whose entity is not in the scene is dropped. Each
+// entity's index is read once and the slots counted into place by it: linear in controllers
+// and entities, and no comparison chases pointers.
+void EffectInstance::orderSlots() {
+  std::vector<std::size_t> orders;
+  orders.reserve(slots_.size());
+  std::size_t kept = 0;
+  bool sorted = true;
+  for (const Slot& s : slots_) {
+    const Entity* e = s.host->entity();
+    const std::optional<std::size_t> o = e ? scene_.orderOf(*e) : std::nullopt;
+    if (!o) continue;
+    sorted = sorted && (orders.empty() || orders.back() <= *o);
+    orders.push_back(*o);
+    slots_[kept++] = s;
+  }
+  slots_.resize(kept);
+  if (sorted) return;
+  // Where each entity's controllers begin, then each slot into the next place of its entity.
+  std::vector<std::size_t> place(scene_.entities().size() + 1, 0);
+  for (std::size_t o : orders) ++place[o + 1];
+  for (std::size_t i = 1; i < place.size(); ++i) place[i] += place[i - 1];
+  std::vector<Slot> ordered(slots_.size());
+  for (std::size_t i = 0; i < slots_.size(); ++i) ordered[place[orders[i]]++] = slots_[i];
+  slots_ = std::move(ordered);
 }
 
 void EffectInstance::start() {
   if (started_ || destroyed_) return;
-  // Hooks run in scene order, whatever order the loader found the controllers in; those of
-  // one entity in the loader's order. A controller whose entity is not in the scene is dropped.
-  std::erase_if(slots_, [&](const Slot& s) { return !s.host->entity() || !scene_.orderOf(*s.host->entity()); });
-  auto order = [&](const Slot& s) { return *scene_.orderOf(*s.host->entity()); };
-  auto before = [&](const Slot& a, const Slot& b) { return order(a) < order(b); };
-  if (!std::is_sorted(slots_.begin(), slots_.end(), before)) std::stable_sort(slots_.begin(), slots_.end(), before);
-
+  orderSlots();
   for (const Slot& s : slots_) {
     auto script = std::make_unique<Script>();
     script->className = s.cls->name;

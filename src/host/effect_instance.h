@@ -77,14 +77,16 @@ class EffectInstance : public EffectContext {
   struct Runner {
     HostComponent* host;
     Controller* controller;
-    std::string_view actor;
+    const char* actor;  // the class name
   };
   void buildRunners();
+  void orderSlots();
 
   Scene scene_;
   std::vector<Slot> slots_;
   std::array<std::vector<Runner>, kHookCount> runners_;
   bool runnersDirty_ = true;
+  std::uint64_t listsBuilt_ = 0;  // how often: a walk under a rebuild finds its place again
   std::vector<FrameStage> timerStages_;
   std::vector<FrameStage> renderStages_;
   std::vector<EndCheck> endChecks_;

@@ -140,7 +140,7 @@ struct Loader {
     for (const auto& m : render.materials())
       for (ParamId id = 0; id < m->slots().size(); ++id) {
         const ParamSlot& slot = m->slots()[id];
-        if (slot.isMacro || slot.type != ParamType::Texture || !slot.written) continue;
+        if (slot.isMacro || slot.type() != ParamType::Texture || !slot.written()) continue;
         const TexturePtr& given = std::get<TexturePtr>(slot.value);
         if (!given) continue;
         if (TexturePtr rt = render.renderTextures().find(given->name()); rt && rt != given)

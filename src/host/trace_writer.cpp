@@ -40,6 +40,8 @@ bool bare(std::string_view s) {
 // A parameter's value as JSON, straight from its slot: the bytes appendJsonValue writes for
 // paramValueToValue's Value of it, without making that Value.
 void appendParam(std::string& out, double d) { appendJsonNumber(out, d); }
+// A parameter never written: what appendJsonValue writes for an absent Value.
+void appendParam(std::string& out, std::monostate) { out += "null"; }
 void appendParam(std::string& out, int i) { appendJsonNumber(out, i); }
 void appendParam(std::string& out, const Vec2& a) { appendJsonNumbers(out, {a.x, a.y}); }
 void appendParam(std::string& out, const Vec3& a) { appendJsonNumbers(out, {a.x, a.y, a.z}); }
@@ -189,7 +191,7 @@ void TraceWriter::material(const MaterialWrite& w) {
     textField("entity", w.entity);
     textField("material", w.material);
     textField("param", s.name);
-    textField("type", paramTypeName(s.type));
+    textField("type", paramTypeName(s.type()));
     key("value");
     appendParamJson(line_, s.value);
   } else {
@@ -201,7 +203,7 @@ void TraceWriter::material(const MaterialWrite& w) {
     line_ += ' ';
     humanText(s.name);
     line_ += ' ';
-    humanText(paramTypeName(s.type));
+    humanText(paramTypeName(s.type()));
     line_ += " = ";
     scratch_.clear();
     appendParamJson(scratch_, s.value);

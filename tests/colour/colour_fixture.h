@@ -84,7 +84,7 @@ class Effect {
 template <class V>
 std::vector<V> listParam(const Material& m, std::string_view name) {
   const ParamSlot* s = m.find(name);
-  if (!s || !s->written) return {};
+  if (!s || !s->written()) return {};
   const auto* v = std::get_if<std::vector<V>>(&s->value);
   return v ? *v : std::vector<V>{};
 }

@@ -81,7 +81,7 @@ TEST(Curves, PointListsReplaceTheCurveWhole) {
     fx.event(c.key, c.flat);
     EXPECT_EQ(fx.takeNames(), std::vector<std::string>{std::string(c.table) + ".controlPoints"}) << c.key;
     const ParamSlot* s = fx.material(c.table).find("controlPoints");
-    EXPECT_EQ(s->type, ParamType::Vec2List);
+    EXPECT_EQ(s->type(), ParamType::Vec2List);
     EXPECT_EQ(listParam<Vec2>(fx.material(c.table), "controlPoints"), c.points) << c.key;
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 
 #include "engine/legacy/legacy_feature.h"
 #include "support/temp_dir.h"
@@ -82,7 +83,7 @@ TEST(Scene, NonFiniteWritesNeverReachMaterialsOrFeatures) {
   }
   EXPECT_EQ(*m->getFloat("a"), 0.5);
   EXPECT_EQ(*m->getFloat("b"), 1);
-  EXPECT_FALSE(m->getFloat("c") || m->getVec3("v") || m->find("l")->written);
+  EXPECT_FALSE(m->getFloat("c") || m->getVec3("v") || m->find("l")->written());
   EXPECT_EQ(m->writeCount(), 2u);
   EXPECT_EQ(feature->callCount(), 0u);
   EXPECT_EQ(trace.records.size(), 2u);  // the two finite writes
@@ -100,6 +101,37 @@ TEST(Scene, NonFiniteWritesNeverReachMaterialsOrFeatures) {
   EXPECT_EQ(log.records[0].level, LogLevel::Warning);
   s.trace().setSink(nullptr);
   s.logger().removeSink(&log);
+}
+
+// A batch whose slots held another kind, or were never written, and one that drops a value
+// partway: the same values, counts and trace lines, in order, as one call each.
+TEST(Scene, BatchWritesMatchOneCallEach) {
+  auto run = [](bool batch) {
+    Scene s;
+    CapturingTrace trace;
+    s.trace().setSink(&trace);
+    Material* m = s.render().createMaterial("m");
+    const ParamId ids[] = {m->param("a"), m->param("b"), m->param("c"), m->param("d")};
+    m->setInt(ids[1], 7);
+    const double first[] = {0.5, 1.5, 2.5, 3.5};
+    const double second[] = {4, 5, std::numeric_limits<double>::infinity(), 6};
+    for (const double* values : {first, second}) {
+      if (batch)
+        m->setFloats(ids, values);
+      else
+        for (std::size_t i = 0; i < 4; ++i) m->setFloat(ids[i], values[i]);
+    }
+    std::vector<std::string> lines;
+    for (const TraceRecord& r : trace.records)
+      lines.push_back(*r["param"].asText() + " " + *r["type"].asText() + " " +
+                      std::to_string(r["value"].asNumber().value_or(-1)));
+    return std::tuple(lines, m->writeCount(), *m->getFloat("b"), *m->getFloat("c"));
+  };
+  const auto [lines, writes, b, c] = run(true);
+  EXPECT_EQ(std::tuple(lines, writes, b, c), run(false));
+  EXPECT_EQ(writes, 8u);  // the int, then seven of the eight floats
+  EXPECT_EQ(b, 5);
+  EXPECT_EQ(c, 2.5);
 }
 
 TEST(Scene, InputSizeResizesTheOutput) {

@@ -109,6 +109,9 @@ TEST(ControllerModel, HooksRunInSceneOrderAndReachAControllerAddedAfterStart) {
   // Registered out of scene order; the two of First keep theirs.
   int gain = 0;
   for (Entity* e : {second, below, first, first}) addHost(fx, e, kRecorder)->properties().set("gain", ++gain);
+  // On an entity of another scene: dropped at start, never run.
+  Scene elsewhere;
+  addHost(fx, elsewhere.createEntity("Elsewhere"), kRecorder)->properties().set("gain", 99);
   fx.start();
   std::erase_if(calls, [](const std::string& c) { return c.rfind("start", 0) != 0; });
   EXPECT_EQ(calls, (std::vector<std::string>{"start gain=3.000000", "start gain=4.000000",
@@ -120,6 +123,50 @@ TEST(ControllerModel, HooksRunInSceneOrderAndReachAControllerAddedAfterStart) {
   late->setScript(std::move(script));
   EXPECT_EQ(fx.sendEvent(setIntensity("k", 1.0)), 5);
   gCalls = nullptr;
+}
+
+// Registers a running controller from inside its first event and sends a second event from
+// there: the lists are rebuilt under the outer walk, which goes on from where it was.
+class Spawner : public Controller {
+ public:
+  Spawner() : Controller(hooksOf<Spawner>()) {}
+  static EffectInstance* fx;
+  void onEvent(HostComponent&, const Event& e) override;
+  static const ClassInfo& classInfo() {
+    static const ClassInfo info{"Spawner", {}, {}};
+    return info;
+  }
+};
+EffectInstance* Spawner::fx = nullptr;
+const ClassEntry kSpawner = classEntry<Spawner>([] { return std::make_unique<Spawner>(); });
+
+void Spawner::onEvent(HostComponent&, const Event& e) {
+  if (gCalls) gCalls->push_back("spawner " + std::string(e.key()));
+  if (e.key() != "outer") return;
+  auto* late = addHost(*fx, fx->scene().createEntity("Late"), kRecorder);
+  auto script = std::make_unique<Script>();
+  script->instance = newInstance(kRecorder, true);
+  late->setScript(std::move(script));
+  fx->sendEvent(setIntensity("inner", 1.0));
+}
+
+TEST(ControllerModel, AWalkGoesOnWhenAHookRebuildsTheLists) {
+  std::vector<std::string> calls;
+  gCalls = &calls;
+  EffectInstance fx;
+  Spawner::fx = &fx;
+  Scene& s = fx.scene();
+  addHost(fx, s.createEntity("A"), kRecorder);
+  addHost(fx, s.createEntity("B"), kSpawner);
+  addHost(fx, s.createEntity("C"), kRecorder);
+  fx.start();
+  calls.clear();
+  EXPECT_EQ(fx.sendEvent(setIntensity("outer", 1.0)), 4);
+  EXPECT_EQ(calls, (std::vector<std::string>{"event outer", "spawner outer", "event inner",
+                                             "spawner inner", "event inner", "event inner",
+                                             "event outer", "event outer"}));
+  gCalls = nullptr;
+  Spawner::fx = nullptr;
 }
 
 TEST(ControllerModel, NewRunsTheConstructorOnlyWhenAsked) {

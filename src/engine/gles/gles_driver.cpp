@@ -416,7 +416,7 @@ const GlesDriver::Variant* GlesDriver::variant(const Program& program, const Mat
                                                int pass) {
   ShaderMacros macros;
   for (const ParamSlot& s : material.slots())
-    if (s.isMacro && s.written && std::holds_alternative<int>(s.value))
+    if (s.isMacro && std::holds_alternative<int>(s.value))
       macros.emplace_back(s.name, std::get<int>(s.value));
   std::string key = std::to_string(program.handle()) + "|" + std::to_string(pass);
   for (const auto& [name, value] : macros) key += "|" + name + "=" + std::to_string(value);
@@ -512,7 +512,7 @@ Numbers numbersOf(const ParamValue& value) {
         } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
                              std::is_same_v<T, Vec4>) {
           add(v);
-        } else if constexpr (!std::is_same_v<T, TexturePtr>) {
+        } else if constexpr (!std::is_same_v<T, TexturePtr> && !std::is_same_v<T, std::monostate>) {
           for (const auto& e : v) add(e);
         }
       },
@@ -625,8 +625,7 @@ void GlesDriver::draw(const DrawCall& d) {
       glBindTexture(GL_TEXTURE_2D, samplerTexture(d, u.name));
       glUniform1i(u.location, unit++);
     } else if (u.location != v->model) {
-      if (const ParamSlot* s = d.material->find(u.name); s && s->written)
-        setUniform(u, s->value);
+      if (const ParamSlot* s = d.material->find(u.name); s && s->written()) setUniform(u, s->value);
     }
   }
   glActiveTexture(GL_TEXTURE0);

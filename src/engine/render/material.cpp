@@ -11,7 +11,7 @@ const char* paramTypeName(ParamType t) {
 ParamId Material::slot(std::string_view name, bool macro) {
   for (std::size_t i = 0; i < slots_.size(); ++i)
     if (slots_[i].isMacro == macro && slots_[i].name == name) return static_cast<ParamId>(i);
-  slots_.push_back({std::string(name), macro, false, ParamType::Float, 0.0});
+  slots_.push_back({std::string(name), macro});
   return static_cast<ParamId>(slots_.size() - 1);
 }
 
@@ -23,14 +23,15 @@ const ParamSlot* Material::find(std::string_view name, bool macro) const {
 
 TexturePtr Material::getTexture(std::string_view n) const {
   const ParamSlot* s = find(n);
-  if (!s || !s->written || s->type != ParamType::Texture) return nullptr;
+  if (!s || s->type() != ParamType::Texture) return nullptr;
   return std::get<TexturePtr>(s->value);
 }
 
 std::optional<int> Material::getMacro(std::string_view n) const {
   const ParamSlot* s = find(n, true);
-  if (!s || !s->written) return std::nullopt;
-  return std::get<int>(s->value);
+  const int* v = s ? std::get_if<int>(&s->value) : nullptr;
+  if (!v) return std::nullopt;
+  return *v;
 }
 
 void Material::setPassTarget(int pass, TexturePtr rt) {
@@ -74,6 +75,7 @@ Value paramValueToValue(const ParamValue& v) {
     Value operator()(const std::vector<Vec3>& a) const { return listOf(a); }
     Value operator()(const std::vector<Vec4>& a) const { return listOf(a); }
     Value operator()(const TexturePtr& t) const { return t ? Value(t->name()) : Value(); }
+    Value operator()(std::monostate) const { return {}; }
   };
   return std::visit(Visitor{}, v);
 }
@@ -103,7 +105,7 @@ void Material::report(const ParamSlot& s) {
 void TraceSink::material(const MaterialWrite& w) {
   TraceRecord r{"material", {}};
   r.add("entity", std::string(w.entity)).add("material", std::string(w.material));
-  r.add("param", w.slot.name).add("type", paramTypeName(w.slot.type));
+  r.add("param", w.slot.name).add("type", paramTypeName(w.slot.type()));
   r.add("value", paramValueToValue(w.slot.value));
   record(r);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Materials: named shader parameters and macros. Every write goes through write(), the one
-// place that counts it and reports it to the trace. Controllers that write every frame look a
+// Materials: named shader parameters and macros. Every write goes through write() or its batch
+// form writeAll(), the places that count it and report it to the trace. Controllers that write every frame look a
 // parameter up once (param()) and write by id, so a frame neither hashes nor allocates.
 #include <cmath>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -22,16 +23,24 @@ class Program;
 enum class ParamType { Float, Int, Vec2, Vec3, Vec4, Vec2List, Vec3List, Vec4List, Texture, Macro };
 const char* paramTypeName(ParamType t);  // the trace's names: float, int, vec2, ..., vec4[], macro
 
+// The last alternative, nothing, is a parameter never written.
 using ParamValue = std::variant<double, int, Vec2, Vec3, Vec4, std::vector<Vec2>, std::vector<Vec3>,
-                                std::vector<Vec4>, TexturePtr>;
+                                std::vector<Vec4>, TexturePtr, std::monostate>;
 
+// The value's kind tells whether it was written and, once it was, its type (ParamType follows
+// the alternatives' order; an int of a macro slot is a macro): a write stores its value alone.
 struct ParamSlot {
   std::string name;
   bool isMacro = false;
-  bool written = false;
-  ParamType type = ParamType::Float;
-  ParamValue value;
+  ParamValue value = std::monostate{};
+
+  bool written() const { return !std::holds_alternative<std::monostate>(value); }
+  ParamType type() const {
+    return isMacro ? ParamType::Macro : static_cast<ParamType>(value.index());
+  }
 };
+static_assert(std::variant_size_v<ParamValue> == static_cast<std::size_t>(ParamType::Macro) + 1);
+static_assert(std::is_same_v<std::variant_alternative_t<5, ParamValue>, std::vector<Vec2>>);
 
 using ParamId = std::uint32_t;
 
@@ -79,15 +88,15 @@ class Material {
   ParamId param(std::string_view name) { return slot(name, false); }
   ParamId macroId(std::string_view name) { return slot(name, true); }
 
-  void setFloat(ParamId id, double v) { write(id, ParamType::Float, v); }
-  void setInt(ParamId id, int v) { write(id, ParamType::Int, v); }
-  void setVec2(ParamId id, Vec2 v) { write(id, ParamType::Vec2, v); }
-  void setVec3(ParamId id, Vec3 v) { write(id, ParamType::Vec3, v); }
-  void setVec4(ParamId id, Vec4 v) { write(id, ParamType::Vec4, v); }
-  void setVec2List(ParamId id, std::vector<Vec2> v) { write(id, ParamType::Vec2List, std::move(v)); }
-  void setVec3List(ParamId id, std::vector<Vec3> v) { write(id, ParamType::Vec3List, std::move(v)); }
-  void setVec4List(ParamId id, std::vector<Vec4> v) { write(id, ParamType::Vec4List, std::move(v)); }
-  void setTexture(ParamId id, TexturePtr t) { write(id, ParamType::Texture, std::move(t)); }
+  void setFloat(ParamId id, double v) { write(id, v); }
+  void setInt(ParamId id, int v) { write(id, v); }
+  void setVec2(ParamId id, Vec2 v) { write(id, v); }
+  void setVec3(ParamId id, Vec3 v) { write(id, v); }
+  void setVec4(ParamId id, Vec4 v) { write(id, v); }
+  void setVec2List(ParamId id, std::vector<Vec2> v) { write(id, std::move(v)); }
+  void setVec3List(ParamId id, std::vector<Vec3> v) { write(id, std::move(v)); }
+  void setVec4List(ParamId id, std::vector<Vec4> v) { write(id, std::move(v)); }
+  void setTexture(ParamId id, TexturePtr t) { write(id, std::move(t)); }
 
   void setFloat(std::string_view n, double v) { setFloat(param(n), v); }
   void setInt(std::string_view n, int v) { setInt(param(n), v); }
@@ -98,13 +107,13 @@ class Material {
   void setVec3List(std::string_view n, std::vector<Vec3> v) { setVec3List(param(n), std::move(v)); }
   void setVec4List(std::string_view n, std::vector<Vec4> v) { setVec4List(param(n), std::move(v)); }
   void setTexture(std::string_view n, TexturePtr t) { setTexture(param(n), std::move(t)); }
-  void setMacro(std::string_view n, int v) { write(macroId(n), ParamType::Macro, v); }
+  void setMacro(std::string_view n, int v) { write(macroId(n), v); }
 
   // Many parameters of one kind in one call, in order: the same writes and trace lines as one
   // call each (traced after the batch), for controllers that write dozens every frame.
-  void setFloats(std::span<const ParamId> ids, const double* values) { writeAll(ids, values, ParamType::Float); }
-  void setInts(std::span<const ParamId> ids, const int* values) { writeAll(ids, values, ParamType::Int); }
-  void setVec3s(std::span<const ParamId> ids, const Vec3* values) { writeAll(ids, values, ParamType::Vec3); }
+  void setFloats(std::span<const ParamId> ids, const double* values) { writeAll(ids, values); }
+  void setInts(std::span<const ParamId> ids, const int* values) { writeAll(ids, values); }
+  void setVec3s(std::span<const ParamId> ids, const Vec3* values) { writeAll(ids, values); }
 
   // Reading back (tests, backends). Absent when never written or of another type.
   const ParamSlot* find(std::string_view name, bool macro = false) const;
@@ -138,43 +147,61 @@ class Material {
 
  private:
   ParamId slot(std::string_view name, bool macro);
+  // The common write, a finite value over one of its own kind, is inline and ends in calls
+  // only: the hooks that write one value each then need no stack frame of their own.
   template <class T>
-  void write(ParamId id, ParamType t, T&& v) {
-    if (!finiteParam(v)) return dropped(id, ParamValue(std::forward<T>(v)));
+  void write(ParamId id, T&& v) {
+    using V = std::remove_cvref_t<T>;
     ParamSlot& s = slots_[id];
-    s.type = t;
-    s.value = std::forward<T>(v);
-    s.written = true;
+    V* same = std::get_if<V>(&s.value);
+    if (!same || !finiteParam(v)) [[unlikely]]
+      return writeOther<V>(id, std::forward<T>(v));
+    *same = std::forward<T>(v);
+    ++writes_;
+    if (hub_ && hub_->wants(TraceOp::Material)) [[unlikely]]
+      return report(s);
+  }
+  // Any other write: a change of kind, or a value that drops. By value, so that a number
+  // reaches it in a register.
+  template <class V>
+  [[gnu::noinline]] void writeOther(ParamId id, V v) {
+    if (!finiteParam(v)) return dropped(id, ParamValue(std::move(v)));
+    ParamSlot& s = slots_[id];
+    s.value = std::move(v);
     ++writes_;
     if (hub_ && hub_->wants(TraceOp::Material)) report(s);
   }
+  // One pass while every value is finite and its slot holds one of its kind; from the first
+  // that does not, one write each.
   template <class T>
-  void writeAll(std::span<const ParamId> ids, const T* values, ParamType t) {
+  void writeAll(std::span<const ParamId> ids, const T* values) {
     ParamSlot* slots = slots_.data();
-    for (std::size_t i = 0; i < ids.size(); ++i)
-      if (!finiteParam(values[i])) return writeFinite(ids, values, t);
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-      ParamSlot& s = slots[ids[i]];
-      s.type = t;
-      s.value = values[i];
-      s.written = true;
+    std::size_t done = 0;
+    for (; done < ids.size(); ++done) {
+      ParamSlot& s = slots[ids[done]];
+      T* same = std::get_if<T>(&s.value);
+      if (!same || !finiteParam(values[done])) [[unlikely]]
+        break;
+      *same = values[done];
     }
-    writes_ += ids.size();
+    writes_ += done;
     if (hub_ && hub_->wants(TraceOp::Material))
-      for (ParamId id : ids) report(slots[id]);
+      for (std::size_t i = 0; i < done; ++i) report(slots[ids[i]]);
+    if (done < ids.size()) [[unlikely]]
+      writeEach(ids.subspan(done), values + done);
   }
   template <class T>
   std::optional<T> get(std::string_view n, ParamType t) const {
     const ParamSlot* s = find(n);
-    if (!s || !s->written || s->type != t) return std::nullopt;
+    if (!s || !s->written() || s->type() != t) return std::nullopt;
     return std::get<T>(s->value);
   }
-  // A batch holding a value that may not be written: one write each, so that only it drops.
-  // Rare, so kept out of line: inlined, it would crowd the batch write it stands beside.
+  // The rest of a batch from a value that drops or changes its slot's kind: one write each,
+  // so that only it drops. Rare, so kept out of line: inlined, it would crowd the batch write
+  // it stands beside.
   template <class T>
-  [[gnu::noinline, gnu::cold]] void writeFinite(std::span<const ParamId> ids, const T* values,
-                                                ParamType t) {
-    for (std::size_t i = 0; i < ids.size(); ++i) write(ids[i], t, values[i]);
+  [[gnu::noinline, gnu::cold]] void writeEach(std::span<const ParamId> ids, const T* values) {
+    for (std::size_t i = 0; i < ids.size(); ++i) write(ids[i], values[i]);
   }
   void dropped(ParamId id, const ParamValue& v);
   void report(const ParamSlot& s);
