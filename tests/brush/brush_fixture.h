@@ -2,6 +2,7 @@
 // A sample brush package loaded from a temporary copy that a test may edit, with its layer
 // filled with a pattern (so that restoring it is not restoring a constant), its log and
 // trace captured.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/brush/box_util.h"
 #include "engine/brush/brush_system.h"
@@ -93,6 +96,21 @@ inline std::vector<std::uint8_t> region(const std::vector<std::uint8_t>& layer, 
   for (int y = b[1]; y < b[3]; ++y)
     out.insert(out.end(), layer.begin() + (y * w + b[0]) * 4, layer.begin() + (y * w + b[2]) * 4);
   return out;
+}
+
+// Undo, then redo, of stroke 0: each drawn back in one frame (cached) to the pixels given, then
+// one frame unchanged.
+inline void expectUndoRedoDrawBack(BrushFixture& f, const std::vector<std::uint8_t>& before,
+                                   const std::vector<std::uint8_t>& after) {
+  for (auto [request, want] : {std::pair{&StrokeCanvas::undo, &before}, std::pair{&StrokeCanvas::redo, &after}}) {
+    (f.canvas->*request)();
+    f.frame();
+    EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Cached);
+    EXPECT_EQ(f.pixels(), *want);
+    f.frame();
+    EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Unchanged);
+    EXPECT_EQ(f.pixels(), *want);
+  }
 }
 
 // Removes the key-value table from the canvas entity of a sample package.

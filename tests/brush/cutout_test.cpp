@@ -53,16 +53,7 @@ TEST(CutoutStroke, UndoAndRedoRestoreThePixelsAndNothingOutsideTheBoxChanges) {
     EXPECT_EQ(f.fx->scene().render().readPixels(undoCrop), region(before, w, box));
     EXPECT_EQ(f.fx->scene().render().readPixels(redoCrop), region(after, w, box));
 
-    // Each request: drawn back in one frame (cached), then one frame unchanged.
-    for (auto [request, want] : {std::pair{&StrokeCanvas::undo, &before}, std::pair{&StrokeCanvas::redo, &after}}) {
-      (f.canvas->*request)();
-      f.frame();
-      EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Cached);
-      EXPECT_EQ(f.pixels(), *want);
-      f.frame();
-      EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Unchanged);
-      EXPECT_EQ(f.pixels(), *want);
-    }
+    expectUndoRedoDrawBack(f, before, after);
     // The crops were made once, in the finishing frame.
     EXPECT_EQ(f.commandBuffersWith("cropMesh"), 1);
     EXPECT_EQ(f.commandBuffersWith("cacheMesh"), 2);

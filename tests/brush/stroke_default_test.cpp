@@ -69,15 +69,7 @@ TEST(StrokeDefault, UndoAndRedoRestoreExactlyAndNothingOutsideTheBoxChanges) {
     EXPECT_EQ(f.pixelsOf(f.stroke(0).undoCache()->texture()), region(before, w, box));
     EXPECT_EQ(f.pixelsOf(f.stroke(0).redoCache()->texture()), region(after, w, box));
 
-    for (auto [request, want] : {std::pair{&StrokeCanvas::undo, &before}, std::pair{&StrokeCanvas::redo, &after}}) {
-      (f.canvas->*request)();
-      f.frame();
-      EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Cached);
-      EXPECT_EQ(f.pixels(), *want);
-      f.frame();
-      EXPECT_EQ(f.stroke(0).dirtyState(), DirtyState::Unchanged);
-      EXPECT_EQ(f.pixels(), *want);
-    }
+    expectUndoRedoDrawBack(f, before, after);
     EXPECT_EQ(f.commandBuffersWith("cropMesh"), 1);
     for (const LogRecord& r : f.log.records) EXPECT_NE(r.level, LogLevel::Error) << r.message;
   }
