@@ -104,15 +104,7 @@ void addBrushSteps(StepRegistry& reg) {
     StrokeCanvas* canvas = &canvasOf(step, fx);
     JsonAt at = step["recognition"];
     at.onlyKeys({"texture", "box"});
-    JsonAt texAt = at["texture"];
-    const Json& tex = texAt.json();
-    if (!tex.is_object() || tex.size() != 1 || !tex.contains("$image"))
-      texAt.fail("an image: {\"$image\": ...}");
-    const Json& image = tex["$image"];
-    for (const char* side : {"width", "height"})
-      if (image.contains(side) && image[side].is_number_integer() && image[side].get<long long>() == 0)
-        texAt.fail("an image of at least 1 × 1 pixels");
-    DeferredValue texture(texAt, fx.images);
+    DeferredValue texture = stepImage(at["texture"], fx.images, true);
     const Box box = loadBox(at["box"]);
     return [canvas, texture = std::move(texture), box, file = step.file(), place = step.path()](StepContext&) {
       if (!canvas->beginTexture(box, texture.make().sharedImage())) throw tooManyStrokes(file, place);

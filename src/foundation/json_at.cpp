@@ -358,6 +358,15 @@ DeferredValue::DeferredValue(const JsonAt& at, ImageReads& images)
   jsonToValue(at, &images, false);
 }
 
+DeferredValue stepImage(const JsonAt& at, ImageReads& images, bool needsPixels) {
+  const Json& j = at.json();
+  if (!j.is_object() || j.size() != 1 || !j.contains("$image")) at.fail("an image: {\"$image\": ...}");
+  if (needsPixels && j["$image"].is_object())
+    for (const char* side : {"width", "height"})
+      if (j["$image"].contains(side) && j["$image"][side] == 0) at.fail("an image of at least 1 × 1 pixels");
+  return DeferredValue(at, images);
+}
+
 Value DeferredValue::make() const {
   // The PNG files were decoded at load: the store gives the same images, without reading.
   ImageReads kept{store_, nullptr, false};

@@ -97,6 +97,10 @@ class DeferredValue {
   std::string file_, path_;
   ImageStore* store_;
 };
+// An image that a step sends, {"$image": ...} and nothing else, checked now; with
+// `needsPixels`, a fill image of zero width or height is refused too.
+DeferredValue stepImage(const JsonAt& at, ImageReads& images, bool needsPixels);
+
 // The other way, for the trace: integral numbers print without a fraction.
 Json valueToJson(const Value& v);
 

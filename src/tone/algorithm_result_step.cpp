@@ -30,14 +30,8 @@ void addAlgorithmResultStep(StepRegistry& reg) {
     JsonAt images = at["images"];
     for (const auto& [name, json] : images.object()) {
       JsonAt imageAt = images[name.c_str()];
-      if (!json.is_object() || json.size() != 1 || !json.contains("$image"))
-        imageAt.fail("an image: {\"$image\": ...}");
       // A result with a box is a matting result: its mask must have pixels.
-      if (at.has("box") && json["$image"].is_object())
-        for (const char* side : {"width", "height"})
-          if (json["$image"].contains(side) && json["$image"][side] == 0)
-            imageAt.fail("an image of at least 1 × 1 pixels");
-      deferred.emplace_back(name, DeferredValue(imageAt, fx.images));
+      deferred.emplace_back(name, stepImage(imageAt, fx.images, at.has("box")));
     }
     std::optional<Box> box;
     if (auto b = at.opt("box")) box = loadBox(*b);

@@ -18,12 +18,7 @@ void addTransitionSteps(StepRegistry& reg) {
     if (list.arraySize() != 2) list.fail("a list of two images: [IMAGE, IMAGE]");
     // Checked and counted now (PNG files decoded), fill images built when the step runs.
     std::vector<DeferredValue> images;
-    for (std::size_t i = 0; i < 2; ++i) {
-      const JsonAt at = list.at(i);
-      if (!at.json().is_object() || at.json().size() != 1 || !at.json().contains("$image"))
-        at.fail("an image: {\"$image\": ...}");
-      images.emplace_back(at, fx.images);
-    }
+    for (std::size_t i = 0; i < 2; ++i) images.push_back(stepImage(list.at(i), fx.images, true));
     return [images = std::move(images)](StepContext& c) {
       Scene& scene = c.fx.scene();
       constexpr std::array kNames{kTransitionInput0, kTransitionInput1};

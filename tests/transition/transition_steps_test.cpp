@@ -56,6 +56,8 @@ TEST(TransitionSteps, MalformedStepsAreRefusedAtLoad) {
       {"[{\"transitionInputs\": [" + kRed + "]}]", "steps[0].transitionInputs"},
       {"[{\"transitionInputs\": [" + kRed + ", 3]}]", "steps[0].transitionInputs[1]"},
       {"[{\"transitionInputs\": {}}]", "steps[0].transitionInputs"},
+      {"[{\"transitionInputs\": [" + kRed + R"(, {"$image": {"width": 0, "height": 4, "channels": 4, "fill": [0, 0, 0, 0]}}]}])",
+       "steps[0].transitionInputs[1]"},
       {R"([{"timestamp": "soon"}])", "steps[0].timestamp"},
       {R"([{"timestamp": 1, "dt": 2}])", "steps[0].dt"},
   };
