@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 #include "core/suggest.h"
 
@@ -18,6 +19,7 @@ void EffectInstance::addController(HostComponent* hc, const ClassEntry* cls) {
 }
 
 namespace {
+ValueList noArgs() { return {}; }
 std::size_t hookIndex(Hook h) { return static_cast<std::size_t>(std::countr_zero(static_cast<std::uint32_t>(h))); }
 }  // namespace
 
@@ -30,8 +32,8 @@ void EffectInstance::buildRunners() {
   runnersDirty_ = false;
 }
 
-template <class F>
-void EffectInstance::eachDefining(Hook h, F&& f) {
+template <class Args, class Takes, class F>
+void EffectInstance::eachDefining(Hook h, Args&& argsOf, Takes&& takes, F&& f) {
   if (!started_ || destroyed_) return;
   if (runnersDirty_) buildRunners();
   const std::vector<Runner>& list = runners_[hookIndex(h)];
@@ -40,10 +42,18 @@ void EffectInstance::eachDefining(Hook h, F&& f) {
   // actor before is back when all have run.
   TraceHub& hub = scene_.trace();
   ActorScope outside(hub, hub.actor());
+  std::optional<ValueList> args;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const Runner* r = list.data() + i;
+    if (!takes(*r->host)) continue;
+    HostComponent& host = *r->host;
+    Controller& controller = *r->controller;
+    if (hookListener_) {
+      if (!args) args = argsOf();
+      hookListener_->beforeHook({h, host, r->actor, *args});
+    }
     hub.setActor(r->actor);
-    f(*r->host, *r->controller);
+    f(host, controller);
   }
 }
 
@@ -66,20 +76,25 @@ void EffectInstance::start() {
   }
   runnersDirty_ = true;
   started_ = true;
-  eachDefining(Hook::ComponentAdded, [&](HostComponent& hc, Controller& c) {
+  eachDefining(Hook::ComponentAdded, noArgs, [&](HostComponent& hc, Controller& c) {
     for (Entity* e : scene_.entities())
       for (const auto& comp : e->components()) c.onComponentAdded(hc, *comp);
   });
   for (const Slot& s : slots_)
     if (Controller* c = s.host->controller())
       for (const auto& [key, value] : s.host->properties().all()) c->setField(key, value);
-  eachDefining(Hook::Start, [](HostComponent& hc, Controller& c) { c.onStart(hc); });
+  eachDefining(Hook::Start, noArgs, [](HostComponent& hc, Controller& c) { c.onStart(hc); });
 }
 
 int EffectInstance::sendEvent(const Event& e) {
   int received = 0;
-  eachDefining(Hook::Event, [&](HostComponent& hc, Controller& c) {
-    if (!hc.wants(e.kind)) return;
+  auto args = [&e] {
+    ValueList out{Value(e.kind)};
+    out.insert(out.end(), e.args.begin(), e.args.end());
+    return out;
+  };
+  eachDefining(Hook::Event, args, [&](const HostComponent& hc) { return hc.wants(e.kind); },
+               [&](HostComponent& hc, Controller& c) {
     ++received;
     c.onEvent(hc, e);
   });
@@ -89,18 +104,18 @@ int EffectInstance::sendEvent(const Event& e) {
 void EffectInstance::frame(double deltaTime) {
   if (!started_ || destroyed_) return;
   scene_.advanceTime(deltaTime);
-  eachDefining(Hook::Update, [&](HostComponent& hc, Controller& c) { c.onUpdate(hc, deltaTime); });
+  eachDefining(Hook::Update, [deltaTime] { return ValueList{Value(deltaTime)}; }, [&](HostComponent& hc, Controller& c) { c.onUpdate(hc, deltaTime); });
   for (auto& stage : timerStages_) stage(deltaTime);
   scene_.renderViews();
   for (auto& stage : renderStages_) stage(deltaTime);
 }
 
 void EffectInstance::seek(double time) {
-  eachDefining(Hook::SeekToTime, [&](HostComponent& hc, Controller& c) { c.seekToTime(hc, time); });
-  eachDefining(Hook::Seek, [&](HostComponent&, Controller& c) { c.seek(time); });
+  eachDefining(Hook::SeekToTime, [time] { return ValueList{Value(time)}; }, [&](HostComponent& hc, Controller& c) { c.seekToTime(hc, time); });
+  eachDefining(Hook::Seek, [time] { return ValueList{Value(time)}; }, [&](HostComponent&, Controller& c) { c.seek(time); });
 }
 
-void EffectInstance::eachController(Hook hook, const HookCall& call) { eachDefining(hook, call); }
+void EffectInstance::eachController(Hook hook, const HookCall& call) { eachDefining(hook, noArgs, call); }
 
 std::vector<std::string> EffectInstance::leftUndone() const {
   std::vector<std::string> out;
@@ -124,7 +139,7 @@ void EffectInstance::setInputSize(int width, int height) { scene_.setInputSize(w
 
 void EffectInstance::destroy() {
   if (destroyed_) return;
-  eachDefining(Hook::Destroy, [](HostComponent& hc, Controller& c) { c.onDestroy(hc); });
+  eachDefining(Hook::Destroy, noArgs, [](HostComponent& hc, Controller& c) { c.onDestroy(hc); });
   destroyed_ = true;
 }
 
