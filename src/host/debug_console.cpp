@@ -150,17 +150,18 @@ int serveDebugConsole(int listenFd, int inFd, std::ostream& out, std::ostream& e
   LineChannel channel(fd, kMaxTraceLineBytes);
   MessagePrinter printer(out, colorWanted(1));
   const bool prompt = ::isatty(inFd) != 0;
-  std::string typed, line;
+  std::string typed, line, type;
   bool inputOpen = true;
   for (;;) {
     for (;;) {
       const LineChannel::Got got = channel.receive(line, 0);
       // The prompt shows where the effect waits for a command.
-      if (got == LineChannel::Got::Line && printer.print(line) == "paused" && prompt) out << "(fxkit) ";
+      if (got == LineChannel::Got::Line && (type = printer.print(line)) == "paused" && prompt) out << "(fxkit) ";
       if (got == LineChannel::Got::TooLong) out << "(a line of the effect over 16 MiB, dropped)\n";
       if (got == LineChannel::Got::Closed) {
         out << std::flush;
-        err << "fxkit: debugger: " << printable(channel.closedBecause()) << "\n";
+        err << "fxkit: debugger: "
+            << (type == "end" ? std::string("the effect has ended") : printable(channel.closedBecause())) << "\n";
         return 0;
       }
       if (got == LineChannel::Got::Nothing) break;

@@ -98,22 +98,21 @@ void DebugSession::forwardTrace() {
   }
 }
 
+template <class Format>
+void DebugSession::forward(Format&& format) {
+  if (!attached()) return;
+  format();
+  forwardTrace();
+}
+
 void DebugSession::record(const TraceRecord& r) {
-  if (!attached()) return;
-  writer_.record(r);
-  forwardTrace();
+  forward([&] { writer_.record(r); });
 }
-
 void DebugSession::material(const MaterialWrite& w) {
-  if (!attached()) return;
-  writer_.material(w);
-  forwardTrace();
+  forward([&] { writer_.material(w); });
 }
-
 void DebugSession::write(const LogRecord& r) {
-  if (!attached()) return;
-  writer_.write(r);
-  forwardTrace();
+  forward([&] { writer_.write(r); });
 }
 
 void DebugSession::beforeHook(const HookEntry& e) {
@@ -134,11 +133,10 @@ void DebugSession::beforeHook(const HookEntry& e) {
     const LineChannel::Got got = channel_->receive(line, 0);
     if (got == LineChannel::Got::Nothing) break;
     if (got == LineChannel::Got::Closed) return dropped();
-    if (got == LineChannel::Got::TooLong) {
-      send({{"type", "error"}, {"message", "a command line longer than " + std::to_string(kMaxDebugCommandBytes) + " bytes; ignored"}});
-      continue;
-    }
-    command(line);
+    if (got == LineChannel::Got::TooLong)
+      tooLong();
+    else
+      command(line);
   }
   if (!attached()) return;
   const bool pause = flow_ == Flow::Step || hooks_.count(hook) || (key && keys_.count(*key));
@@ -154,10 +152,15 @@ void DebugSession::waitPaused() {
     const LineChannel::Got got = channel_->receive(line, -1);
     if (got == LineChannel::Got::Closed) return dropped();
     if (got == LineChannel::Got::TooLong)
-      send({{"type", "error"}, {"message", "a command line longer than " + std::to_string(kMaxDebugCommandBytes) + " bytes; ignored"}});
+      tooLong();
     else if (got == LineChannel::Got::Line && command(line))
       return;
   }
+}
+
+void DebugSession::tooLong() {
+  send({{"type", "error"},
+        {"message", "a command line longer than " + std::to_string(kMaxDebugCommandBytes) + " bytes; ignored"}});
 }
 
 bool DebugSession::command(const std::string& line) {
@@ -188,8 +191,8 @@ bool DebugSession::commandOf(const JsonAt& c) {
   if (cmd == "step" || cmd == "continue" || cmd == "detach") {
     c.onlyKeys({"cmd"});
     send(reply);
-    if (cmd == "detach") {
-      channel_->flush(kFinishFlushMs);
+    if (cmd == "detach" && attached()) {
+      channel_->closeGracefully(kFinishFlushMs);
       channel_.reset();
     }
     flow_ = cmd == "step" ? Flow::Step : Flow::Run;
@@ -244,7 +247,7 @@ void DebugSession::finish() {
   if (!attached()) return;
   send({{"type", "end"}, {"step", step_}});
   if (!attached()) return;
-  channel_->flush(kFinishFlushMs);
+  channel_->closeGracefully(kFinishFlushMs);
   channel_.reset();
 }
 

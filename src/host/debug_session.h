@@ -38,12 +38,16 @@ class DebugSession final : public TraceSink, public LogSink, public HookListener
 
  private:
   enum class Flow { Run, Step };
+  // Formats a record with the writer and sends its line.
+  template <class Format>
+  void forward(Format&& format);
   void forwardTrace();
   void hello();
   void send(Json message);
   void dropped();
   // Handles one command line; true when it resumes the effect (step, continue, detach).
   bool command(const std::string& line);
+  void tooLong();
   bool commandOf(const JsonAt& c);
   Json controllerFields(const EffectInstance::Slot& slot) const;
   const EffectInstance::Slot& slotOf(const JsonAt& c) const;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 
@@ -142,11 +143,39 @@ LineChannel::Got LineChannel::receive(std::string& line, int timeoutMs) {
   }
 }
 
+namespace {
+// Milliseconds left until `deadline`, 0 when it has passed.
+int msLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+}  // namespace
+
 void LineChannel::flush(int timeoutMs) {
+  // A peer that reads slowly does not hold the effect past the time-out.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (fd_ >= 0 && !out_.empty()) {
     pollfd p{fd_, POLLOUT, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0 || !writeSome()) return;
+    const int left = msLeft(deadline);
+    if (left == 0 || ::poll(&p, 1, left) <= 0 || !writeSome()) return;
   }
+}
+
+void LineChannel::closeGracefully(int timeoutMs) {
+  flush(timeoutMs);
+  if (fd_ < 0) return;
+  ::shutdown(fd_, SHUT_WR);
+  char buf[4096];
+  // Nor does one that keeps sending.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    const int left = msLeft(deadline);
+    if (left == 0 || ::poll(&p, 1, left) <= 0) break;
+    const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) break;
+  }
+  close();
 }
 
 std::variant<int, std::string> connectTo(const DebugAddress& a, int timeoutMs) {

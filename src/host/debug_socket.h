@@ -43,6 +43,10 @@ class LineChannel {
   // Sends the backlog, waiting up to `timeoutMs` for the peer to take it.
   void flush(int timeoutMs);
   void close(std::string why = {});
+  // Sends the backlog, says the end of its lines and waits (up to `timeoutMs` for each) for the
+  // peer to close too, dropping what it still sends: closed with unread lines, a socket would
+  // reset the connection and the peer could lose the last lines.
+  void closeGracefully(int timeoutMs);
 
  private:
   bool writeSome();
