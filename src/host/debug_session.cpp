@@ -62,8 +62,13 @@ Json DebugSession::controllerFields(const EffectInstance::Slot& slot) const {
   return c;
 }
 
+bool DebugSession::live() {
+  if (channel_ && !channel_->isOpen()) dropped();
+  return channel_ != nullptr;
+}
+
 void DebugSession::send(Json message) {
-  if (!attached()) return;
+  if (!live()) return;
   hello();
   // Every message says where the run is, as trace records do.
   if (!message.contains("step")) message["step"] = step_;
@@ -87,20 +92,21 @@ void DebugSession::setStep(int step, std::string_view kind) {
 void DebugSession::forwardTrace() {
   const std::string text = lines_.str();
   lines_.str({});
-  if (!attached()) return;
+  if (!live()) return;
   hello();
   std::size_t at = 0;
   for (std::size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) {
     std::string line = "{\"type\":\"trace\",\"kind\":";
     appendJsonString(line, kind_);
     line.append(",\"record\":").append(text, at, nl - at).append("}");
+    if (!live()) return;
     if (!channel_->send(line)) return dropped();
   }
 }
 
 template <class Format>
 void DebugSession::forward(Format&& format) {
-  if (!attached()) return;
+  if (!live()) return;
   format();
   forwardTrace();
 }
@@ -116,7 +122,7 @@ void DebugSession::write(const LogRecord& r) {
 }
 
 void DebugSession::beforeHook(const HookEntry& e) {
-  if (!attached()) return;
+  if (!live()) return;
   const std::string_view hook = hookName(e.hook);
   // An event's key is its argument 0, after the kind.
   const std::string* key = e.hook == Hook::Event && e.args.size() > 1 ? e.args[1].asText() : nullptr;
@@ -129,7 +135,7 @@ void DebugSession::beforeHook(const HookEntry& e) {
   send(call);
   // Commands sent while the effect runs are taken at each hook call.
   std::string line;
-  while (attached()) {
+  while (live()) {
     const LineChannel::Got got = channel_->receive(line, 0);
     if (got == LineChannel::Got::Nothing) break;
     if (got == LineChannel::Got::Closed) return dropped();
@@ -138,7 +144,7 @@ void DebugSession::beforeHook(const HookEntry& e) {
     else
       command(line);
   }
-  if (!attached()) return;
+  if (!live()) return;
   const bool pause = flow_ == Flow::Step || hooks_.count(hook) || (key && keys_.count(*key));
   if (!pause) return;
   where["type"] = "paused";
@@ -148,7 +154,7 @@ void DebugSession::beforeHook(const HookEntry& e) {
 
 void DebugSession::waitPaused() {
   std::string line;
-  while (attached()) {
+  while (live()) {
     const LineChannel::Got got = channel_->receive(line, -1);
     if (got == LineChannel::Got::Closed) return dropped();
     if (got == LineChannel::Got::TooLong)
@@ -244,9 +250,9 @@ bool DebugSession::commandOf(const JsonAt& c) {
 }
 
 void DebugSession::finish() {
-  if (!attached()) return;
+  if (!live()) return;
   send({{"type", "end"}, {"step", step_}});
-  if (!attached()) return;
+  if (!live()) return;
   channel_->closeGracefully(kFinishFlushMs);
   channel_.reset();
 }

@@ -45,6 +45,8 @@ class DebugSession final : public TraceSink, public LogSink, public HookListener
   void hello();
   void send(Json message);
   void dropped();
+  // Whether the debugger is still there; a channel found closed is reported once, let go.
+  bool live();
   // Handles one command line; true when it resumes the effect (step, continue, detach).
   bool command(const std::string& line);
   void tooLong();

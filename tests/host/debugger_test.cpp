@@ -235,15 +235,21 @@ TEST(EditorDebugConnection, ARefusedConnectionIsOneWarningAndTheTraceIsTheSame) 
                               ": cannot connect (Connection refused); the run goes on without it\n");
 }
 
+// However the debugger goes while the effect waits (alone, or after a line the effect still has
+// to read, as a peer that is no debugger answers), it is one warning.
 TEST(EditorDebugConnection, ADebuggerThatHangsUpWhileTheEffectWaitsLeavesItRunningDetached) {
-  FakeDebugger dbg([](const Json& m) -> std::vector<std::string> {
-    if (m["type"] == "paused") return {kHangUp};
-    return {};
-  });
-  const RunResult run = runExample(dbg.address());
-  EXPECT_EQ(run.trace, golden());
-  EXPECT_NE(run.warnings.find("the run goes on detached"), std::string::npos) << run.warnings;
-  EXPECT_EQ(std::count(run.warnings.begin(), run.warnings.end(), '\n'), 1) << run.warnings;
+  for (const std::vector<std::string>& last :
+       {std::vector<std::string>{kHangUp}, std::vector<std::string>{"HTTP/1.1 400 Bad Request", kHangUp}}) {
+    SCOPED_TRACE(last.size());
+    FakeDebugger dbg([&last](const Json& m) -> std::vector<std::string> {
+      if (m["type"] == "paused") return last;
+      return {};
+    });
+    const RunResult run = runExample(dbg.address());
+    EXPECT_EQ(run.trace, golden());
+    EXPECT_NE(run.warnings.find("the run goes on detached"), std::string::npos) << run.warnings;
+    EXPECT_EQ(std::count(run.warnings.begin(), run.warnings.end(), '\n'), 1) << run.warnings;
+  }
 }
 
 // Outside authoring-tool mode, or without the module, nothing connects.
