@@ -1,30 +1,13 @@
 #include "host/debug_session.h"
 
-#include "core/suggest.h"
-#include "foundation/class_description.h"
 #include "foundation/json_text.h"
-#include "foundation/load_error.h"
 
 namespace fxkit {
 
 namespace {
 
-constexpr const char* kCommands[] = {"pause", "unpause", "step", "continue", "get", "set", "detach"};
-// How long the end of a run waits for a debugger to take what is left.
+// How long the end of a run, or a detach, waits for a debugger to take what is left.
 constexpr int kFinishFlushMs = 1000;
-
-std::vector<std::string> commandNames() { return {std::begin(kCommands), std::end(kCommands)}; }
-
-// What a debugger may set: JSON values and the vector forms of scenarios. Images and texture or
-// entity references would reach outside the field table (files, the scene).
-void checkSettable(const JsonAt& v) {
-  const Json& j = v.json();
-  if (j.is_array())
-    for (std::size_t i = 0, n = v.arraySize(); i < n; ++i) checkSettable(v.at(i));
-  if (!j.is_object()) return;
-  if (j.size() != 1 || !(j.contains("$vec2") || j.contains("$vec3") || j.contains("$vec4") || j.contains("$color")))
-    v.fail("a number, text, bool, list or {\"$vec2\"|\"$vec3\"|\"$vec4\"|\"$color\": [...]}");
-}
 
 }  // namespace
 
@@ -44,23 +27,11 @@ void DebugSession::hello() {
   if (greeted_) return;
   greeted_ = true;
   Json controllers = Json::array();
-  for (const EffectInstance::Slot& slot : fx_.controllers()) controllers.push_back(controllerFields(slot));
+  for (const EffectInstance::Slot& slot : fx_.controllers()) controllers.push_back(commands_.controllerFields(slot));
   send({{"type", "hello"}, {"protocol", 1}, {"package", fx_.name}, {"controllers", controllers}});
 }
 
 DebugSession::~DebugSession() = default;
-
-Json DebugSession::controllerFields(const EffectInstance::Slot& slot) const {
-  Json c = describeClass(*slot.cls, slot.host->properties().all());
-  c["entity"] = slot.host->entity()->name();
-  const Script* script = slot.host->script();
-  c["module"] = script ? script->module : "";
-  Json fields = Json::object();
-  if (Controller* ctl = slot.host->controller())
-    for (const std::string& f : ctl->fieldNames()) fields[f] = valueToJson(ctl->getField(f));
-  c["fields"] = fields;
-  return c;
-}
 
 bool DebugSession::live() {
   if (channel_ && !channel_->isOpen()) dropped();
@@ -145,7 +116,7 @@ void DebugSession::beforeHook(const HookEntry& e) {
       command(line);
   }
   if (!live()) return;
-  const bool pause = flow_ == Flow::Step || hooks_.count(hook) || (key && keys_.count(*key));
+  const bool pause = flow_ == Flow::Step || commands_.pausesAt(hook, key);
   if (!pause) return;
   where["type"] = "paused";
   send(where);
@@ -165,88 +136,27 @@ void DebugSession::waitPaused() {
 }
 
 void DebugSession::tooLong() {
-  send({{"type", "error"},
-        {"message", "a command line longer than " + std::to_string(kMaxDebugCommandBytes) + " bytes; ignored"}});
+  send(debugError("a command line longer than " + std::to_string(kMaxDebugCommandBytes) + " bytes; ignored"));
 }
 
 bool DebugSession::command(const std::string& line) {
-  try {
-    const Json j = parseJsonText(line, "command");
-    return commandOf(JsonAt(j, "command"));
-  } catch (const LoadError& e) {
-    send({{"type", "error"}, {"message", e.what()}});
-    return false;
-  }
-}
-
-const EffectInstance::Slot& DebugSession::slotOf(const JsonAt& c) const {
-  const std::string entity = c["entity"].text();
-  const std::optional<std::string> cls = c.opt("class") ? std::optional(c["class"].text()) : std::nullopt;
-  std::vector<std::string> names;
-  for (const EffectInstance::Slot& slot : fx_.controllers()) {
-    if (slot.host->entity()->name() == entity && (!cls || slot.cls->name == *cls)) return slot;
-    names.push_back(slot.host->entity()->name());
-  }
-  c["entity"].fail("the entity of a controller (\"" + entity + "\"" + (cls ? " with class \"" + *cls + "\"" : "") +
-                   " is not one" + didYouMean(entity, names) + ")");
-}
-
-bool DebugSession::commandOf(const JsonAt& c) {
-  const std::string cmd = c["cmd"].text();
-  Json reply{{"type", "reply"}, {"cmd", cmd}};
-  if (cmd == "step" || cmd == "continue" || cmd == "detach") {
-    c.onlyKeys({"cmd"});
-    send(reply);
-    if (cmd == "detach" && attached()) {
-      channel_->closeGracefully(kFinishFlushMs);
+  DebugCommands::Outcome o = commands_.run(line);
+  send(std::move(o.reply));
+  switch (o.resume) {
+    case DebugCommands::Resume::No:
+      return false;
+    case DebugCommands::Resume::Step:
+      flow_ = Flow::Step;
+      break;
+    case DebugCommands::Resume::Continue:
+      flow_ = Flow::Run;
+      break;
+    case DebugCommands::Resume::Detach:
+      if (live()) channel_->closeGracefully(kFinishFlushMs);
       channel_.reset();
-    }
-    flow_ = cmd == "step" ? Flow::Step : Flow::Run;
-    return true;
+      break;
   }
-  if (cmd == "pause" || cmd == "unpause") {
-    c.onlyKeys({"cmd", "hook", "key"});
-    if (c.opt("hook").has_value() == c.opt("key").has_value()) c.fail("one of \"hook\" and \"key\"");
-    auto& points = c.opt("hook") ? hooks_ : keys_;
-    const char* what = c.opt("hook") ? "hook" : "key";
-    const std::string name = c[what].text();
-    if (c.opt("hook") && !hookNamed(name))
-      c["hook"].fail("a hook name (\"" + name + "\" is not one" + didYouMean(name, hookNames()) + ")");
-    if (cmd == "pause")
-      points.insert(name);
-    else
-      points.erase(name);
-    reply[what] = name;
-    send(reply);
-    return false;
-  }
-  if (cmd == "get" || cmd == "set") {
-    if (cmd == "get") c.onlyKeys({"cmd", "entity", "class"});
-    else c.onlyKeys({"cmd", "entity", "class", "field", "value"});
-    const EffectInstance::Slot& slot = slotOf(c);
-    Controller* ctl = slot.host->controller();
-    if (cmd == "set") {
-      const std::string field = c["field"].text();
-      std::vector<std::string> fields = ctl ? ctl->fieldNames() : std::vector<std::string>{};
-      if (!ctl || !ctl->hasField(field))
-        c["field"].fail("a field of class \"" + slot.cls->name + "\" (\"" + field + "\" is not one" +
-                        didYouMean(field, fields) + ")");
-      checkSettable(c["value"]);
-      const Value v = jsonToValue(c["value"]);
-      if (!v.allFinite()) c["value"].fail("finite numbers");
-      if (!ctl->setField(field, v))
-        c["value"].fail("a value of the type of field \"" + field + "\" (now " +
-                        valueToJson(ctl->getField(field)).dump(-1, ' ', false, Json::error_handler_t::replace) + ")");
-      reply["field"] = field;
-    }
-    const Json fields = controllerFields(slot);
-    reply["entity"] = fields["entity"];
-    reply["class"] = fields["class"];
-    reply["fields"] = fields["fields"];
-    send(reply);
-    return false;
-  }
-  c["cmd"].fail("a command (\"" + cmd + "\" is not one" + didYouMean(cmd, commandNames()) + ")");
+  return true;
 }
 
 void DebugSession::finish() {

@@ -4,7 +4,6 @@
 // call and every trace record as they happen, and takes its commands (docs/debugger.md). The
 // run's own trace is not touched: the session hears the trace beside the run's writer.
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "foundation/json_at.h"
 #include "foundation/warnings.h"
 #include "host/debug_address.h"
+#include "host/debug_commands.h"
 #include "host/debug_socket.h"
 #include "host/effect_instance.h"
 #include "host/trace_writer.h"
@@ -50,9 +50,6 @@ class DebugSession final : public TraceSink, public LogSink, public HookListener
   // Handles one command line; true when it resumes the effect (step, continue, detach).
   bool command(const std::string& line);
   void tooLong();
-  bool commandOf(const JsonAt& c);
-  Json controllerFields(const EffectInstance::Slot& slot) const;
-  const EffectInstance::Slot& slotOf(const JsonAt& c) const;
   void waitPaused();
 
   EffectInstance& fx_;
@@ -65,7 +62,7 @@ class DebugSession final : public TraceSink, public LogSink, public HookListener
   std::string kind_ = "start";
   bool greeted_ = false;
   Flow flow_ = Flow::Step;  // the effect waits at its first hook
-  std::set<std::string, std::less<>> hooks_, keys_;
+  DebugCommands commands_{fx_};
 };
 
 }  // namespace fxkit
