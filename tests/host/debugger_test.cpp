@@ -222,13 +222,15 @@ TEST(EditorDebugConnection, CommandsItCannotTakeGetAnErrorAndChangeNothing) {
   EXPECT_EQ(replies.front()["fields"]["curTime"], 0);
 }
 
+// A port of 127.0.0.1 where nobody listens now.
+int closedPort() {
+  auto l = std::get<Listening>(listenOn({"127.0.0.1", 0}));
+  ::close(l.fd);
+  return l.port;
+}
+
 TEST(EditorDebugConnection, ARefusedConnectionIsOneWarningAndTheTraceIsTheSame) {
-  int port = 0;
-  {
-    auto l = std::get<Listening>(listenOn({"127.0.0.1", 0}));
-    port = l.port;
-    ::close(l.fd);  // nobody listens there now
-  }
+  const int port = closedPort();
   const RunResult run = runExample(*parseDebugAddress("127.0.0.1:" + std::to_string(port)).address);
   EXPECT_EQ(run.trace, golden());
   EXPECT_EQ(run.warnings, "fxkit: warning: debugger 127.0.0.1:" + std::to_string(port) +
@@ -318,6 +320,18 @@ TEST(DebugAddress, TheRunRefusesAMalformedDebuggerNamingTheOption) {
     EXPECT_EQ(r.status, 2) << value;
     EXPECT_EQ(r.out.rfind("fxkit: --debugger: HOST:PORT", 0), 0u) << r.out;
   }
+}
+
+// The command line's address reaches the run: refused there, the golden still matches, with one
+// warning that --strict counts.
+TEST(DebugAddress, TheRunConnectsWhereTheOptionSays) {
+  const std::string golden = (fs::path(FXKIT_SOURCE_DIR) / "examples" / "editor-debug.trace.jsonl").string();
+  const std::string option = " --debugger 127.0.0.1:" + std::to_string(closedPort());
+  const test::CliRun r = test::fxkit("run " + kExample.string() + " --expect " + golden + option);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("trace matches"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("cannot connect (Connection refused)"), std::string::npos) << r.out;
+  EXPECT_EQ(test::fxkit("run " + kExample.string() + " --strict" + option + " >/dev/null").status, 1);
 }
 
 TEST(DebugConsole, TypedCommandsBecomeTheProtocolsLines) {
