@@ -41,6 +41,7 @@ bool DebugSession::live() {
 void DebugSession::send(Json message) {
   if (!live()) return;
   hello();
+  if (!live()) return;  // the hello found it gone
   // Every message says where the run is, as trace records do.
   if (!message.contains("step")) message["step"] = step_;
   if (!message.contains("kind")) message["kind"] = kind_;
