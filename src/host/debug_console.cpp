@@ -185,7 +185,8 @@ int serveDebugConsole(int listenFd, int inFd, std::ostream& out, std::ostream& e
       if (!c.why.empty()) err << c.why << "\n";
       if (c.line && !channel.send(*c.line)) break;
       if (c.quit) {
-        channel.flush(1000);
+        // The effect reads the detach before the connection ends.
+        channel.closeGracefully(1000);
         return 0;
       }
     }

@@ -49,7 +49,7 @@ void DebugSession::send(Json message) {
 }
 
 void DebugSession::dropped() {
-  warnings_.warn(label_ + ": " + channel_->closedBecause() + "; the run goes on detached");
+  if (!leaving_) warnings_.warn(label_ + ": " + channel_->closedBecause() + "; the run goes on detached");
   channel_.reset();
 }
 
@@ -142,6 +142,8 @@ void DebugSession::tooLong() {
 
 bool DebugSession::command(const std::string& line) {
   DebugCommands::Outcome o = commands_.run(line);
+  // A debugger that detaches and goes at once has not dropped.
+  leaving_ = o.resume == DebugCommands::Resume::Detach;
   send(std::move(o.reply));
   switch (o.resume) {
     case DebugCommands::Resume::No:

@@ -61,6 +61,7 @@ class DebugSession final : public TraceSink, public LogSink, public HookListener
   int step_ = -1;
   std::string kind_ = "start";
   bool greeted_ = false;
+  bool leaving_ = false;  // detached on the debugger's word
   Flow flow_ = Flow::Step;  // the effect waits at its first hook
   DebugCommands commands_{fx_};
 };

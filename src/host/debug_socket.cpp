@@ -95,7 +95,11 @@ bool LineChannel::readSome() {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-    close(n == 0 ? "the peer closed the connection" : "the connection dropped (" + reason(errno) + ")");
+    // At the peer's end the lines it sent before are still read; the channel closes after.
+    if (n == 0)
+      peerDone_ = true;
+    else
+      close("the connection dropped (" + reason(errno) + ")");
     return false;
   }
 }
@@ -132,6 +136,7 @@ std::optional<LineChannel::Got> LineChannel::takeLine(std::string& line) {
 LineChannel::Got LineChannel::receive(std::string& line, int timeoutMs) {
   for (;;) {
     if (auto got = takeLine(line)) return *got;
+    if (peerDone_) close("the peer closed the connection");
     if (fd_ < 0) return Got::Closed;
     pollfd p{fd_, static_cast<short>(POLLIN | (out_.empty() ? 0 : POLLOUT)), 0};
     const int r = ::poll(&p, 1, timeoutMs);

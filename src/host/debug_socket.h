@@ -57,6 +57,7 @@ class LineChannel {
   std::size_t maxLine_;
   std::string out_, in_;
   bool skipping_ = false;  // inside a line over the bound
+  bool peerDone_ = false;  // the peer sends no more
   std::string why_;
 };
 

@@ -238,19 +238,31 @@ TEST(EditorDebugConnection, ARefusedConnectionIsOneWarningAndTheTraceIsTheSame) 
 }
 
 // However the debugger goes while the effect waits (alone, or after a line the effect still has
-// to read, as a peer that is no debugger answers), it is one warning.
-TEST(EditorDebugConnection, ADebuggerThatHangsUpWhileTheEffectWaitsLeavesItRunningDetached) {
-  for (const std::vector<std::string>& last :
-       {std::vector<std::string>{kHangUp}, std::vector<std::string>{"HTTP/1.1 400 Bad Request", kHangUp}}) {
-    SCOPED_TRACE(last.size());
-    FakeDebugger dbg([&last](const Json& m) -> std::vector<std::string> {
-      if (m["type"] == "paused") return last;
+// to read, as a peer that is no debugger answers), it is one warning; after a detach, none.
+TEST(EditorDebugConnection, ADebuggerThatGoesWhileTheEffectWaitsLeavesItRunningDetached) {
+  struct Case {
+    std::vector<std::string> last;
+    std::size_t warnings;
+  };
+  const Case cases[] = {
+      {{kHangUp}, 1},
+      {{"HTTP/1.1 400 Bad Request", kHangUp}, 1},
+      {{R"({"cmd":"detach"})", kHangUp}, 0},
+      {{R"({"cmd":"detach"})"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last.front());
+    FakeDebugger dbg([&c](const Json& m) -> std::vector<std::string> {
+      if (m["type"] == "paused") return c.last;
       return {};
     });
     const RunResult run = runExample(dbg.address());
     EXPECT_EQ(run.trace, golden());
-    EXPECT_NE(run.warnings.find("the run goes on detached"), std::string::npos) << run.warnings;
-    EXPECT_EQ(std::count(run.warnings.begin(), run.warnings.end(), '\n'), 1) << run.warnings;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(run.warnings.begin(), run.warnings.end(), '\n')), c.warnings)
+        << run.warnings;
+    if (c.warnings) {
+      EXPECT_NE(run.warnings.find("the run goes on detached"), std::string::npos) << run.warnings;
+    }
   }
 }
 
