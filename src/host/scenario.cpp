@@ -8,7 +8,7 @@
 #include "core/suggest.h"
 #include "engine/legacy/legacy_runtime.h"
 #include "host/catalog.h"
-#include "host/debug_session.h"
+#include "host/debug_attachment.h"
 #include "host/legacy_host.h"
 #include "host/package.h"
 #include "host/progress.h"
@@ -313,65 +313,6 @@ Scenario givenScenario(const std::vector<GivenStep>& steps, const std::string& l
 
 namespace {
 
-// Two sinks hearing one trace: the run's and a debugger's.
-class TraceTee : public TraceSink {
- public:
-  TraceTee(TraceSink& a, TraceSink& b) : a_(a), b_(b) {}
-  void record(const TraceRecord& r) override {
-    a_.record(r);
-    b_.record(r);
-  }
-  void material(const MaterialWrite& w) override {
-    a_.material(w);
-    b_.material(w);
-  }
-  TraceOpSet keeps() const override { return a_.keeps() | b_.keeps(); }
-
- private:
-  TraceSink& a_;
-  TraceSink& b_;
-};
-
-// The editor debug connection of a traced run, when the package has one and the run says where
-// it connects: it hears the trace and the hook calls beside the run's own sinks.
-class DebugAttachment {
- public:
-  DebugAttachment(Scenario& s, bool traced) : fx_(*s.fx) {
-    if (!traced || !fx_.debugConnection || !s.settings.debugger) return;
-    session_.emplace(fx_, *s.settings.debugger, s.settings.warnings);
-    if (!session_->attached()) {
-      session_.reset();
-      return;
-    }
-    fx_.scene().logger().addSink(&*session_);
-    fx_.setHookListener(&*session_);
-  }
-  ~DebugAttachment() {
-    if (!session_) return;
-    fx_.setHookListener(nullptr);
-    fx_.scene().logger().removeSink(&*session_);
-  }
-  DebugAttachment(const DebugAttachment&) = delete;
-  DebugAttachment& operator=(const DebugAttachment&) = delete;
-
-  // What the scene's trace hub is given: the run's sink, and the debugger beside it.
-  TraceSink* sink(TraceSink* run) {
-    if (!session_ || !run) return run;
-    return &tee_.emplace(*run, *session_);
-  }
-  void setStep(int step, std::string_view kind) {
-    if (session_) session_->setStep(step, kind);
-  }
-  void finish() {
-    if (session_) session_->finish();
-  }
-
- private:
-  EffectInstance& fx_;
-  std::optional<DebugSession> session_;
-  std::optional<TraceTee> tee_;
-};
-
 RunReport runSteps(Scenario& s, std::ostream* out, const TraceOptions& options) {
   // Without a stream no sink is attached, and the writer writes nothing.
   std::ostream none(nullptr);
@@ -381,7 +322,8 @@ RunReport runSteps(Scenario& s, std::ostream* out, const TraceOptions& options) 
   TraceSink* sink = filter ? static_cast<TraceSink*>(&*filter) : &trace;
   LogSink* logSink = filter ? static_cast<LogSink*>(&*filter) : &trace;
   Scene& scene = s.fx->scene();
-  DebugAttachment debug(s, out != nullptr);
+  // A run with no trace (`fxkit render`) never connects.
+  DebugAttachment debug(*s.fx, out ? s.settings.debugger : std::nullopt, s.settings.warnings);
   // The sinks are detached when this call ends, whatever a step throws.
   struct Attached {
     Scene& scene;
