@@ -22,7 +22,7 @@ else
 fi
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_scenario fuzz_package fuzz_white_balance_data
-  fuzz_render_chain fuzz_dispatch fuzz_png fuzz_trace fuzz_describe)
+  fuzz_render_chain fuzz_dispatch fuzz_png fuzz_trace fuzz_describe fuzz_debug_command)
 jobs=${FXKIT_FUZZ_JOBS:-4}
 seed_arg=()
 [ -n "${FXKIT_FUZZ_SEED:-}" ] && seed_arg=(-seed="$FXKIT_FUZZ_SEED")
@@ -86,6 +86,15 @@ seed() {  # seed TARGET: fills build-fuzz/corpus/TARGET from the repository
     fuzz_png)
       find packages examples -name '*.png' | while read -r f; do
         cp "$f" "$dir/$(echo "$f" | tr / -)"
+      done ;;
+    fuzz_debug_command)
+      # The first byte picks the package; a few commands of each kind follow, a line each.
+      for b in 0 7 19 33; do
+        { printf "\\$(printf '%03o' $b)"
+          printf '%s\n' '{"cmd":"pause","hook":"onUpdate"}' '{"cmd":"get","entity":"SeekModeScript"}' \
+            '{"cmd":"set","entity":"SeekModeScript","field":"curTime","value":1e300}' \
+            '{"cmd":"set","entity":"SeekModeScript","field":"curTime","value":{"$vec2":[1,2]}}' '{"cmd":"step"}'
+        } > "$dir/commands-$b"
       done ;;
     fuzz_trace)
       # Each golden trace, and two of them as the two sides of a diff.

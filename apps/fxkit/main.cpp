@@ -17,6 +17,8 @@
 #include "core/suggest.h"
 #include "engine/assets/pending_file.h"
 #include "foundation/load_error.h"
+#include "host/debug_console.h"
+#include "host/debug_socket.h"
 #include "host/describe.h"
 #include "host/module_catalog.h"
 #include "host/progress.h"
@@ -65,9 +67,20 @@ struct RunArgs {
   bool strict = false;
   std::string ops, steps, grep;
   bool summary = false, changedOnly = false;
+  std::string debugger;
   // Whether each option with a value was given: an empty value is given, and refused.
-  bool hasExpect = false, hasOut = false, hasOps = false, hasSteps = false, hasGrep = false;
+  bool hasExpect = false, hasOut = false, hasOps = false, hasSteps = false, hasGrep = false,
+       hasDebugger = false;
 };
+
+// Where a package's editor debug connection connects: 127.0.0.1:7005 unless --debugger says.
+fxkit::DebugAddress debuggerAddress(const RunArgs& a) {
+  if (!a.hasDebugger) return {};
+  const fxkit::ParsedAddress p = fxkit::parseDebugAddress(a.debugger);
+  if (!p.address)
+    throw OptionError{"--debugger", p.why + " (\"" + a.debugger + "\" is not one)"};
+  return *p.address;
+}
 
 fxkit::TraceFilterOptions filterOptions(const RunArgs& a) {
   fxkit::TraceFilterOptions f;
@@ -150,6 +163,7 @@ int run(const RunArgs& a) {
   // Every option is checked before --out makes its folder: a refused command line leaves
   // nothing behind.
   fxkit::TraceFilterOptions filter = filterOptions(a);
+  const fxkit::DebugAddress debugger = debuggerAddress(a);
   if (auto why = fxkit::driverUnavailable(*fxkit::driverKindNamed(a.driver)))
     throw OptionError{"--driver", *why};
   if (filter.active() && a.hasExpect)
@@ -165,6 +179,7 @@ int run(const RunArgs& a) {
   // A snapshot may replace neither the golden nor the file the trace is redirected to.
   if (a.hasExpect) s.fx->scene().assets().filesRead().add(expected.id());
   s.settings.filter = filter;
+  s.settings.debugger = debugger;
   if (!a.snapshotsAs.empty()) s.settings.snapshotsAs = *fxkit::snapshotLookNamed(a.snapshotsAs);
   std::optional<fxkit::Progress> progress;
   prepareRun(s, outDir, progress, !a.hasExpect);
@@ -175,6 +190,31 @@ int run(const RunArgs& a) {
   else
     status = expectTrace(s, expected, a.expect);
   return strictStatus(s, a.strict, checkWritten(std::cout, status));
+}
+
+struct DebuggerArgs {
+  int port = fxkit::kDefaultDebugPort;
+  std::string listen = "127.0.0.1";
+};
+
+// `fxkit debugger`: listens (on the loopback address unless --listen says) for one effect.
+int debugger(const DebuggerArgs& a) {
+  const auto host = fxkit::debugHost(a.listen);
+  if (!host) throw OptionError{"--listen", "an IP address or localhost (\"" + a.listen + "\" is not one)"};
+  const fxkit::DebugAddress address{*host, a.port};
+  auto listening = fxkit::listenOn(address);
+  if (auto* why = std::get_if<std::string>(&listening)) {
+    std::cerr << "fxkit: debugger: cannot listen on " << fxkit::printable(fxkit::addressText(address))
+              << " (" << fxkit::printable(*why) << ")\n";
+    return kFailed;
+  }
+  const fxkit::Listening l = std::get<fxkit::Listening>(listening);
+  std::cerr << "fxkit: debugger: listening on "
+            << fxkit::printable(fxkit::addressText({address.host, l.port}))
+            << "; run the effect with fxkit run (authoring mode); type help for the commands\n";
+  const int status = fxkit::serveDebugConsole(l.fd, STDIN_FILENO, std::cout, std::cerr);
+  ::close(l.fd);
+  return checkWritten(std::cout, status, "what the effect sent");
 }
 
 struct RenderArgs {
@@ -276,9 +316,22 @@ int main(int argc, char** argv) {
   run->add_flag("--changed-only", ra.changedOnly,
                 "print a material write only when its value differs from the last one written to "
                 "that parameter");
+  auto* debuggerOpt = run->add_option("--debugger", ra.debugger,
+                  "where a package's editor debug connection connects in authoring mode (default "
+                  "127.0.0.1:7005)")
+      ->type_name("HOST:PORT");
   run->add_flag("--summary", ra.summary,
                 "print, in place of the records, a count per op and, per parameter, the count and "
                 "the first and last value");
+
+  DebuggerArgs da;
+  auto* debuggerCmd = app.add_subcommand(
+      "debugger", "Wait for an effect's editor debug connection, show what it sends, send commands");
+  debuggerCmd->add_option("--port", da.port, "the port to listen on (default 7005; 0: one the system picks)")
+      ->check(CLI::Range(0, 65535));
+  debuggerCmd->add_option("--listen", da.listen,
+                          "the address to listen on (default 127.0.0.1: this machine only)")
+      ->type_name("HOST");
 
   RenderArgs rd;
   auto* render = app.add_subcommand(
@@ -372,6 +425,7 @@ int main(int argc, char** argv) {
     ra.hasOps = opOpt->count() > 0;
     ra.hasSteps = stepsOpt->count() > 0;
     ra.hasGrep = grepOpt->count() > 0;
+    ra.hasDebugger = debuggerOpt->count() > 0;
     rd.hasScenario = scenarioOpt->count() > 0;
   } catch (const CLI::ParseError& e) {
     // Help and version exit 0 once written; every malformed command line exits 2, as bad
@@ -392,6 +446,7 @@ int main(int argc, char** argv) {
       notAnOption(render, rd.hasScenario, rd.scenario, "--scenario");
       return ::render(rd);
     }
+    if (*debuggerCmd) return ::debugger(da);
     if (*describe) {
       fxkit::describePackage(packageDir, std::cout, describeJson);
       return checkWritten(std::cout, 0, "the description");

@@ -1,6 +1,34 @@
 #include "foundation/controller.h"
 
+#include <iterator>
+
 namespace fxkit {
+
+namespace {
+// In bit order: entry k names the hook of bit k.
+constexpr std::string_view kHookNames[kHookCount] = {
+    "onStart",         "onUpdate",      "onEvent",     "seekToTime",
+    "onDestroy",       "onComponentAdded", "beforeEditorSave", "constructor",
+    "onSetProperty",   "seek",          "setDuration", "clear"};
+}  // namespace
+
+std::string_view hookName(Hook h) {
+  const auto bits = static_cast<std::uint32_t>(h);
+  for (std::size_t k = 0; k < kHookCount; ++k)
+    if (bits == 1u << k) return kHookNames[k];
+  return {};
+}
+
+std::optional<Hook> hookNamed(std::string_view name) {
+  for (std::size_t k = 0; k < kHookCount; ++k)
+    if (kHookNames[k] == name) return static_cast<Hook>(1u << k);
+  return std::nullopt;
+}
+
+const std::vector<std::string>& hookNames() {
+  static const std::vector<std::string> names(std::begin(kHookNames), std::end(kHookNames));
+  return names;
+}
 
 namespace {
 class Finder : public FieldBinder {

@@ -41,6 +41,13 @@ inline constexpr std::size_t kHookCount = 12;
 static_assert(static_cast<std::uint32_t>(Hook::Clear) == 1u << (kHookCount - 1));
 
 using HookSet = FlagSet<Hook>;
+
+// The name a package's script gives the hook ("onStart", "seekToTime").
+std::string_view hookName(Hook h);
+// The hook of that name, if it is one.
+std::optional<Hook> hookNamed(std::string_view name);
+// Every hook name, in bit order.
+const std::vector<std::string>& hookNames();
 constexpr HookSet operator|(Hook a, Hook b) { return HookSet(a) | HookSet(b); }
 
 class ControllerFactory;

@@ -68,6 +68,9 @@ struct ModuleDef {
   // Legacy controller modules: a fresh module state (the handler map with its initial values).
   // The initialiser lets definitions that name only the fields above stay warning-free.
   std::function<std::unique_ptr<LegacyController>()> legacy = {};
+  // A support module: a package lists it for what the host then does (the editor debug
+  // connection); it exports nothing.
+  bool support = false;
 
   const ClassEntry* findClass(std::string_view name) const;
 };

@@ -10,5 +10,8 @@ void registerFoundationModules(ModuleRegistry& reg) {
   reg.add(classModule<SeekKeyHolder>("seek_mode/darkening-mask"));
   reg.add(classModule<SeekClock>("seek_mode/splendor"));
   reg.add(classModule<SeekInert>("seek_mode/brightness"));
+  ModuleDef debug{std::string(kEditorDebugModule), {}, {}};
+  debug.support = true;
+  reg.add(std::move(debug));
 }
 }  // namespace fxkit

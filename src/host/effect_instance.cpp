@@ -1,6 +1,7 @@
 #include "host/effect_instance.h"
 
 #include <bit>
+#include <optional>
 
 #include "core/suggest.h"
 
@@ -17,6 +18,7 @@ void EffectInstance::addController(HostComponent* hc, const ClassEntry* cls) {
 }
 
 namespace {
+ValueList noArgs() { return {}; }
 std::size_t hookIndex(Hook h) { return static_cast<std::size_t>(std::countr_zero(static_cast<std::uint32_t>(h))); }
 }  // namespace
 
@@ -41,8 +43,8 @@ void EffectInstance::buildRunners() {
   ++listsBuilt_;
 }
 
-template <class F>
-void EffectInstance::eachDefining(Hook h, F&& f) {
+template <class Args, class Takes, class F>
+void EffectInstance::eachDefining(Hook h, Args&& argsOf, Takes&& takes, F&& f) {
   if (!started_ || destroyed_) return;
   if (runnersDirty_) buildRunners();
   const std::vector<Runner>& list = runners_[hookIndex(h)];
@@ -51,10 +53,16 @@ void EffectInstance::eachDefining(Hook h, F&& f) {
   // the actor before is back when all have run.
   TraceHub& hub = scene_.trace();
   ActorScope outside(hub, hub.actorText());
+  std::optional<ValueList> args;
   std::uint64_t built = listsBuilt_;
   const Runner* r = list.data();
   const Runner* end = r + list.size();
   for (std::size_t i = 0; r != end; ++r, ++i) {
+    if (!takes(*r->host)) continue;
+    if (hookListener_) [[unlikely]] {
+      if (!args) args = argsOf();
+      hookListener_->beforeHook({h, *r->host, r->actor, *args});
+    }
     hub.setActor(r->actor);
     f(*r->host, *r->controller);
     if (listsBuilt_ != built) [[unlikely]] {
@@ -107,20 +115,25 @@ void EffectInstance::start() {
   }
   runnersDirty_ = true;
   started_ = true;
-  eachDefining(Hook::ComponentAdded, [&](HostComponent& hc, Controller& c) {
+  eachDefining(Hook::ComponentAdded, noArgs, [&](HostComponent& hc, Controller& c) {
     for (Entity* e : scene_.entities())
       for (const auto& comp : e->components()) c.onComponentAdded(hc, *comp);
   });
   for (const Slot& s : slots_)
     if (Controller* c = s.host->controller())
       for (const auto& [key, value] : s.host->properties().all()) c->setField(key, value);
-  eachDefining(Hook::Start, [](HostComponent& hc, Controller& c) { c.onStart(hc); });
+  eachDefining(Hook::Start, noArgs, [](HostComponent& hc, Controller& c) { c.onStart(hc); });
 }
 
 int EffectInstance::sendEvent(const Event& e) {
   int received = 0;
-  eachDefining(Hook::Event, [&](HostComponent& hc, Controller& c) {
-    if (!hc.wants(e.kind)) return;
+  auto args = [&e] {
+    ValueList out{Value(e.kind)};
+    out.insert(out.end(), e.args.begin(), e.args.end());
+    return out;
+  };
+  eachDefining(Hook::Event, args, [&](const HostComponent& hc) { return hc.wants(e.kind); },
+               [&](HostComponent& hc, Controller& c) {
     ++received;
     c.onEvent(hc, e);
   });
@@ -130,18 +143,18 @@ int EffectInstance::sendEvent(const Event& e) {
 void EffectInstance::frame(double deltaTime) {
   if (!started_ || destroyed_) return;
   scene_.advanceTime(deltaTime);
-  eachDefining(Hook::Update, [&](HostComponent& hc, Controller& c) { c.onUpdate(hc, deltaTime); });
+  eachDefining(Hook::Update, [deltaTime] { return ValueList{Value(deltaTime)}; }, [&](HostComponent& hc, Controller& c) { c.onUpdate(hc, deltaTime); });
   for (auto& stage : timerStages_) stage(deltaTime);
   scene_.renderViews();
   for (auto& stage : renderStages_) stage(deltaTime);
 }
 
 void EffectInstance::seek(double time) {
-  eachDefining(Hook::SeekToTime, [&](HostComponent& hc, Controller& c) { c.seekToTime(hc, time); });
-  eachDefining(Hook::Seek, [&](HostComponent&, Controller& c) { c.seek(time); });
+  eachDefining(Hook::SeekToTime, [time] { return ValueList{Value(time)}; }, [&](HostComponent& hc, Controller& c) { c.seekToTime(hc, time); });
+  eachDefining(Hook::Seek, [time] { return ValueList{Value(time)}; }, [&](HostComponent&, Controller& c) { c.seek(time); });
 }
 
-void EffectInstance::eachController(Hook hook, const HookCall& call) { eachDefining(hook, call); }
+void EffectInstance::eachController(Hook hook, const HookCall& call) { eachDefining(hook, noArgs, call); }
 
 std::vector<std::string> EffectInstance::leftUndone() const {
   std::vector<std::string> out;
@@ -165,7 +178,7 @@ void EffectInstance::setInputSize(int width, int height) { scene_.setInputSize(w
 
 void EffectInstance::destroy() {
   if (destroyed_) return;
-  eachDefining(Hook::Destroy, [](HostComponent& hc, Controller& c) { c.onDestroy(hc); });
+  eachDefining(Hook::Destroy, noArgs, [](HostComponent& hc, Controller& c) { c.onDestroy(hc); });
   destroyed_ = true;
 }
 

@@ -17,6 +17,20 @@
 
 namespace fxkit {
 
+// Hears every hook call the instance makes, just before the hook runs (a debugger, which may
+// wait there). `args` are the hook's arguments as the debugger shows them.
+struct HookEntry {
+  Hook hook;
+  HostComponent& host;
+  std::string_view className;
+  const ValueList& args;
+};
+class HookListener {
+ public:
+  virtual ~HookListener() = default;
+  virtual void beforeHook(const HookEntry& entry) = 0;
+};
+
 class EffectInstance : public EffectContext {
  public:
   EffectInstance();
@@ -64,14 +78,27 @@ class EffectInstance : public EffectContext {
   // The modules the package's module ids name.
   void setModules(const ModuleRegistry* modules) { modules_ = modules; }
 
+  // Null for none; the listener must outlive the calls it hears.
+  void setHookListener(HookListener* listener) { hookListener_ = listener; }
+  // Whether the package lists the editor debug connection's module and runs in authoring-tool
+  // mode: then the run connects to a debugger.
+  bool debugConnection = false;
+
   // Relative module inclusion for this package.
   void setIncluder(std::unique_ptr<ModuleIncluder> inc) { includer_ = std::move(inc); }
   const ModuleIncluder* includer() const override { return includer_.get(); }
   const Prefab& readPrefab(const std::string& path) override;  // in package.cpp
 
  private:
-  template <class F>
-  void eachDefining(Hook h, F&& f);
+  // Runs `f` on each controller that defines `h` and for which `takes` holds, telling the hook
+  // listener first the arguments `argsOf()` gives (made only when a listener hears them).
+  template <class Args, class Takes, class F>
+  void eachDefining(Hook h, Args&& argsOf, Takes&& takes, F&& f);
+  template <class Args, class F>
+  void eachDefining(Hook h, Args&& argsOf, F&& f) {
+    eachDefining(h, std::forward<Args>(argsOf), [](const HostComponent&) { return true; },
+                 std::forward<F>(f));
+  }
   // The controllers that define each hook, in slot order: built at start and again after a
   // controller is added.
   struct Runner {
@@ -92,6 +119,7 @@ class EffectInstance : public EffectContext {
   std::vector<EndCheck> endChecks_;
   const ModuleRegistry* modules_ = nullptr;
   std::unique_ptr<ModuleIncluder> includer_;
+  HookListener* hookListener_ = nullptr;
   bool started_ = false;
   bool destroyed_ = false;
 };

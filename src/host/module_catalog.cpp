@@ -8,6 +8,7 @@ namespace fxkit {
 namespace {
 
 const char* kindOf(const ModuleDef& def) {
+  if (def.support) return "support";
   if (def.legacy) return "legacy";
   if (def.object) return "data";
   return "component";

@@ -8,6 +8,7 @@
 
 #include "core/suggest.h"
 #include "engine/prefab.h"
+#include "foundation/modules.h"
 
 namespace fxkit {
 
@@ -18,12 +19,20 @@ namespace {
 // Relative inclusion inside one package: the package's module paths to registry modules.
 class PackageIncluder : public ModuleIncluder {
  public:
-  PackageIncluder(std::map<std::string, const ModuleDef*> modules, const AssetRoot* assets)
-      : modules_(std::move(modules)), assets_(assets) {}
+  // `fromRoot`: a path not found beside the including module is looked for from the package's
+  // folder as well (the editor debug connection adds that folder to the search path).
+  PackageIncluder(std::map<std::string, const ModuleDef*> modules, const AssetRoot* assets,
+                  bool fromRoot)
+      : modules_(std::move(modules)), assets_(assets), fromRoot_(fromRoot) {}
 
   const std::any* include(std::string_view fromModule, std::string_view relative) const override {
-    fs::path target = (fs::path(std::string(fromModule)).parent_path() / std::string(relative)).lexically_normal();
-    std::string key = modulePathKey(target.generic_string());
+    const fs::path rel{std::string(relative)};
+    if (const std::any* obj = find(fs::path(std::string(fromModule)).parent_path() / rel)) return obj;
+    return fromRoot_ ? find(rel) : nullptr;
+  }
+
+  const std::any* find(const fs::path& path) const {
+    std::string key = modulePathKey(path.lexically_normal().generic_string());
     auto it = modules_.find(key);
     if (it == modules_.end()) return nullptr;
     const std::any* obj = build(key, *it->second);
@@ -47,6 +56,7 @@ class PackageIncluder : public ModuleIncluder {
 
   std::map<std::string, const ModuleDef*> modules_;
   const AssetRoot* assets_;
+  bool fromRoot_;
   mutable std::map<std::string, std::any> objects_;
 };
 
@@ -439,7 +449,13 @@ std::unique_ptr<EffectInstance> loadPackage(const AssetRoot& root, const ModuleR
   fx->scene().effectName = fx->name;
   Loader loader{modules, extensions, *fx, {}, {}};
   if (auto m = top.opt("modules")) loader.loadModules(*m);
-  auto includer = std::make_unique<PackageIncluder>(loader.modules, &fx->scene().assets());
+  // Outside the authoring tool the editor debug connection's module does nothing.
+  fx->debugConnection =
+      options.authoring && std::any_of(loader.modules.begin(), loader.modules.end(), [](const auto& m) {
+        return m.second->id == kEditorDebugModule;
+      });
+  auto includer = std::make_unique<PackageIncluder>(loader.modules, &fx->scene().assets(),
+                                                    fx->debugConnection);
   includer->buildAll();
   fx->setIncluder(std::move(includer));
   if (auto m = top.opt("materials")) loader.loadMaterials(*m);

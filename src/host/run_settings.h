@@ -9,6 +9,7 @@
 
 #include "engine/assets/snapshot_look.h"
 #include "foundation/warnings.h"
+#include "host/debug_address.h"
 #include "host/trace_filter.h"
 
 namespace fxkit {
@@ -22,6 +23,9 @@ struct RunSettings {
   Warnings warnings;
   Progress* progress = nullptr;  // none: no progress line
   TraceFilterOptions filter;
+  // Where a package's editor debug connection connects in authoring-tool mode (`fxkit run`
+  // gives 127.0.0.1:7005 unless --debugger says); none: it does not connect.
+  std::optional<DebugAddress> debugger;
 };
 
 // Makes `dir` (and missing parents) and checks that a file can be written in it; the reason

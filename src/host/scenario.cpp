@@ -8,6 +8,7 @@
 #include "core/suggest.h"
 #include "engine/legacy/legacy_runtime.h"
 #include "host/catalog.h"
+#include "host/debug_attachment.h"
 #include "host/legacy_host.h"
 #include "host/package.h"
 #include "host/progress.h"
@@ -321,6 +322,8 @@ RunReport runSteps(Scenario& s, std::ostream* out, const TraceOptions& options) 
   TraceSink* sink = filter ? static_cast<TraceSink*>(&*filter) : &trace;
   LogSink* logSink = filter ? static_cast<LogSink*>(&*filter) : &trace;
   Scene& scene = s.fx->scene();
+  // A run with no trace (`fxkit render`) never connects.
+  DebugAttachment debug(*s.fx, out ? s.settings.debugger : std::nullopt, s.settings.warnings);
   // The sinks are detached when this call ends, whatever a step throws.
   struct Attached {
     Scene& scene;
@@ -336,7 +339,7 @@ RunReport runSteps(Scenario& s, std::ostream* out, const TraceOptions& options) 
       scene.logger().removeSink(logSink);
       scene.trace().setSink(nullptr);
     }
-  } attached(scene, out ? sink : nullptr, logSink);
+  } attached(scene, debug.sink(out ? sink : nullptr), logSink);
   // Faults in the package's files that controllers find are warnings of the run as well.
   scene.setFaultListener([&w = s.settings.warnings](const std::string& m) { w.warn(m); });
   struct Unlisten {
@@ -357,19 +360,24 @@ RunReport runSteps(Scenario& s, std::ostream* out, const TraceOptions& options) 
     s.fx->addFrameStage(EffectInstance::FramePhase::Render, [p](double) { p->frame(); });
   warnUnusedEventKeys(*s.fx, s.eventKeys, s.settings.warnings);
   warnUnusedNodeUpdateTags(*s.fx, s.nodeUpdateTags, s.settings.warnings);
-  trace.setStep(-1, "start");
+  auto setStep = [&](int step, std::string_view kind) {
+    trace.setStep(step, kind);
+    debug.setStep(step, kind);
+  };
+  setStep(-1, "start");
   s.fx->start();  // writes made while starting carry step -1
   // A trace nobody can read any more (a closed pipe) ends the run: the rest would be lost.
   for (std::size_t i = 0; i < s.steps.size() && !trace.failed(); ++i) {
-    trace.setStep(static_cast<int>(i), s.steps[i].key);
+    setStep(static_cast<int>(i), s.steps[i].key);
     ctx.step = i;
     if (s.settings.progress) s.settings.progress->step(i, s.steps[i].key);
     s.steps[i].action(ctx);
   }
   if (s.settings.progress) s.settings.progress->finish();
   RunReport report{std::move(ctx.failures), s.fx->leftUndone()};
-  trace.setStep(static_cast<int>(s.steps.size()), "destroy");
+  setStep(static_cast<int>(s.steps.size()), "destroy");
   s.fx->destroy();
+  debug.finish();
   if (filter) filter->finish(static_cast<int>(s.steps.size()));
   return report;
 }
