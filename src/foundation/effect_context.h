@@ -31,6 +31,8 @@ class EffectContext {
   virtual Scene& scene() = 0;
   // Whether the effect runs component-style controllers.
   virtual bool hasControllers() const = 0;
+  // Whether one of them defines hook `h` (known at load, before any instance exists).
+  virtual bool anyControllerDefines(Hook h) const = 0;
 
   // What the app can do to a running effect.
   // Returns how many controllers received it.

@@ -42,6 +42,8 @@ class ControllerFactory {
 
   std::unique_ptr<Controller> operator()() const;
   explicit operator bool() const { return static_cast<bool>(make_); }
+  // The hooks its instances define.
+  HookSet hooks() const { return hooks_; }
 
  private:
   std::function<std::unique_ptr<Controller>()> make_;

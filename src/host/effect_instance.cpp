@@ -1,5 +1,6 @@
 #include "host/effect_instance.h"
 
+#include <algorithm>
 #include <bit>
 #include <optional>
 
@@ -10,6 +11,10 @@ namespace fxkit {
 EffectInstance::EffectInstance() = default;
 
 EffectInstance::~EffectInstance() { destroy(); }
+
+bool EffectInstance::anyControllerDefines(Hook h) const {
+  return std::any_of(slots_.begin(), slots_.end(), [h](const Slot& s) { return s.cls && s.cls->make.hooks().has(h); });
+}
 
 void EffectInstance::addController(HostComponent* hc, const ClassEntry* cls) {
   hc->setIncluder(includer_.get());

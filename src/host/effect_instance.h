@@ -40,6 +40,7 @@ class EffectInstance : public EffectContext {
 
   Scene& scene() override { return scene_; }
   bool hasControllers() const override { return !slots_.empty(); }
+  bool anyControllerDefines(Hook h) const override;
   std::string name;
   std::vector<TypeRecord> registrations;
   std::map<std::string, std::string> moduleIds;  // package module path to module id

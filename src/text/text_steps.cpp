@@ -9,9 +9,14 @@ namespace fxkit {
 
 namespace {
 
-void requireTextControllers(const JsonAt& step, const EffectContext& fx) {
+// Refuses the step without component-style controllers; warns when none of them has the hook
+// the step calls, since it then changes nothing.
+void requireTextControllers(const JsonAt& step, EffectContext& fx, Hook hook) {
   if (!fx.hasControllers())
     step.fail("a step for a package with component-style controllers (this one has none)");
+  if (!fx.anyControllerDefines(hook))
+    fx.warnings.push_back(step.note("no controller of the package has the " + std::string(hookName(hook)) +
+                                    " hook; this step changes nothing"));
 }
 
 }  // namespace
@@ -24,7 +29,7 @@ void addTextSteps(StepRegistry& reg) {
     if (at.arraySize() != 2) at.fail("[key, value]");
     const std::string key = at.at(0).text();
     Value value = jsonToValue(at.at(1), &fx.images);
-    requireTextControllers(step, fx);
+    requireTextControllers(step, fx, Hook::SetProperty);
     return [key, value](StepContext& c) {
       c.fx.eachController(Hook::SetProperty,
                           [&](HostComponent&, Controller& ctl) { ctl.onSetProperty(key, value); });
@@ -35,7 +40,7 @@ void addTextSteps(StepRegistry& reg) {
   reg.add("animParams", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"animParams"});
     Value value = jsonToValue(step["animParams"], &fx.images);
-    requireTextControllers(step, fx);
+    requireTextControllers(step, fx, Hook::SetProperty);
     return [value](StepContext& c) {
       c.fx.eachController(Hook::SetProperty, [&](HostComponent& hc, Controller&) {
         hc.properties().set("anim_params", value);
@@ -45,7 +50,7 @@ void addTextSteps(StepRegistry& reg) {
   reg.add("setDuration", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"setDuration"});
     const double d = step["setDuration"].number();
-    requireTextControllers(step, fx);
+    requireTextControllers(step, fx, Hook::SetDuration);
     return [d](StepContext& c) {
       c.fx.eachController(Hook::SetDuration, [d](HostComponent&, Controller& ctl) { ctl.setDuration(d); });
     };
@@ -53,7 +58,7 @@ void addTextSteps(StepRegistry& reg) {
   reg.add("clear", [](const JsonAt& step, EffectContext& fx) -> StepAction {
     step.onlyKeys({"clear"});
     if (!step["clear"].boolean()) step["clear"].fail("true");
-    requireTextControllers(step, fx);
+    requireTextControllers(step, fx, Hook::Clear);
     return [](StepContext& c) {
       c.fx.eachController(Hook::Clear, [](HostComponent&, Controller& ctl) { ctl.clear(); });
     };

@@ -72,5 +72,31 @@ TEST(TextSteps, RefuseWhatTheyCannotUseWhenTheScenarioLoads) {
   }
 }
 
+// A text step that no controller of the package has the hook for loads, with one warning.
+TEST(TextSteps, AStepNoControllerHasTheHookForIsWarnedAtLoad) {
+  struct Case {
+    const char* example;
+    const char* step;
+    const char* hook;  // empty: no warning
+  };
+  for (const Case& c : {
+           Case{"appear", R"({"textProperty": ["x", 1]})", "onSetProperty"},
+           Case{"linear-transition", R"({"clear": true})", "clear"},
+           Case{"linear-transition", R"({"setDuration": 2})", "setDuration"},
+           Case{"curved-text", R"({"textProperty": ["x", 1]})", ""},
+       }) {
+    const std::string file = std::string(FXKIT_SOURCE_DIR) + "/examples/" + c.example + ".json";
+    std::ifstream in(file);
+    Json scenario = Json::parse(in);
+    scenario["steps"] = Json::array({Json::parse(c.step)});
+    Scenario s = loadScenario(scenario, file);
+    const std::string want = std::string("steps[0]: no controller of the package has the ") + c.hook +
+                             " hook; this step changes nothing";
+    int found = 0;
+    for (const std::string& w : s.fx->warnings) found += w.find(want) != std::string::npos;
+    EXPECT_EQ(found, *c.hook ? 1 : 0) << c.example << " " << c.step;
+  }
+}
+
 }  // namespace
 }  // namespace fxkit
