@@ -1,5 +1,7 @@
 #include "text/text_package.h"
 
+#include "foundation/class_description.h"
+
 
 #include "engine/assets/image_store.h"
 #include "engine/services/text_component.h"
@@ -88,6 +90,37 @@ void loadStickers(const JsonAt& section, EffectContext& fx) {
   fx.setExtension(std::move(loaded));
 }
 
+// The package's sticker descriptions, by module path: their images and whether a constructor
+// places them.
+Json describeStickers(EffectContext& fx) {
+  const LoadedStickers* loaded = fx.extension<LoadedStickers>();
+  if (!loaded || loaded->descriptions.empty()) return nullptr;
+  Json out = Json::array();
+  for (const auto& [path, d] : loaded->descriptions) {
+    Json materials = Json::array();
+    for (const StickerMaterial& m : *d.materials) {
+      Json j{{"id", m.id}, {"type", m.type == StickerMaterial::Type::AutoAtlas ? "autoAtlas" : "image"},
+             {"source", m.source}};
+      if (!m.data.empty()) j["data"] = m.data;
+      materials.push_back(std::move(j));
+    }
+    out.push_back({{"module", path}, {"constructor", static_cast<bool>(d.construct)}, {"materials", materials}});
+  }
+  return out;
+}
+
+void printStickers(const Json& stickers, std::ostream& out) {
+  for (const Json& s : stickers) {
+    out << "  sticker \"" << shownText(s["module"]) << "\" "
+        << (s["constructor"].get<bool>() ? "made by its constructor" : "placed by the runtime") << "\n";
+    for (const Json& m : s["materials"]) {
+      out << "    material " << m["id"].dump() << " " << shownText(m["type"]) << " \"" << shownText(m["source"]) << "\"";
+      if (m.contains("data")) out << " atlas \"" << shownText(m["data"]) << "\"";
+      out << "\n";
+    }
+  }
+}
+
 }  // namespace
 
 const StickerDescription* LoadedStickers::find(std::string_view modulePath) const {
@@ -103,7 +136,7 @@ void addTextComponents(Catalog& catalog) {
 }
 
 void addStickerSection(Catalog& catalog) {
-  catalog.addSection("stickers", {loadStickers, nullptr, nullptr});
+  catalog.addSection("stickers", {loadStickers, describeStickers, printStickers});
 }
 
 }  // namespace fxkit

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/render/texture.h"
+#include "foundation/json_at.h"
 #include "support/cli_run.h"
 #include "support/temp_dir.h"
 
@@ -399,6 +400,20 @@ TEST(Cli, DescribeListsDeclarations) {
   CliRun help = fxkit("run --help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--json"), std::string::npos);
+}
+
+TEST(Cli, DescribeListsAPackagesStickers) {
+  const std::string pkg = std::string(FXKIT_SOURCE_DIR) + "/packages/";
+  CliRun animated = fxkit("describe " + pkg + "sticker-animated");
+  ASSERT_EQ(animated.status, 0) << animated.out;
+  EXPECT_NE(animated.out.find("  sticker \"scripts/InfoSticker\" made by its constructor\n    material 0 autoAtlas "),
+            std::string::npos)
+      << animated.out;
+  CliRun still = fxkit("describe --json " + pkg + "sticker-static");
+  ASSERT_EQ(still.status, 0) << still.out;
+  EXPECT_EQ(Json::parse(still.out)["stickers"],
+            Json::parse(R"([{"module": "scripts/InfoSticker", "constructor": false,
+                             "materials": [{"id": 0, "type": "image", "source": "singleImage.png"}]}])"));
 }
 
 }  // namespace
