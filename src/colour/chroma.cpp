@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <string_view>
 
 #include "engine/render/texture_trace.h"
 #include "foundation/event.h"
+#include "foundation/value_lists.h"
 
 namespace fxkit {
 
@@ -45,22 +45,6 @@ constexpr double kShadowScale = 4.0;
 }  // namespace
 
 double logistic(double x, double offset, double scale) { return 1 / (1 + std::exp(-(x - offset) * scale)); }
-
-std::optional<Vec4> colourArg(const Value& v) {
-  std::array<double, 4> c{};
-  if (auto col = v.asColor()) {
-    c = {col->r, col->g, col->b, col->a};
-  } else if (auto vec = v.asVec4()) {
-    c = {vec->x, vec->y, vec->z, vec->w};
-  } else {
-    const ValueList* list = v.asList();
-    if (!list || list->size() != 4) return std::nullopt;
-    for (std::size_t i = 0; i < 4; ++i) c[i] = (*list)[i].asNumber().value_or(std::numeric_limits<double>::quiet_NaN());
-  }
-  for (double x : c)
-    if (!std::isfinite(x)) return std::nullopt;
-  return Vec4{c[0], c[1], c[2], c[3]};
-}
 
 const ClassInfo& ChromaKeyBase::info(bool withEdgeAndSpill) {
   auto make = [](bool full) {

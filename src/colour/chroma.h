@@ -15,8 +15,6 @@ namespace fxkit {
 
 // 1 / (1 + e^(-(x - offset)·scale)).
 double logistic(double x, double offset, double scale);
-// A colour sent as a list of four numbers (or as a typed 4-vector or colour); nothing otherwise.
-std::optional<Vec4> colourArg(const Value& v);
 
 // What both members share: the selected colour, intensity and shadow, the editor property
 // fields and the material. Only a test mode reads the editor fields, and it is switched off,

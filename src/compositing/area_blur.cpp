@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "compositing/value_lists.h"
+#include "foundation/value_lists.h"
 #include "foundation/event.h"
 
 namespace fxkit {

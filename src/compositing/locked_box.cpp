@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "compositing/value_lists.h"
+#include "foundation/value_lists.h"
 #include "engine/prefab.h"
 #include "foundation/event.h"
 #include "foundation/math_fn.h"

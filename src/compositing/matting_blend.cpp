@@ -8,6 +8,7 @@
 #include "compositing/dilate_erode.h"
 #include "engine/render/texture_trace.h"
 #include "foundation/event.h"
+#include "foundation/value_lists.h"
 
 namespace fxkit {
 
@@ -24,22 +25,6 @@ constexpr std::array<std::string_view, 3> kLegacyKeys{kMaskKey, kBlendModeKey, k
 constexpr std::array<std::string_view, 3> kAdjustmentKeys{"erode_dilate_kernel_size", "blur_kernel_size",
                                                           "enable_reverse"};
 constexpr double kNeutral = 0.001;
-
-// A colour given as four numbers (a list, a 4-vector or a colour), all finite.
-std::optional<Vec4> fourNumbers(const Value& v) {
-  if (auto c = v.asColor()) return fourNumbers(ValueList{c->r, c->g, c->b, c->a});
-  if (auto q = v.asVec4()) return fourNumbers(ValueList{q->x, q->y, q->z, q->w});
-  const ValueList* l = v.asList();
-  if (!l || l->size() != 4) return std::nullopt;
-  Vec4 out;
-  double* dst[] = {&out.x, &out.y, &out.z, &out.w};
-  for (std::size_t i = 0; i < 4; ++i) {
-    auto d = (*l)[i].asFinite();
-    if (!d) return std::nullopt;
-    *dst[i] = *d;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -74,7 +59,7 @@ bool MattingBlendBase::blendEvent(HostComponent& hc, const Event& e) {
     return true;
   }
   if (e.keyIs(kPreviewColourKey)) {
-    if (auto c = fourNumbers(e.arg(1))) {
+    if (auto c = colourArg(e.arg(1))) {
       if (material_) material_->setVec4("u_previewColor", *c);
     } else {
       refuse(hc, kPreviewColourKey, "a colour of four finite numbers", e.arg(1));

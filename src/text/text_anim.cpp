@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "engine/trace.h"
 #include "foundation/number_text.h"
+#include "foundation/value_lists.h"
 #include "text/bezier.h"
 
 namespace fxkit {
@@ -24,20 +26,6 @@ struct Descriptor {
   Vec4 color;
 };
 
-// A list of exactly n finite numbers, or nothing.
-template <std::size_t N>
-std::optional<std::array<double, N>> numbers(const Value* v) {
-  const ValueList* l = v ? v->asList() : nullptr;
-  if (!l || l->size() != N) return std::nullopt;
-  std::array<double, N> out{};
-  for (std::size_t i = 0; i < N; ++i) {
-    auto d = (*l)[i].asNumber();
-    if (!d || !std::isfinite(*d)) return std::nullopt;
-    out[i] = *d;
-  }
-  return out;
-}
-
 const Value* entry(const ValueMap& m, std::string_view key) {
   auto it = m.find(key);
   return it == m.end() ? nullptr : &it->second;
@@ -48,19 +36,23 @@ std::optional<Descriptor> descriptor(const Value& v) {
   if (!m) return std::nullopt;
   Descriptor d;
   if (m->empty()) return d;
-  auto t = numbers<2>(entry(*m, "translate"));
-  auto s = numbers<2>(entry(*m, "scale"));
-  auto c = numbers<4>(entry(*m, "color"));
+  // Each part a list of exactly as many finite numbers.
+  auto numbers = [m](const char* key, std::span<double> out) {
+    const Value* part = entry(*m, key);
+    return part && finiteNumbers(*part, out);
+  };
+  double t[2], s[2], c[4];
   const Value* r = entry(*m, "rotation");
   auto rot = r ? r->asNumber() : std::nullopt;
-  if (!t || !s || !c || !rot || !std::isfinite(*rot)) return std::nullopt;
+  if (!numbers("translate", t) || !numbers("scale", s) || !numbers("color", c) || !rot || !std::isfinite(*rot))
+    return std::nullopt;
   d.empty = false;
-  d.tx = (*t)[0];
-  d.ty = (*t)[1];
+  d.tx = t[0];
+  d.ty = t[1];
   d.rotation = *rot;
-  d.sx = (*s)[0];
-  d.sy = (*s)[1];
-  d.color = {(*c)[0], (*c)[1], (*c)[2], (*c)[3]};
+  d.sx = s[0];
+  d.sy = s[1];
+  d.color = {c[0], c[1], c[2], c[3]};
   return d;
 }
 

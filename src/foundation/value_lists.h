@@ -13,5 +13,8 @@ namespace fxkit {
 bool finiteNumbers(const Value& v, std::span<double> out);
 // A list of three finite numbers or a typed 3-vector.
 std::optional<Vec3> vec3Arg(const Value& v);
+// A colour sent as a list of four finite numbers, a typed 4-vector or a colour; nothing
+// otherwise.
+std::optional<Vec4> colourArg(const Value& v);
 
 }  // namespace fxkit
