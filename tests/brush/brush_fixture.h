@@ -98,6 +98,18 @@ inline std::vector<std::uint8_t> region(const std::vector<std::uint8_t>& layer, 
   return out;
 }
 
+// A stroke of three segments, one sample each (8, 16 and 24 vertices of a generated stroke),
+// drawn over three frames.
+inline void paintThreeSegments(BrushFixture& f) {
+  f.canvas->begin({0.2, 0.3});
+  f.frame();
+  f.canvas->move({0.6, 0.4});
+  f.frame();
+  f.canvas->move({0.7, 0.7});
+  f.canvas->end();
+  f.frame();
+}
+
 // Undo, then redo, of stroke 0: each drawn back in one frame (cached) to the pixels given, then
 // one frame unchanged.
 inline void expectUndoRedoDrawBack(BrushFixture& f, const std::vector<std::uint8_t>& before,

@@ -18,22 +18,12 @@ constexpr Tool kTools[] = {{"cutout-brush", "KX_EFFECT_TAG Cutout", true}, {"cut
 const char* kNoSegment = "onStrokeUpdate() submesh is not increasing. self.subMeshIndex = 0";
 const char* kUnfinished = "onStrokeUpdate() stroke is unfinished.";
 
-void paint(BrushFixture& f) {
-  f.canvas->begin({0.2, 0.3});
-  f.frame();
-  f.canvas->move({0.6, 0.4});
-  f.frame();
-  f.canvas->move({0.7, 0.7});
-  f.canvas->end();
-  f.frame();
-}
-
 TEST(CutoutStroke, UndoAndRedoRestoreThePixelsAndNothingOutsideTheBoxChanges) {
   for (const Tool& tool : kTools) {
     SCOPED_TRACE(tool.package);
     BrushFixture f(tool.package);
     const auto before = f.pixels();
-    paint(f);
+    paintThreeSegments(f);
     const auto after = f.pixels();
     ASSERT_NE(after, before);
 
@@ -164,7 +154,7 @@ TEST(CutoutStroke, RefusedUndoLosesNoSegmentAndIsAlwaysReported) {
 TEST(CutoutStroke, WithoutRedoCacheOnlyTheUndoCropIsMadeAndRedoDrawsNothing) {
   BrushFixture f("cutout-brush", [](Json& j) { j["canvas"]["caches"] = {{"redo", false}}; });
   const auto before = f.pixels();
-  paint(f);
+  paintThreeSegments(f);
   EXPECT_EQ(f.stroke(0).redoCache(), nullptr);
   ASSERT_NE(f.stroke(0).undoCache()->texture(), nullptr);
   f.canvas->undo();
@@ -200,7 +190,7 @@ TEST(CutoutStroke, StartResetsTheSharedMattingStateOnlyWhereTheTableExists) {
     {
       BrushFixture f(tool.package, withoutTable);
       const auto before = f.pixels();
-      paint(f);
+      paintThreeSegments(f);
       EXPECT_NE(f.pixels(), before);
       EXPECT_EQ(f.canvas->entity()->get<KeyValueTable>(), nullptr);
       EXPECT_EQ(f.fx->scene().service<AlgorithmGraph>(), nullptr);
@@ -225,7 +215,7 @@ TEST(CutoutStroke, WhatOnlyDrawingNeededIsReleasedAtFinish) {
   BrushFixture f("cutout-brush");
   auto watch = std::make_shared<CommandWatch>();
   f.fx->scene().render().setCommandObserver([watch](const CommandList& c) { (*watch)(c); });
-  paint(f);
+  paintThreeSegments(f);
   for (const char* t : {"targetCache", "outputTex"})
     EXPECT_TRUE(watch->textures.at(t).expired()) << t;
   for (const char* m : {"strokeMesh", "rectMesh", "cropMesh"})
@@ -244,7 +234,7 @@ TEST(CutoutStroke, TheScratchTextureIsNotNamedAsTheEffectsOutput) {
   BrushFixture f("cutout-brush");
   auto watch = std::make_shared<CommandWatch>();
   f.fx->scene().render().setCommandObserver([watch](const CommandList& c) { (*watch)(c); });
-  paint(f);
+  paintThreeSegments(f);
   ASSERT_TRUE(watch->textures.contains("outputTex"));
   EXPECT_FALSE(watch->textures.contains(f.fx->scene().render().output()->name()));
 }

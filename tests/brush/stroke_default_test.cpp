@@ -19,17 +19,6 @@ std::shared_ptr<const ImageBuffer> solid(std::array<std::uint8_t, 4> rgba, int s
   return img;
 }
 
-// A generated stroke of three segments, one sample each (8, 16 and 24 vertices).
-void paint(BrushFixture& f) {
-  f.canvas->begin({0.2, 0.3});
-  f.frame();
-  f.canvas->move({0.6, 0.4});
-  f.frame();
-  f.canvas->move({0.7, 0.7});
-  f.canvas->end();
-  f.frame();
-}
-
 const Box kTextureBox{{-0.5, -0.25, 0}, {0.25, 0.5, 0}};
 
 void paintTexture(BrushFixture& f) {
@@ -44,8 +33,8 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"two passes", {}, paint},
-    {"one pass", onePass, paint},
+    {"two passes", {}, paintThreeSegments},
+    {"one pass", onePass, paintThreeSegments},
     {"texture stroke", {}, paintTexture},
 };
 
@@ -77,7 +66,7 @@ TEST(StrokeDefault, UndoAndRedoRestoreExactlyAndNothingOutsideTheBoxChanges) {
 
 TEST(StrokeDefault, OnePassDrawsStraightIntoTheLayerWithoutCoverageTextureOrRectMesh) {
   BrushFixture f("inpainting-pen", onePass);
-  paint(f);
+  paintThreeSegments(f);
   EXPECT_EQ(f.commandBuffersWith("outputTex"), 0);
   EXPECT_EQ(f.commandBuffersWith("rectMesh"), 0);
   // The brush's disc lands in the layer as it is, over the pattern the fixture filled.
@@ -119,7 +108,7 @@ TEST(StrokeDefault, GivenStrokeTextureIsCompositedInsteadOfTheDrawnCoverage) {
 
 TEST(StrokeDefault, TexCoordIndexAdvancesByEachStrokesQuadsAndCarriesOver) {
   BrushFixture f("inpainting-pen");
-  paint(f);  // 8, 16, 24 vertices: 2 + 4 + 6
+  paintThreeSegments(f);  // 8, 16, 24 vertices: 2 + 4 + 6
   EXPECT_EQ(f.canvas->brushConfig().texCoordIndex, 12);
   f.canvas->begin({0.5, 0.5});
   f.canvas->end();
@@ -134,7 +123,7 @@ TEST(StrokeDefault, TexCoordIndexAdvancesByEachStrokesQuadsAndCarriesOver) {
 
 TEST(StrokeDefault, StartPointAndResolutionReachTheBrushMaterial) {
   BrushFixture f("inpainting-pen");
-  paint(f);
+  paintThreeSegments(f);
   Material* m = f.canvas->brushConfig().material;
   EXPECT_EQ(m->getVec2("resolution"), (Vec2{64, 48}));
   EXPECT_EQ(m->getFloat("baseResolution"), 720);
@@ -221,7 +210,7 @@ TEST(StrokeDefault, TextureStrokeIsDrawnOnceAndLeavesNoActiveStroke) {
   f.frame(3);
   EXPECT_EQ(f.pixels(), drawn);
   EXPECT_EQ(f.commandBuffersWith("rectMesh"), 1);
-  paint(f);
+  paintThreeSegments(f);
   EXPECT_EQ(f.commandBuffersWith("rectMesh"), 4);
   f.canvas->undo();
   f.frame(2);
