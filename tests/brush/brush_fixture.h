@@ -98,6 +98,17 @@ inline std::vector<std::uint8_t> region(const std::vector<std::uint8_t>& layer, 
   return out;
 }
 
+// Every pixel of the layer outside `box` ([x0, y0, x1, y1)) is the same after as before.
+inline void expectSameOutsideBox(const BrushFixture& f, const std::vector<std::uint8_t>& before,
+                                 const std::vector<std::uint8_t>& after, const std::array<int, 4>& box) {
+  const int w = f.canvas->layer()->width();
+  for (int y = 0; y < f.canvas->layer()->height(); ++y)
+    for (int x = 0; x < w; ++x)
+      if (x < box[0] || x >= box[2] || y < box[1] || y >= box[3]) {
+        for (int c = 0; c < 4; ++c) ASSERT_EQ(after[(y * w + x) * 4 + c], before[(y * w + x) * 4 + c]) << x << "," << y;
+      }
+}
+
 // A stroke of three segments, one sample each (8, 16 and 24 vertices of a generated stroke),
 // drawn over three frames.
 inline void paintThreeSegments(BrushFixture& f) {

@@ -29,11 +29,7 @@ TEST(CutoutStroke, UndoAndRedoRestoreThePixelsAndNothingOutsideTheBoxChanges) {
 
     const auto box = f.pixelBox(0);
     const int w = f.canvas->layer()->width();
-    for (int y = 0; y < f.canvas->layer()->height(); ++y)
-      for (int x = 0; x < w; ++x)
-        if (x < box[0] || x >= box[2] || y < box[1] || y >= box[3]) {
-          for (int c = 0; c < 4; ++c) ASSERT_EQ(after[(y * w + x) * 4 + c], before[(y * w + x) * 4 + c]) << x << "," << y;
-        }
+    ASSERT_NO_FATAL_FAILURE(expectSameOutsideBox(f, before, after, box));
 
     // The crops: the stroke box at the half resolution, before and after the stroke.
     const Texture& undoCrop = *f.stroke(0).undoCache()->texture();
