@@ -17,6 +17,7 @@
 #include "core/suggest.h"
 #include "engine/assets/pending_file.h"
 #include "foundation/load_error.h"
+#include "fxkit/effect.h"
 #include "host/debug_console.h"
 #include "host/debug_socket.h"
 #include "host/describe.h"
@@ -279,7 +280,7 @@ void notAnOption(const CLI::App* command, bool given, const std::string& value,
 int main(int argc, char** argv) {
   CLI::App app{"fxkit: run effect controllers headless and show the render state they produce"};
   app.require_subcommand(1);
-  app.set_version_flag("--version", std::string("fxkit ") + FXKIT_VERSION);
+  app.set_version_flag("--version", "fxkit " + fxkit::version());
 
   RunArgs ra;
   auto* run =
