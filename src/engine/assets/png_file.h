@@ -3,7 +3,9 @@
 // Reading PNG files of a package or scenario goes through the effect's image store
 // (engine/assets/image_store.h), which decodes each file once.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,16 @@ namespace fxkit {
 bool writePngUnder(const std::filesystem::path& base, std::string_view relative, int width,
                    int height, const std::vector<std::uint8_t>& rgba, const FilesRead* read,
                    std::string* error = nullptr);
+
+// The same rules for any file: `fill` writes its content to the temporary file, false with
+// the reason when it cannot.
+bool writeFileUnder(const std::filesystem::path& base, std::string_view relative,
+                    const FilesRead* read,
+                    const std::function<bool(std::FILE*, std::string&)>& fill,
+                    std::string* error = nullptr);
+
+// The PNG file writePngUnder writes, as bytes; nothing for a texture without pixels.
+std::optional<std::string> encodePng(int width, int height, const std::vector<std::uint8_t>& rgba);
 
 // The PNG held in `bytes` as 4 channels (RGBA), decoded whole, so that every chunk's CRC, the
 // compressed data and each row's filter byte are checked; or nothing, with the reason in
