@@ -22,7 +22,8 @@ else
 fi
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_scenario fuzz_package fuzz_white_balance_data
-  fuzz_render_chain fuzz_dispatch fuzz_png fuzz_trace fuzz_describe fuzz_debug_command)
+  fuzz_render_chain fuzz_dispatch fuzz_png fuzz_trace fuzz_describe fuzz_debug_command
+  fuzz_http_request)
 jobs=${FXKIT_FUZZ_JOBS:-4}
 seed_arg=()
 [ -n "${FXKIT_FUZZ_SEED:-}" ] && seed_arg=(-seed="$FXKIT_FUZZ_SEED")
