@@ -330,6 +330,29 @@ TEST_F(StudioApi, ARequestMaySendItsBodyLaterAndConnectionsAreBounded) {
   EXPECT_EQ(served.json()["steps"], 2);
 }
 
+TEST(StudioFiles, ARecordingReplacesNoFileTheRunReadAndLoadsNoLink) {
+  test::TempDir dir;
+  const fs::path pkg = dir.path() / "pkg";
+  fs::copy(source("packages/combined-adjustment"), pkg, fs::copy_options::recursive);
+  const std::string packageJson = fileText(pkg / "package.json");
+  StudioSetup setup;
+  setup.package = pkg;
+  setup.outDir = pkg;  // --out in the package's own folder
+  StudioSession s(setup);
+  std::vector<std::string> files;
+  auto why = s.save("package", files);
+  ASSERT_TRUE(why);
+  EXPECT_NE(why->find("it is a file this run has read"), std::string::npos) << *why;
+  EXPECT_EQ(fileText(pkg / "package.json"), packageJson);
+
+  ASSERT_FALSE(s.save("take", files));
+  fs::create_symlink(pkg / "take.json", pkg / "linked.json");
+  why = s.load("linked");
+  ASSERT_TRUE(why);
+  EXPECT_NE(why->find("a link"), std::string::npos) << *why;
+  EXPECT_FALSE(s.load("take"));
+}
+
 TEST(StudioParse, ARequestIsWholeOnlyWithItsWholeBody) {
   const std::string full = "POST /a?x=1&y=a%20b+c HTTP/1.1\r\nContent-Length: 4\r\nX-Y:  v \r\n\r\nbodyNEXT";
   for (std::size_t cut = 0; cut < full.size() - 4; ++cut)

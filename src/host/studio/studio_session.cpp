@@ -75,7 +75,7 @@ Json StudioSession::scenario() const {
   return s;
 }
 
-std::optional<std::string> StudioSession::runView(const Json& steps, StudioView& view) const {
+std::optional<std::string> StudioSession::runView(const Json& steps, StudioView& view) {
   Json doc = scenario();
   doc["steps"] = steps;
   // Nothing to show before a frame: one more, not recorded, as `fxkit render` runs one.
@@ -99,6 +99,7 @@ std::optional<std::string> StudioSession::runView(const Json& steps, StudioView&
       ++view.frames;
     });
     const RunReport report = runScenario(s, trace, TraceOptions{json_, false}, &warnings);
+    read_.add(s.fx->scene().assets().filesRead());
     view.failures = report.failures;
     RenderContext& render = s.fx->scene().render();
     const Texture& out = *render.output();
@@ -170,7 +171,7 @@ std::optional<std::string> StudioSession::save(const std::string& name,
   const std::string text = scenario().dump(2) + "\n";
   auto writeText = [&](const std::string& file, const std::string& content) {
     return writeFileUnder(
-        setup_.outDir, file, nullptr,
+        setup_.outDir, file, &read_,
         [&](std::FILE* f, std::string& why) {
           if (std::fwrite(content.data(), 1, content.size(), f) == content.size()) return true;
           why = "a short write";
@@ -199,6 +200,10 @@ std::optional<std::string> StudioSession::load(const std::string& name) {
   if (auto why = recordingNameProblem(name)) return why;
   const std::string file = name + ".json";
   Json steps;
+  std::error_code ec;
+  // Read in the output folder only: a link there could name any file.
+  if (std::filesystem::is_symlink(setup_.outDir / file, ec))
+    return file + ": a link, not a recording of this folder";
   try {
     const Json doc = parseJsonFile(setup_.outDir / file);
     JsonAt at(doc, file);

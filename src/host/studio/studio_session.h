@@ -70,7 +70,7 @@ class StudioSession {
  private:
   // Runs `steps`; on success they become the recording. Why not, otherwise.
   std::optional<std::string> runSteps(Json steps);
-  std::optional<std::string> runView(const Json& steps, StudioView& view) const;
+  std::optional<std::string> runView(const Json& steps, StudioView& view);
 
   StudioSetup setup_;
   std::string packageText_;  // the package folder relative to the output folder
@@ -79,6 +79,9 @@ class StudioSession {
   TraceFilterOptions filter_;
   bool json_ = false;
   StudioView view_;
+  // What the runs have read (the package's files, the photo): a recording never replaces one,
+  // even with --out in the package's folder.
+  FilesRead read_;
 };
 
 // A recording's name: letters, digits, '-', '_' and '.', not beginning with '.'; why not.
