@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,25 +55,10 @@ Fd openFolderIn(int dir, const std::string& name, std::string& why) {
   return fd;
 }
 
-bool encode(int width, int height, const std::vector<std::uint8_t>& rgba, std::FILE* f,
-            std::string& why) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
-  const bool ok = png_image_write_to_stdio(&image, f, 0, rgba.data(), 0, nullptr) != 0;
-  if (!ok) why = image.message;
-  png_image_free(&image);
-  return ok;
-}
-
 }  // namespace
 
 bool writeFileUnder(const fs::path& base, std::string_view relative, const FilesRead* read,
-                    const std::function<bool(std::FILE*, std::string&)>& fill,
-                    std::string* error) {
+                    std::string_view content, std::string* error) {
   std::string why;
   auto fail = [&](const std::string& reason) {
     if (error) *error = "cannot write \"" + std::string(relative) + "\": " + reason;
@@ -120,7 +104,8 @@ bool writeFileUnder(const fs::path& base, std::string_view relative, const Files
     return fail(std::strerror(errno));
   }
   out.release();
-  bool ok = fill(f, why);
+  bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+  if (!ok) why = std::strerror(errno);
   if (std::fflush(f) != 0 || std::ferror(f)) {
     ok = false;
     why = std::strerror(errno);
@@ -149,9 +134,12 @@ bool writePngUnder(const fs::path& base, std::string_view relative, int width, i
                "\": a texture without pixels cannot be written as PNG";
     return false;
   }
-  return writeFileUnder(
-      base, relative, read,
-      [&](std::FILE* f, std::string& why) { return encode(width, height, rgba, f, why); }, error);
+  const std::optional<std::string> png = encodePng(width, height, rgba);
+  if (!png) {
+    if (error) *error = "cannot write \"" + std::string(relative) + "\": the PNG encoder failed";
+    return false;
+  }
+  return writeFileUnder(base, relative, read, *png, error);
 }
 
 std::optional<std::string> encodePng(int width, int height, const std::vector<std::uint8_t>& rgba) {

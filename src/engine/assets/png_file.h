@@ -3,9 +3,7 @@
 // Reading PNG files of a package or scenario goes through the effect's image store
 // (engine/assets/image_store.h), which decodes each file once.
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,11 +25,9 @@ bool writePngUnder(const std::filesystem::path& base, std::string_view relative,
                    int height, const std::vector<std::uint8_t>& rgba, const FilesRead* read,
                    std::string* error = nullptr);
 
-// The same rules for any file: `fill` writes its content to the temporary file, false with
-// the reason when it cannot.
+// The same rules for any file of the bytes `content`.
 bool writeFileUnder(const std::filesystem::path& base, std::string_view relative,
-                    const FilesRead* read,
-                    const std::function<bool(std::FILE*, std::string&)>& fill,
+                    const FilesRead* read, std::string_view content,
                     std::string* error = nullptr);
 
 // The PNG file writePngUnder writes, as bytes; nothing for a texture without pixels.

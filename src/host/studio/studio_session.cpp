@@ -170,14 +170,7 @@ std::optional<std::string> StudioSession::save(const std::string& name,
   std::string error;
   const std::string text = scenario().dump(2) + "\n";
   auto writeText = [&](const std::string& file, const std::string& content) {
-    return writeFileUnder(
-        setup_.outDir, file, &read_,
-        [&](std::FILE* f, std::string& why) {
-          if (std::fwrite(content.data(), 1, content.size(), f) == content.size()) return true;
-          why = "a short write";
-          return false;
-        },
-        &error);
+    return writeFileUnder(setup_.outDir, file, &read_, content, &error);
   };
   if (!writeText(scenarioFile, text)) return error;
   // The golden is the trace of the file just written, run as `fxkit run --expect` runs it.
