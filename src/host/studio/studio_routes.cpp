@@ -77,7 +77,7 @@ void changed(const std::optional<std::string>& why, int status = 400) {
 }
 
 HttpResponse json(const Json& j) {
-  return {200, "application/json", j.dump(-1, ' ', false, Json::error_handler_t::replace)};
+  return {200, "application/json", j.dump(-1, ' ', false, Json::error_handler_t::replace), {}};
 }
 
 Json viewJson(const StudioSession& s) {
@@ -94,6 +94,10 @@ Json viewJson(const StudioSession& s) {
           {"warnings", v.warnings},
           {"failures", v.failures}};
 }
+
+constexpr const char* kPagePolicy =
+    "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src blob:; "
+    "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
 using Route = std::function<HttpResponse(StudioSession&, const HttpRequest&)>;
 
@@ -155,7 +159,10 @@ const std::map<RouteKey, Route>& routes() {
   static const std::map<RouteKey, Route> table = {
       {{"GET", "/"},
        [](StudioSession&, const HttpRequest&) {
-         return HttpResponse{200, "text/html; charset=utf-8", studioPage()};
+         // The page fetches nothing but its own API and shows only pictures it made.
+         return HttpResponse{200, "text/html; charset=utf-8", studioPage(),
+                             {{"Content-Security-Policy", kPagePolicy},
+                              {"Referrer-Policy", "no-referrer"}}};
        }},
       {{"GET", "/api/package"}, [](StudioSession& s, const HttpRequest&) { return json(s.package()); }},
       {{"GET", "/api/view"}, [](StudioSession& s, const HttpRequest&) { return json(viewJson(s)); }},
@@ -164,7 +171,7 @@ const std::map<RouteKey, Route>& routes() {
       {{"GET", "/api/picture.png"},
        [](StudioSession& s, const HttpRequest&) {
          if (s.view().png.empty()) throw Refusal{409, "the effect drew no picture"};
-         return HttpResponse{200, "image/png", s.view().png};
+         return HttpResponse{200, "image/png", s.view().png, {}};
        }},
       {{"POST", "/api/event"}, postEvent},
       {{"POST", "/api/filter"}, postFilter},

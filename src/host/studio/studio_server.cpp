@@ -115,14 +115,17 @@ void refuseBusy(int fd) {
 
 HttpResponse jsonError(int status, const std::string& message) {
   return {status, "application/json",
-          Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace)};
+          Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace),
+          {}};
 }
 
 std::string responseText(const HttpResponse& r) {
   std::string s = "HTTP/1.1 " + std::to_string(r.status) + " " + reason(r.status) + "\r\n";
   s += "Content-Type: " + r.contentType + "\r\n";
   s += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
-  s += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
+  s += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n";
+  for (const auto& [name, value] : r.headers) s += name + ": " + value + "\r\n";
+  s += "\r\n";
   s += r.body;
   return s;
 }
