@@ -306,7 +306,9 @@ TEST_F(StudioApi, ARequestMaySendItsBodyLaterAndConnectionsAreBounded) {
   ASSERT_GE(fd, 0);
   sendAll(fd, "POST /api/event?token=" + token + " HTTP/1.1\r\nContent-Length: " +
                   std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 5));
-  std::this_thread::yield();
+  // No answer to half a request: the server waits for the rest.
+  pollfd waiting{fd, POLLIN, 0};
+  EXPECT_EQ(::poll(&waiting, 1, 300), 0);
   sendAll(fd, body.substr(5));
   EXPECT_EQ(readReply(fd).status, 200);
 
