@@ -379,7 +379,7 @@ TEST(StudioToken, TokensAreFreshAndComparedWhole) {
     EXPECT_FALSE(sameSecret(a, sent)) << sent;
 }
 
-TEST(StudioCli, BadOptionsAreRefusedBeforeAnythingListens) {
+TEST(StudioCli, BadOptionsAreRefusedBeforeAnythingListensAndATakenPortFails) {
   test::TempDir dir;
   const std::string pkg = source("packages/combined-adjustment").string();
   struct Case {
@@ -399,6 +399,17 @@ TEST(StudioCli, BadOptionsAreRefusedBeforeAnythingListens) {
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("http://"), std::string::npos) << r.out;
   }
+  // A port taken already: the run cannot serve (status 1).
+  auto taken = listenOn(DebugAddress{"127.0.0.1", 0});
+  ASSERT_TRUE(std::holds_alternative<Listening>(taken));
+  const Listening l = std::get<Listening>(taken);
+  test::CliRun r = test::fxkit("studio " + pkg + " --out " + dir.path().string() + " --port " +
+                               std::to_string(l.port));
+  ::close(l.fd);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("fxkit: studio: cannot listen on 127.0.0.1:" + std::to_string(l.port)),
+            std::string::npos)
+      << r.out;
 }
 
 }  // namespace
