@@ -139,5 +139,12 @@ for name, r in [
     ("chunked", req("POST", "/api/event", extra="Transfer-Encoding: chunked\r\n")),
     ("escapes", "GET /api/view?token=fu%7az&x=%zz HTTP/1.1\r\n\r\n"),
     ("two-requests", req("GET", "/api/view") + req("POST", "/api/undo")),
+    # Past each bound (docs/limits.md): the target, the head, the header count, the body.
+    ("target-too-long", req("GET", "/api/view" + "?x=" + "a" * 4100)),
+    ("target-unended", "GET /" + "a" * 4200),
+    ("head-too-long", req("GET", "/api/view", extra="X-A: " + "a" * 16400 + "\r\n")),
+    ("head-unended", "GET / HTTP/1.1\r\nX-A: " + "a" * 16400),
+    ("too-many-headers", req("GET", "/api/view", extra="X: 1\r\n" * 101)),
+    ("body-too-long", "POST /api/event?token=fuzz HTTP/1.1\r\nContent-Length: 1048577\r\n\r\n{}"),
 ]:
     put("fuzz_http_request", name, r)
