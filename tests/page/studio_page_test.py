@@ -106,8 +106,8 @@ def main():
         url = first_line(studio, studio.stdout, "http://127.0.0.1:", "fxkit studio").split()[-1]
 
         browser = subprocess.Popen(
-            [chromium, "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-             "--disable-extensions", "--remote-debugging-port=0", "--window-size=1400,1000",
+            [chromium, "--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+             "--no-first-run", "--disable-extensions", "--remote-debugging-port=0", "--window-size=1400,1000",
              f"--user-data-dir={work / 'profile'}", "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         procs.append(browser)
