@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -290,6 +291,20 @@ TEST_F(StudioApi, BadRequestsAreRefusedWithAJsonErrorAndChangeNothing) {
   EXPECT_EQ(call("GET", "/api/picture.png").body, picture);
   EXPECT_TRUE(fs::is_empty(out.path()));
   EXPECT_FALSE(fs::exists(out.path().parent_path() / "escape.json"));
+}
+
+TEST_F(StudioApi, AMisspeltKeyIsSentAndWarnedAsFxkitRunWarnsIt) {
+  Reply r = event("contrst_intensity", 0.5);
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(r.json()["steps"], 2);
+  // Beside the CPU driver's warning of the shader it has no program for.
+  const auto warnings = r.json()["warnings"].get<std::vector<std::string>>();
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                      "fxkit: warning: " + (out.path() / "(recording)").string() +
+                          ": at steps[0]: no controller of the package declares the event key "
+                          "\"contrst_intensity\"; did you mean \"contrast_intensity\"?"),
+            warnings.end())
+      << r.body;
 }
 
 TEST_F(StudioApi, UndoWithNothingRecordedIsAConflict) {

@@ -85,7 +85,8 @@ std::optional<std::string> StudioSession::runView(const Json& steps, StudioView&
   const Clock::time_point start = Clock::now();
   std::ostringstream trace, warnings;
   try {
-    Scenario s = loadScenario(doc, setup_.outDir / "studio.json", ScenarioOptions(setup_.driver));
+    // Messages name the recording, which is no file; its package resolves from the folder.
+    Scenario s = loadScenario(doc, setup_.outDir / "(recording)", ScenarioOptions(setup_.driver));
     if (setup_.photo)
       if (auto why = placePhoto(*s.fx, *setup_.photo)) return *why;
     if (setup_.driver == DriverKind::Cpu) warnUndrawnMaterials(*s.fx, "cpu");
