@@ -123,3 +123,28 @@ put("fuzz_render_chain", "escapes-and-numbers", json.dumps(esc))
 put("fuzz_scenario", "snapshot-name-too-long", sc("cutout-brush", [{"frame": 0.03}, {"snapshot": {"file": "a" * 300 + "/b.png"}}]))
 big = json.loads(json.dumps(chroma)); big["entities"].append({"name": "L", "layer": 3000000000})
 put("fuzz_package", "layer-past-int", pkg(big))
+
+# The studio's requests: each route as the page sends it, and the refusals of the reader.
+def req(method, path, body="", token="fuzz", extra=""):
+    return f"{method} {path}?token={token} HTTP/1.1\r\nHost: 127.0.0.1\r\n{extra}Content-Length: {len(body)}\r\n\r\n{body}"
+for name, r in [
+    ("page", req("GET", "/")), ("package", req("GET", "/api/package")), ("view", req("GET", "/api/view")),
+    ("steps", req("GET", "/api/steps")), ("picture", req("GET", "/api/picture.png")),
+    ("event", req("POST", "/api/event", '{"key": "contrast_intensity", "value": 0.5}')),
+    ("event-nan", req("POST", "/api/event", '{"key": "contrast_intensity", "value": NaN}')),
+    ("filter", req("POST", "/api/filter", '{"op": "material,log", "steps": "1-3", "grep": "contrast", "changedOnly": true, "json": true}')),
+    ("undo", req("POST", "/api/undo")), ("reset", req("POST", "/api/reset")),
+    ("save", req("POST", "/api/save", '{"name": "take"}')), ("load", req("POST", "/api/load", '{"name": "take"}')),
+    ("bad-token", req("GET", "/api/view", token="guess")),
+    ("chunked", req("POST", "/api/event", extra="Transfer-Encoding: chunked\r\n")),
+    ("escapes", "GET /api/view?token=fu%7az&x=%zz HTTP/1.1\r\n\r\n"),
+    ("two-requests", req("GET", "/api/view") + req("POST", "/api/undo")),
+    # Past each bound (docs/limits.md): the target, the head, the header count, the body.
+    ("target-too-long", req("GET", "/api/view" + "?x=" + "a" * 4100)),
+    ("target-unended", "GET /" + "a" * 4200),
+    ("head-too-long", req("GET", "/api/view", extra="X-A: " + "a" * 16400 + "\r\n")),
+    ("head-unended", "GET / HTTP/1.1\r\nX-A: " + "a" * 16400),
+    ("too-many-headers", req("GET", "/api/view", extra="X: 1\r\n" * 101)),
+    ("body-too-long", "POST /api/event?token=fuzz HTTP/1.1\r\nContent-Length: 1048577\r\n\r\n{}"),
+]:
+    put("fuzz_http_request", name, r)

@@ -22,7 +22,8 @@ else
 fi
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_scenario fuzz_package fuzz_white_balance_data
-  fuzz_render_chain fuzz_dispatch fuzz_png fuzz_trace fuzz_describe fuzz_debug_command)
+  fuzz_render_chain fuzz_dispatch fuzz_png fuzz_trace fuzz_describe fuzz_debug_command
+  fuzz_http_request)
 jobs=${FXKIT_FUZZ_JOBS:-4}
 seed_arg=()
 [ -n "${FXKIT_FUZZ_SEED:-}" ] && seed_arg=(-seed="$FXKIT_FUZZ_SEED")
@@ -135,10 +136,10 @@ if [ $coverage -eq 1 ]; then
   python3 - "$profiles/summary.json" "$PWD" <<'EOF'
 import fnmatch, json, sys
 # The files that read outside input: JSON, description files, scenarios, packages (and the
-# legacy format), PNGs, the traces that `diff` and `--expect` compare.
+# legacy format), PNGs, the traces that `diff` and `--expect` compare, the studio's requests.
 READERS = ["src/foundation/json_*", "src/foundation/description_file.*", "src/host/scenario*",
            "src/host/package*", "src/host/legacy_package.cpp", "src/engine/assets/png_file.*",
-           "src/host/trace_diff.*", "src/host/trace_expect.*"]
+           "src/host/trace_diff.*", "src/host/trace_expect.*", "src/host/studio/http_request.*"]
 root = sys.argv[2].rstrip("/") + "/"
 files = []
 for f in json.load(open(sys.argv[1]))["data"][0]["files"]:

@@ -14,7 +14,6 @@
 #include <variant>
 
 #include "core/printable.h"
-#include "core/suggest.h"
 #include "engine/assets/pending_file.h"
 #include "foundation/load_error.h"
 #include "fxkit/effect.h"
@@ -25,6 +24,7 @@
 #include "host/progress.h"
 #include "host/render_photo.h"
 #include "host/scenario.h"
+#include "host/studio/studio_command.h"
 #include "host/trace_diff.h"
 #include "host/trace_expect.h"
 #include "host/trace_input.h"
@@ -84,30 +84,15 @@ fxkit::DebugAddress debuggerAddress(const RunArgs& a) {
 }
 
 fxkit::TraceFilterOptions filterOptions(const RunArgs& a) {
-  fxkit::TraceFilterOptions f;
-  if (a.hasOps) {
-    auto ops = fxkit::parseOpList(a.ops);
-    if (!ops) throw OptionError{"--op", "a comma-separated list of op names (\"material,log\")"};
-    const auto& known = fxkit::traceOps();
-    for (const std::string& op : *ops)
-      if (std::find(known.begin(), known.end(), op) == known.end())
-        throw OptionError{"--op", "op names of the trace, as docs/trace.md lists them (\"" + op +
-                                      "\" is not one" + fxkit::didYouMean(op, known) + ")"};
-    f.ops = *ops;
-  }
-  if (a.hasSteps) {
-    auto steps = fxkit::parseStepRanges(a.steps);
-    if (!steps)
-      throw OptionError{
-          "--steps", "step numbers or ranges, comma-separated (\"3-7\", \"5\", \"3-\", \"1,4-6\")"};
-    f.steps = *steps;
-  }
-  // An empty text would be in every record: a filter that keeps all is a mistake.
-  if (a.hasGrep && a.grep.empty()) throw OptionError{"--grep", "a text to look for, not empty"};
-  f.grep = a.grep;
-  f.summary = a.summary;
-  f.changedOnly = a.changedOnly;
-  return f;
+  fxkit::FilterTexts t;
+  if (a.hasOps) t.ops = a.ops;
+  if (a.hasSteps) t.steps = a.steps;
+  if (a.hasGrep) t.grep = a.grep;
+  t.summary = a.summary;
+  t.changedOnly = a.changedOnly;
+  auto f = fxkit::filterFromTexts(t);
+  if (auto* p = std::get_if<fxkit::FilterProblem>(&f)) throw OptionError{p->option, p->message};
+  return std::get<fxkit::TraceFilterOptions>(f);
 }
 
 // Lines of the golden file shown escaped: they are outside text, and a \r of a CRLF file
@@ -267,6 +252,30 @@ int render(const RenderArgs& a) {
   return strictStatus(s, a.strict, reportRun(report));
 }
 
+struct StudioArgs {
+  std::string package, input, out = ".";
+  int port = 0;
+  bool hasInput = false;
+};
+
+// `fxkit studio`: every option checked and the photo's header read before --out makes its
+// folder, as for render.
+int studio(const StudioArgs& a) {
+  fxkit::StudioSetup setup;
+  setup.package = a.package;
+  if (a.hasInput) {
+    if (a.input.empty()) throw OptionError{"--input", "a file name, not empty"};
+    auto opened = fxkit::openPhoto(a.input);
+    if (auto* why = std::get_if<std::string>(&opened)) throw OptionError{"--input", *why};
+    setup.photo = std::get<fxkit::PhotoFile>(std::move(opened));
+  }
+  if (a.out.empty()) throw OptionError{"--out", "a folder name, not empty"};
+  setup.outDir = outFolder(a.out);
+  fxkit::chooseStudioDriver(setup);
+  fxkit::StudioSession session(std::move(setup));
+  return fxkit::serveStudio(session, a.port, std::cout, std::cerr);
+}
+
 // A value that is one of the command's options is an option left without its value
 // (`--out --json`), not a folder or file of that name.
 void notAnOption(const CLI::App* command, bool given, const std::string& value,
@@ -375,6 +384,22 @@ int main(int argc, char** argv) {
       "--set contrast_intensity=0.5 --out /tmp/fxkit-render\n  writes "
       "/tmp/fxkit-render/combined-adjustment.png");
 
+  StudioArgs sa;
+  auto* studioCmd = app.add_subcommand(
+      "studio", "Serve a workbench page on this machine: move a package's sliders, see the "
+                "picture and the trace, record a scenario and its golden trace");
+  studioCmd->add_option("PACKAGE", sa.package, "package folder (holding package.json)")->required();
+  auto* studioInput = studioCmd
+      ->add_option("--input", sa.input,
+                   "the photo, a PNG file: the effect's input image, its size the input size")
+      ->type_name("PHOTO");
+  studioCmd->add_option("--port", sa.port, "the port on 127.0.0.1 (default 0: one the system picks)")
+      ->check(CLI::Range(0, 65535));
+  studioCmd->add_option("--out", sa.out,
+                        "where recordings are saved, NAME.json and NAME.trace.jsonl (default: "
+                        "the current folder; made when missing)")
+      ->type_name("DIR");
+
   std::string packageDir;
   bool describeJson = false;
   auto* describe =
@@ -428,6 +453,7 @@ int main(int argc, char** argv) {
     ra.hasGrep = grepOpt->count() > 0;
     ra.hasDebugger = debuggerOpt->count() > 0;
     rd.hasScenario = scenarioOpt->count() > 0;
+    sa.hasInput = studioInput->count() > 0;
   } catch (const CLI::ParseError& e) {
     // Help and version exit 0 once written; every malformed command line exits 2, as bad
     // input does.
@@ -448,6 +474,11 @@ int main(int argc, char** argv) {
       return ::render(rd);
     }
     if (*debuggerCmd) return ::debugger(da);
+    if (*studioCmd) {
+      notAnOption(studioCmd, true, sa.out, "--out");
+      notAnOption(studioCmd, sa.hasInput, sa.input, "--input");
+      return ::studio(sa);
+    }
     if (*describe) {
       fxkit::describePackage(packageDir, std::cout, describeJson);
       return checkWritten(std::cout, 0, "the description");

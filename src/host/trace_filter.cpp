@@ -4,6 +4,8 @@
 #include <charconv>
 #include <iterator>
 
+#include "core/suggest.h"
+
 namespace fxkit {
 
 namespace {
@@ -75,6 +77,34 @@ std::optional<std::vector<std::string>> parseOpList(std::string_view text) {
   });
   if (!ok) return std::nullopt;
   return ops;
+}
+
+std::variant<TraceFilterOptions, FilterProblem> filterFromTexts(const FilterTexts& t,
+                                                                const FilterOptionNames& names) {
+  TraceFilterOptions f;
+  if (t.ops) {
+    auto ops = parseOpList(*t.ops);
+    if (!ops) return FilterProblem{names.ops, "a comma-separated list of op names (\"material,log\")"};
+    const auto& known = traceOps();
+    for (const std::string& op : *ops)
+      if (std::find(known.begin(), known.end(), op) == known.end())
+        return FilterProblem{names.ops, "op names of the trace, as docs/trace.md lists them (\"" +
+                                            op + "\" is not one" + didYouMean(op, known) + ")"};
+    f.ops = *ops;
+  }
+  if (t.steps) {
+    auto steps = parseStepRanges(*t.steps);
+    if (!steps)
+      return FilterProblem{
+          names.steps, "step numbers or ranges, comma-separated (\"3-7\", \"5\", \"3-\", \"1,4-6\")"};
+    f.steps = *steps;
+  }
+  // An empty text would be in every record: a filter that keeps all is a mistake.
+  if (t.grep && t.grep->empty()) return FilterProblem{names.grep, "a text to look for, not empty"};
+  f.grep = t.grep.value_or("");
+  f.summary = t.summary;
+  f.changedOnly = t.changedOnly;
+  return f;
 }
 
 std::optional<std::vector<StepRange>> parseStepRanges(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "host/trace_writer.h"
@@ -34,6 +35,22 @@ struct TraceFilterOptions {
 // malformed value) when they are not that.
 std::optional<std::vector<std::string>> parseOpList(std::string_view text);
 std::optional<std::vector<StepRange>> parseStepRanges(std::string_view text);
+
+// The filter that the texts of --op, --steps and --grep (each when given) and the two flags
+// ask for; or, for a malformed text, the option's name (`names`: what to call each of the
+// three) and why.
+struct FilterTexts {
+  std::optional<std::string> ops, steps, grep;
+  bool changedOnly = false, summary = false;
+};
+struct FilterProblem {
+  std::string option, message;
+};
+struct FilterOptionNames {
+  std::string ops = "--op", steps = "--steps", grep = "--grep";
+};
+std::variant<TraceFilterOptions, FilterProblem> filterFromTexts(const FilterTexts& t,
+                                                                const FilterOptionNames& names = {});
 
 // For a record of a kind that writes a value to a named parameter (material, feature,
 // algorithm): its value, with the parameter's identity (op and naming fields) in `id`;

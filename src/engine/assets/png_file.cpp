@@ -55,33 +55,16 @@ Fd openFolderIn(int dir, const std::string& name, std::string& why) {
   return fd;
 }
 
-bool encode(int width, int height, const std::vector<std::uint8_t>& rgba, std::FILE* f,
-            std::string& why) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
-  const bool ok = png_image_write_to_stdio(&image, f, 0, rgba.data(), 0, nullptr) != 0;
-  if (!ok) why = image.message;
-  png_image_free(&image);
-  return ok;
-}
-
 }  // namespace
 
-bool writePngUnder(const fs::path& base, std::string_view relative, int width, int height,
-                   const std::vector<std::uint8_t>& rgba, const FilesRead* read,
-                   std::string* error) {
+bool writeFileUnder(const fs::path& base, std::string_view relative, const FilesRead* read,
+                    std::string_view content, std::string* error) {
   std::string why;
   auto fail = [&](const std::string& reason) {
     if (error) *error = "cannot write \"" + std::string(relative) + "\": " + reason;
     return false;
   };
   if (auto problem = relativePathProblem(relative)) return fail(*problem);
-  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4)
-    return fail("a texture without pixels cannot be written as PNG");
   const fs::path rel(relative);
   const std::string name = rel.filename().string();
   if (name.empty() || name == ".") return fail("the path names a folder, not a file");
@@ -121,7 +104,8 @@ bool writePngUnder(const fs::path& base, std::string_view relative, int width, i
     return fail(std::strerror(errno));
   }
   out.release();
-  bool ok = encode(width, height, rgba, f, why);
+  bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+  if (!ok) why = std::strerror(errno);
   if (std::fflush(f) != 0 || std::ferror(f)) {
     ok = false;
     why = std::strerror(errno);
@@ -139,6 +123,45 @@ bool writePngUnder(const fs::path& base, std::string_view relative, int width, i
     return fail(why);
   }
   return true;
+}
+
+bool writePngUnder(const fs::path& base, std::string_view relative, int width, int height,
+                   const std::vector<std::uint8_t>& rgba, const FilesRead* read,
+                   std::string* error) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+    if (error)
+      *error = "cannot write \"" + std::string(relative) +
+               "\": a texture without pixels cannot be written as PNG";
+    return false;
+  }
+  const std::optional<std::string> png = encodePng(width, height, rgba);
+  if (!png) {
+    if (error) *error = "cannot write \"" + std::string(relative) + "\": the PNG encoder failed";
+    return false;
+  }
+  return writeFileUnder(base, relative, read, *png, error);
+}
+
+std::optional<std::string> encodePng(int width, int height, const std::vector<std::uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4)
+    return std::nullopt;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  std::optional<std::string> out;
+  if (png_image_write_get_memory_size(image, size, 0, rgba.data(), 0, nullptr)) {
+    out.emplace(size, '\0');
+    if (!png_image_write_to_memory(&image, out->data(), &size, 0, rgba.data(), 0, nullptr))
+      out.reset();
+    else
+      out->resize(size);
+  }
+  png_image_free(&image);
+  return out;
 }
 
 std::optional<ImageBuffer> decodePng(std::string_view bytes, std::string* error, bool pixels) {

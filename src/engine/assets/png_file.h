@@ -25,6 +25,14 @@ bool writePngUnder(const std::filesystem::path& base, std::string_view relative,
                    int height, const std::vector<std::uint8_t>& rgba, const FilesRead* read,
                    std::string* error = nullptr);
 
+// The same rules for any file of the bytes `content`.
+bool writeFileUnder(const std::filesystem::path& base, std::string_view relative,
+                    const FilesRead* read, std::string_view content,
+                    std::string* error = nullptr);
+
+// The PNG file writePngUnder writes, as bytes; nothing for a texture without pixels.
+std::optional<std::string> encodePng(int width, int height, const std::vector<std::uint8_t>& rgba);
+
 // The PNG held in `bytes` as 4 channels (RGBA), decoded whole, so that every chunk's CRC, the
 // compressed data and each row's filter byte are checked; or nothing, with the reason in
 // *error. An empty image or a side beyond kMaxImageSide is refused from the header, before
