@@ -72,6 +72,7 @@ class Effect {
 
  private:
   struct Impl;
+  Impl& live(const char* call) const;  // throws Error naming `call` on a destroyed effect
   std::unique_ptr<Impl> impl_;
 };
 

@@ -8,10 +8,9 @@
 #include "core/suggest.h"
 #include "engine/legacy/legacy_runtime.h"
 #include "host/catalog.h"
-#include "host/debug_attachment.h"
+#include "host/effect_session.h"
 #include "host/legacy_host.h"
 #include "host/package.h"
-#include "host/progress.h"
 #include "host/unused_keys.h"
 
 namespace fxkit {
@@ -234,24 +233,16 @@ class StepReader {
   explicit StepReader(Scenario& s) : s_(s), budget_(s.fx->extension<LegacyHost>() != nullptr) {}
 
   void read(const JsonAt& step) {
-    std::string key = mainKey(step, reg_);
-    s_.steps.push_back({key, (*reg_.find(key))(step, *s_.fx)});
+    ReadStep r = readStep(step, *s_.fx);
+    const std::string& key = r.step.key;
     if (key == "frame" || key == "frames") budget_.add(step, framesAsked(step, key));
-    const std::string place = loadPlace(step.file(), step.path());
-    if (key == "event")
-      if (const Json& k = step["event"].json(); !k.empty() && k[0].is_string())
-        s_.eventKeys.push_back(
-            {k[0].get<std::string>(), place,
-             step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity});
-    // [tag, percentage] or [path, tag, percentage]
-    if (key == "nodeUpdate")
-      if (const Json& a = step["nodeUpdate"].json(); a.size() >= 2 && a[a.size() - 2].is_string())
-        s_.nodeUpdateTags.push_back({a[a.size() - 2].get<std::string>(), place});
+    s_.steps.push_back(std::move(r.step));
+    if (r.eventKey) s_.eventKeys.push_back(std::move(*r.eventKey));
+    if (r.nodeUpdateTag) s_.nodeUpdateTags.push_back(std::move(*r.nodeUpdateTag));
   }
 
  private:
   Scenario& s_;
-  const StepRegistry& reg_ = catalogSteps();
   FrameBudget budget_;
 };
 
@@ -259,10 +250,30 @@ LoadOptions loadOptions(const ScenarioOptions& options) {
   LoadOptions opts;
   opts.driver = options.driver;
   if (options.inputSize) std::tie(opts.inputWidth, opts.inputHeight) = *options.inputSize;
+  if (options.authoring) opts.authoring = *options.authoring;
+  if (options.seed) opts.seed = *options.seed;
   return opts;
 }
 
 }  // namespace
+
+ReadStep readStep(const JsonAt& step, EffectInstance& fx) {
+  const StepRegistry& reg = catalogSteps();
+  ReadStep r;
+  r.step.key = mainKey(step, reg);
+  const std::string& key = r.step.key;
+  r.step.action = (*reg.find(key))(step, fx);
+  const std::string place = loadPlace(step.file(), step.path());
+  if (key == "event")
+    if (const Json& k = step["event"].json(); !k.empty() && k[0].is_string())
+      r.eventKey = SentKey{k[0].get<std::string>(), place,
+                           step.opt("kind") ? eventKind(step["kind"]) : event_kind::SetIntensity};
+  // [tag, percentage] or [path, tag, percentage]
+  if (key == "nodeUpdate")
+    if (const Json& a = step["nodeUpdate"].json(); a.size() >= 2 && a[a.size() - 2].is_string())
+      r.nodeUpdateTag = SentKey{a[a.size() - 2].get<std::string>(), place};
+  return r;
+}
 
 Scenario loadScenario(const fs::path& file, const ScenarioOptions& options) {
   FilesRead read;
@@ -314,72 +325,10 @@ Scenario givenScenario(const std::vector<GivenStep>& steps, const std::string& l
 namespace {
 
 RunReport runSteps(Scenario& s, std::ostream* out, const TraceOptions& options) {
-  // Without a stream no sink is attached, and the writer writes nothing.
-  std::ostream none(nullptr);
-  TraceWriter trace(out ? *out : none, options);
-  std::optional<TraceFilter> filter;
-  if (out && s.settings.filter.active()) filter.emplace(trace, s.settings.filter);
-  TraceSink* sink = filter ? static_cast<TraceSink*>(&*filter) : &trace;
-  LogSink* logSink = filter ? static_cast<LogSink*>(&*filter) : &trace;
-  Scene& scene = s.fx->scene();
-  // A run with no trace (`fxkit render`) never connects.
-  DebugAttachment debug(*s.fx, out ? s.settings.debugger : std::nullopt, s.settings.warnings);
-  // The sinks are detached when this call ends, whatever a step throws.
-  struct Attached {
-    Scene& scene;
-    TraceSink* sink;
-    LogSink* logSink;
-    Attached(Scene& sc, TraceSink* t, LogSink* l) : scene(sc), sink(t), logSink(l) {
-      if (!sink) return;
-      scene.trace().setSink(sink);
-      scene.logger().addSink(logSink);
-    }
-    ~Attached() {
-      if (!sink) return;
-      scene.logger().removeSink(logSink);
-      scene.trace().setSink(nullptr);
-    }
-  } attached(scene, debug.sink(out ? sink : nullptr), logSink);
-  // Faults in the package's files that controllers find are warnings of the run as well.
-  scene.setFaultListener([&w = s.settings.warnings](const std::string& m) { w.warn(m); });
-  struct Unlisten {
-    Scene& scene;
-    ~Unlisten() { scene.setFaultListener(nullptr); }
-  } unlisten{scene};
-  for (const std::string& w : s.fx->warnings) s.settings.warnings.warn(w);
-  const fs::path outDir = s.settings.outDir.empty() ? s.dir : s.settings.outDir;
-  StepContext ctx{*s.fx,
-                  outDir,
-                  s.file,
-                  &s.settings.warnings,
-                  0,
-                  {},
-                  s.settings.snapshotsAs,
-                  [&trace] { return trace.failed(); }};
-  if (Progress* p = s.settings.progress)
-    s.fx->addFrameStage(EffectInstance::FramePhase::Render, [p](double) { p->frame(); });
-  warnUnusedEventKeys(*s.fx, s.eventKeys, s.settings.warnings);
-  warnUnusedNodeUpdateTags(*s.fx, s.nodeUpdateTags, s.settings.warnings);
-  auto setStep = [&](int step, std::string_view kind) {
-    trace.setStep(step, kind);
-    debug.setStep(step, kind);
-  };
-  setStep(-1, "start");
-  s.fx->start();  // writes made while starting carry step -1
-  // A trace nobody can read any more (a closed pipe) ends the run: the rest would be lost.
-  for (std::size_t i = 0; i < s.steps.size() && !trace.failed(); ++i) {
-    setStep(static_cast<int>(i), s.steps[i].key);
-    ctx.step = i;
-    if (s.settings.progress) s.settings.progress->step(i, s.steps[i].key);
-    s.steps[i].action(ctx);
-  }
-  if (s.settings.progress) s.settings.progress->finish();
-  RunReport report{std::move(ctx.failures), s.fx->leftUndone()};
-  setStep(static_cast<int>(s.steps.size()), "destroy");
-  s.fx->destroy();
-  debug.finish();
-  if (filter) filter->finish(static_cast<int>(s.steps.size()));
-  return report;
+  EffectSession session(s, out, options);
+  session.start(s.eventKeys, s.nodeUpdateTags);
+  for (std::size_t i = 0; i < s.steps.size() && !session.stopped(); ++i) session.run(i, s.steps[i]);
+  return session.finish(s.steps.size());
 }
 
 }  // namespace

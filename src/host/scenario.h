@@ -1,6 +1,7 @@
 #pragma once
 // Scenarios: a package, its inputs and a list of steps that replay what the app would send.
 // The whole scenario (and its package) is read and checked before the first step runs.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -49,6 +50,9 @@ struct ScenarioOptions {
   DriverKind driver;
   std::optional<std::filesystem::path> package;
   std::optional<std::pair<int, int>> inputSize;
+  // In place of the package's defaults (a scenario's own "authoring" and "seed" win).
+  std::optional<bool> authoring;
+  std::optional<std::uint64_t> seed;
 };
 
 Scenario loadScenario(const std::filesystem::path& file, const ScenarioOptions& options = {});
@@ -83,6 +87,15 @@ RunReport runScenario(Scenario& s, std::ostream& out, bool json, std::ostream* w
 // The same with no trace written (`fxkit render`, which wants the pictures): nothing listens
 // to the trace, and warnings go where s.settings.warnings says.
 RunReport runScenarioUntraced(Scenario& s);
+
+// One step read against a loaded effect, not yet run: its main key and action, and the text
+// key or tag it sends (event and nodeUpdate steps), for the warnings about unused keys. Throws
+// LoadError at the step's place when the step is not one this package takes.
+struct ReadStep {
+  Scenario::Step step;
+  std::optional<SentKey> eventKey, nodeUpdateTag;
+};
+ReadStep readStep(const JsonAt& step, EffectInstance& fx);
 
 // The steps every package understands: event, frame, frames, seek, input.
 void addCoreSteps(StepRegistry& reg);

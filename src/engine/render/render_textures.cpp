@@ -69,6 +69,12 @@ TexturePtr RenderTextures::find(std::string_view name) const {
   return it == entries_.end() ? nullptr : it->second.texture;
 }
 
+std::vector<std::string> RenderTextures::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, entry] : entries_) out.push_back(name);
+  return out;
+}
+
 std::optional<Vec2> RenderTextures::relativeSize(const Texture& t) const {
   auto it = entries_.find(t.name());
   if (it == entries_.end() || it->second.texture.get() != &t) return std::nullopt;

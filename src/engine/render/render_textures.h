@@ -38,6 +38,8 @@ class RenderTextures {
   TexturePtr replace(TextureDesc desc);
   // Null when none of that name exists.
   TexturePtr find(std::string_view name) const;
+  // Every name in the table, in name order.
+  std::vector<std::string> names() const;
   // The scale to the input that a texture follows, or nothing for a fixed size (or a texture
   // not in this table).
   std::optional<Vec2> relativeSize(const Texture& t) const;
