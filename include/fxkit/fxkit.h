@@ -14,9 +14,9 @@ extern "C" {
 
 typedef enum fxkit_status {
   FXKIT_OK = 0,
-  FXKIT_ERROR_ARGUMENT = 1, /* a null pointer, NaN or other value the call cannot take */
+  FXKIT_ERROR_ARGUMENT = 1, /* a null pointer or other argument the call cannot take */
   FXKIT_ERROR_LOAD = 2,     /* the package (or its options) could not be loaded */
-  FXKIT_ERROR_STEP = 3,     /* the effect refused a step, event, frame or seek */
+  FXKIT_ERROR_STEP = 3,     /* the effect refused a step, event, frame or seek (a NaN too) */
   FXKIT_ERROR_STATE = 4,    /* the handle is not live, the effect is destroyed, or it is busy */
   FXKIT_ERROR_BUFFER = 5,   /* the caller's buffer is too small: the size needed is given back */
   FXKIT_ERROR_MEMORY = 6,   /* out of memory */
@@ -71,16 +71,16 @@ fxkit_status fxkit_effect_start(fxkit_effect* effect);
 /* One scenario step as a JSON object, e.g. {"event": ["brilliance", 0, 0.6], "kind":
  * "node-update"} or {"press": {...}} (docs/scenarios.md). */
 fxkit_status fxkit_effect_step(fxkit_effect* effect, const char* step_json);
-/* A set-intensity event: `key` at `value` (finite). */
+/* A set-intensity event: `key` at `value`. */
 fxkit_status fxkit_effect_event(fxkit_effect* effect, const char* key, double value);
-/* One frame, `dt` seconds (finite) after the last. */
+/* One frame, `dt` seconds after the last. */
 fxkit_status fxkit_effect_frame(fxkit_effect* effect, double dt);
-/* Sets the effect to time `time` (finite). */
+/* Sets the effect to time `time`. */
 fxkit_status fxkit_effect_seek(fxkit_effect* effect, double time);
 /* Runs the controllers' destroy; every later call on the effect but free is refused. */
 fxkit_status fxkit_effect_destroy(fxkit_effect* effect);
 
-/* The pixels of render texture `name` as RGBA rows, top row first, 4 bytes a pixel. With
+/* The pixels of render texture `name` as RGBA rows, top to bottom, 4 bytes a pixel. With
  * `rgba` NULL (and `capacity` 0) only asks the size. `width`, `height` and `size` (bytes)
  * may each be NULL; they are set on success and on FXKIT_ERROR_BUFFER. */
 fxkit_status fxkit_effect_pixels(fxkit_effect* effect, const char* name, uint8_t* rgba,

@@ -4,7 +4,6 @@
 #include "fxkit/fxkit.h"
 
 #include <atomic>
-#include <cmath>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -134,11 +133,6 @@ class Call {
   std::shared_ptr<Handle> h_;
   fxkit_status status_ = FXKIT_OK;
 };
-
-fxkit_status notFinite(const char* what, const char* name, double v) {
-  return fail(FXKIT_ERROR_ARGUMENT, std::string(what) + ": " + name + " " + std::to_string(v) +
-                                        " is not a finite number");
-}
 
 // Copies `bytes` into the caller's buffer, or says how many it needs.
 fxkit_status giveBytes(const char* what, const void* bytes, std::size_t n, void* buf,
@@ -293,7 +287,6 @@ fxkit_status fxkit_effect_event(fxkit_effect* effect, const char* key, double va
   Call c(effect, what);
   if (!c.ok()) return c.status();
   if (!key) return fail(FXKIT_ERROR_ARGUMENT, std::string(what) + ": key is null");
-  if (!std::isfinite(value)) return notFinite(what, "value", value);
   try {
     c->effect->event(key, value);
     return FXKIT_OK;
@@ -305,7 +298,6 @@ fxkit_status fxkit_effect_event(fxkit_effect* effect, const char* key, double va
 fxkit_status fxkit_effect_frame(fxkit_effect* effect, double dt) {
   Call c(effect, "fxkit_effect_frame");
   if (!c.ok()) return c.status();
-  if (!std::isfinite(dt)) return notFinite("fxkit_effect_frame", "dt", dt);
   try {
     c->effect->frame(dt);
     return FXKIT_OK;
@@ -317,7 +309,6 @@ fxkit_status fxkit_effect_frame(fxkit_effect* effect, double dt) {
 fxkit_status fxkit_effect_seek(fxkit_effect* effect, double time) {
   Call c(effect, "fxkit_effect_seek");
   if (!c.ok()) return c.status();
-  if (!std::isfinite(time)) return notFinite("fxkit_effect_seek", "time", time);
   try {
     c->effect->seek(time);
     return FXKIT_OK;

@@ -20,11 +20,11 @@ static int failures = 0;
     }                                                                 \
   } while (0)
 
-/* A call that must fail with `want`, leaving a message that names the function. */
-#define REFUSED(call, want, fn_name)                                                       \
+/* A call that must fail with `want`, leaving a message that holds `says`. */
+#define REFUSED(call, want, says)                                                       \
   do {                                                                                     \
     fxkit_status got_ = (call);                                                            \
-    if (got_ != (want) || strstr(fxkit_last_error(), (fn_name)) == NULL) {                 \
+    if (got_ != (want) || strstr(fxkit_last_error(), (says)) == NULL) {                 \
       fprintf(stderr, "%s:%d: %s gave %s (\"%s\"), want %s\n", __FILE__, __LINE__, #call, \
               fxkit_status_name(got_), fxkit_last_error(), fxkit_status_name(want));       \
       ++failures;                                                                          \
@@ -155,15 +155,17 @@ static void bad_calls(fxkit_effect* e, Heard* heard) {
 
   REFUSED(fxkit_effect_step(e, NULL), FXKIT_ERROR_ARGUMENT, "fxkit_effect_step");
   REFUSED(fxkit_effect_step(e, "{\"frame\": 0.1"), FXKIT_ERROR_STEP, "");
-  REFUSED(fxkit_effect_step(e, "{\"no-such-step\": 1}"), FXKIT_ERROR_STEP, "no-such-step");
+  REFUSED(fxkit_effect_step(e, "{\"no-such-step\": 1}"), FXKIT_ERROR_STEP, "steps[");
   REFUSED(fxkit_effect_step(e, "[1, 2]"), FXKIT_ERROR_STEP, "");
-  REFUSED(fxkit_effect_step(e, "{\"event\": [\"contrast_intensity\", \"high\"]}"), FXKIT_ERROR_STEP, "");
+  REFUSED(fxkit_effect_step(e, "{\"event\": \"contrast_intensity\"}"), FXKIT_ERROR_STEP, "steps[");
+  REFUSED(fxkit_effect_step(e, "{\"frame\": 0.033, \"dt\": 1}"), FXKIT_ERROR_STEP, "steps[");
   REFUSED(fxkit_effect_event(e, NULL, 0.5), FXKIT_ERROR_ARGUMENT, "fxkit_effect_event");
-  REFUSED(fxkit_effect_event(e, "contrast_intensity", NAN), FXKIT_ERROR_ARGUMENT, "fxkit_effect_event");
-  REFUSED(fxkit_effect_event(e, "contrast_intensity", INFINITY), FXKIT_ERROR_ARGUMENT, "fxkit_effect_event");
-  REFUSED(fxkit_effect_frame(e, NAN), FXKIT_ERROR_ARGUMENT, "fxkit_effect_frame");
-  REFUSED(fxkit_effect_frame(e, -INFINITY), FXKIT_ERROR_ARGUMENT, "fxkit_effect_frame");
-  REFUSED(fxkit_effect_seek(e, NAN), FXKIT_ERROR_ARGUMENT, "fxkit_effect_seek");
+  REFUSED(fxkit_effect_event(e, "contrast_intensity", NAN), FXKIT_ERROR_STEP, "finite");
+  REFUSED(fxkit_effect_event(e, "contrast_intensity", INFINITY), FXKIT_ERROR_STEP, "finite");
+  REFUSED(fxkit_effect_frame(e, NAN), FXKIT_ERROR_STEP, "finite");
+  REFUSED(fxkit_effect_frame(e, -INFINITY), FXKIT_ERROR_STEP, "finite");
+  REFUSED(fxkit_effect_frame(e, -1), FXKIT_ERROR_STEP, "");
+  REFUSED(fxkit_effect_seek(e, NAN), FXKIT_ERROR_STEP, "finite");
   REFUSED(fxkit_effect_pixels(e, NULL, NULL, 0, NULL, NULL, NULL), FXKIT_ERROR_ARGUMENT, "fxkit_effect_pixels");
   REFUSED(fxkit_effect_pixels(e, "no-such-texture", NULL, 0, NULL, NULL, NULL), FXKIT_ERROR_ARGUMENT, "no-such-texture");
   REFUSED(fxkit_effect_render_textures(e, NULL, 16, &size), FXKIT_ERROR_ARGUMENT, "fxkit_effect_render_textures");

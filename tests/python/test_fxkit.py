@@ -56,26 +56,27 @@ def test_typed_calls_send_what_the_same_steps_send():
 
 
 @pytest.mark.parametrize("call, error", [
-    (lambda e: e.event(1, 0.5), TypeError),
-    (lambda e: e.event("contrast_intensity", "high"), TypeError),
-    (lambda e: e.event("contrast_intensity", None), TypeError),
-    (lambda e: e.frame("0.033"), TypeError),
-    (lambda e: e.seek([1]), TypeError),
-    (lambda e: e.step('{"frame": 0.033}'), TypeError),
-    (lambda e: e.step(["frame", 0.033]), TypeError),
-    (lambda e: e.step({"frame": object()}), TypeError),
-    (lambda e: e.step({"frame": math.nan}), ValueError),
-    (lambda e: e.step({"no-such-step": 1}), fxkit.StepError),
-    (lambda e: e.step({"frame": "soon"}), fxkit.StepError),
-    (lambda e: e.step({"frame": 0.033, "extra": 1}), fxkit.StepError),
-    (lambda e: e.step({}), fxkit.StepError),
-    (lambda e: e.frame(math.nan), fxkit.StepError),
-    (lambda e: e.frame(math.inf), fxkit.StepError),
-    (lambda e: e.event("contrast_intensity", math.nan), fxkit.StepError),
-    (lambda e: e.seek(-math.inf), fxkit.StepError),
-    (lambda e: e.pixels("no-such-texture"), fxkit.StepError),
-    (lambda e: e.pixels(None), TypeError),
-], ids=lambda v: getattr(v, "__name__", ""))
+    pytest.param(lambda e: e.event(1, 0.5), TypeError, id="event key not a str"),
+    pytest.param(lambda e: e.event("contrast_intensity", "high"), TypeError, id="event value a str"),
+    pytest.param(lambda e: e.event("contrast_intensity", None), TypeError, id="event value None"),
+    pytest.param(lambda e: e.frame("0.033"), TypeError, id="frame dt a str"),
+    pytest.param(lambda e: e.seek([1]), TypeError, id="seek time a list"),
+    pytest.param(lambda e: e.step('{"frame": 0.033}'), TypeError, id="step as JSON text"),
+    pytest.param(lambda e: e.step(["frame", 0.033]), TypeError, id="step a list"),
+    pytest.param(lambda e: e.step({"frame": object()}), TypeError, id="step value not JSON"),
+    pytest.param(lambda e: e.step({"frame": math.nan}), ValueError, id="step value NaN"),
+    pytest.param(lambda e: e.step({"no-such-step": 1}), fxkit.StepError, id="unknown step"),
+    pytest.param(lambda e: e.step({"frame": "soon"}), fxkit.StepError, id="frame of a str"),
+    pytest.param(lambda e: e.step({"frame": 0.033, "extra": 1}), fxkit.StepError, id="extra key"),
+    pytest.param(lambda e: e.step({}), fxkit.StepError, id="empty step"),
+    pytest.param(lambda e: e.frame(math.nan), fxkit.StepError, id="frame NaN"),
+    pytest.param(lambda e: e.frame(-1), fxkit.StepError, id="frame negative"),
+    pytest.param(lambda e: e.frame(math.inf), fxkit.StepError, id="frame infinite"),
+    pytest.param(lambda e: e.event("contrast_intensity", math.nan), fxkit.StepError, id="event NaN"),
+    pytest.param(lambda e: e.seek(-math.inf), fxkit.StepError, id="seek infinite"),
+    pytest.param(lambda e: e.pixels("no-such-texture"), fxkit.StepError, id="unknown texture"),
+    pytest.param(lambda e: e.pixels(None), TypeError, id="texture None"),
+])
 def test_bad_input_is_refused_and_changes_nothing(call, error):
     effect, steps = load_example("combined-adjustment")
     effect.step(steps[0])
