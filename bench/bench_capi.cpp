@@ -70,3 +70,5 @@ BENCHMARK_CAPTURE(BM_CombinedFrameCpp, null, "null", false);
 BENCHMARK_CAPTURE(BM_CombinedFrameC, null, "null", false);
 
 }  // namespace
+
+BENCHMARK_MAIN();
