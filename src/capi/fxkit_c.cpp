@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "fxkit/effect.h"
@@ -19,9 +20,12 @@ namespace {
 
 thread_local std::string lastError;
 
-fxkit_status fail(fxkit_status status, std::string message) noexcept {
+// Keeps the message, joined from `parts`, for fxkit_last_error.
+template <class... Parts>
+fxkit_status fail(fxkit_status status, const Parts&... parts) noexcept {
   try {
-    lastError = std::move(message);
+    lastError.clear();
+    (lastError.append(parts), ...);
   } catch (...) {
     lastError.clear();  // no room for the message: the status still says what happened
   }
@@ -81,7 +85,7 @@ fxkit_status caught(fxkit_status whenError) noexcept {
   } catch (const std::bad_alloc&) {
     return fail(FXKIT_ERROR_MEMORY, "out of memory");
   } catch (const std::exception& e) {
-    return fail(FXKIT_ERROR_INTERNAL, std::string("unexpected error: ") + e.what());
+    return fail(FXKIT_ERROR_INTERNAL, "unexpected error: ", e.what());
   } catch (...) {
     return fail(FXKIT_ERROR_INTERNAL, "unexpected error");
   }
@@ -91,37 +95,27 @@ fxkit_status caught(fxkit_status whenError) noexcept {
 // come after destroy) not destroyed.
 class Call {
  public:
-  Call(const fxkit_effect* e, const char* what, bool destroyedOk = false) noexcept {
+  Call(const fxkit_effect* e, const char* what, bool destroyedOk) {
     if (!e) {
-      status_ = fail(FXKIT_ERROR_ARGUMENT, std::string(what) + ": the effect handle is null");
+      status_ = fail(FXKIT_ERROR_ARGUMENT, what, ": the effect handle is null");
       return;
     }
-    try {
-      h_ = registry().find(e);
-    } catch (...) {
-      status_ = caught(FXKIT_ERROR_INTERNAL);
-      return;
-    }
+    h_ = registry().find(e);
     if (!h_) {
-      status_ = fail(FXKIT_ERROR_STATE, std::string(what) + ": not a live effect handle (freed?)");
+      status_ = fail(FXKIT_ERROR_STATE, what, ": not a live effect handle (freed?)");
       return;
     }
     if (h_->busy.exchange(true)) {
       h_.reset();
-      status_ = fail(FXKIT_ERROR_STATE,
-                     std::string(what) + ": the effect is in another call (a callback or thread)");
+      status_ = fail(FXKIT_ERROR_STATE, what, ": the effect is in another call (a callback or thread)");
       return;
     }
     if (!destroyedOk && h_->effect->destroyed()) {
-      h_->busy = false;
-      h_.reset();
-      status_ = fail(FXKIT_ERROR_STATE, std::string(what) + ": the effect is destroyed");
-      return;
+      release();
+      status_ = fail(FXKIT_ERROR_STATE, what, ": the effect is destroyed");
     }
   }
-  ~Call() {
-    if (h_) h_->busy = false;
-  }
+  ~Call() { release(); }
   Call(const Call&) = delete;
   Call& operator=(const Call&) = delete;
   bool ok() const { return h_ != nullptr; }
@@ -130,9 +124,32 @@ class Call {
   Handle* operator->() const { return h_.get(); }
 
  private:
+  void release() {
+    if (h_) h_->busy = false;
+    h_.reset();
+  }
   std::shared_ptr<Handle> h_;
   fxkit_status status_ = FXKIT_OK;
 };
+
+// Runs `f` on the handle of one call; what it throws becomes `whenError` (or the status of
+// the exception: memory, unexpected). `f` returns a status or nothing (done).
+template <class F>
+fxkit_status withHandle(const fxkit_effect* e, const char* what, fxkit_status whenError, F&& f,
+                        bool destroyedOk = false) noexcept {
+  try {
+    Call c(e, what, destroyedOk);
+    if (!c.ok()) return c.status();
+    if constexpr (std::is_void_v<decltype(f(*c))>) {
+      f(*c);
+      return FXKIT_OK;
+    } else {
+      return f(*c);
+    }
+  } catch (...) {
+    return caught(whenError);
+  }
+}
 
 // Copies `bytes` into the caller's buffer, or says how many it needs.
 fxkit_status giveBytes(const char* what, const void* bytes, std::size_t n, void* buf,
@@ -140,13 +157,13 @@ fxkit_status giveBytes(const char* what, const void* bytes, std::size_t n, void*
   if (size) *size = n;
   if (!buf) {
     if (capacity != 0)
-      return fail(FXKIT_ERROR_ARGUMENT, std::string(what) + ": the buffer is null but its capacity is " +
-                                            std::to_string(capacity));
+      return fail(FXKIT_ERROR_ARGUMENT, what, ": the buffer is null but its capacity is ",
+                  std::to_string(capacity));
     return FXKIT_OK;
   }
   if (capacity < n)
-    return fail(FXKIT_ERROR_BUFFER, std::string(what) + ": the buffer holds " + std::to_string(capacity) +
-                                        " bytes, " + std::to_string(n) + " are needed");
+    return fail(FXKIT_ERROR_BUFFER, what, ": the buffer holds ", std::to_string(capacity),
+                " bytes, ", std::to_string(n), " are needed");
   std::memcpy(buf, bytes, n);
   return FXKIT_OK;
 }
@@ -191,8 +208,8 @@ fxkit_status fxkit_options_init(fxkit_options* options) {
 fxkit_status fxkit_effect_load(const char* package_dir, const fxkit_options* options,
                                fxkit_effect** out) {
   constexpr const char* what = "fxkit_effect_load";
-  if (!package_dir) return fail(FXKIT_ERROR_ARGUMENT, std::string(what) + ": package_dir is null");
-  if (!out) return fail(FXKIT_ERROR_ARGUMENT, std::string(what) + ": out is null");
+  if (!package_dir) return fail(FXKIT_ERROR_ARGUMENT, what, ": package_dir is null");
+  if (!out) return fail(FXKIT_ERROR_ARGUMENT, what, ": out is null");
   try {
     fxkit::EffectOptions o;
     if (options) {
@@ -227,135 +244,85 @@ fxkit_status fxkit_effect_load(const char* package_dir, const fxkit_options* opt
 }
 
 fxkit_status fxkit_effect_free(fxkit_effect* effect) {
-  constexpr const char* what = "fxkit_effect_free";
-  if (!effect) return fail(FXKIT_ERROR_ARGUMENT, std::string(what) + ": the effect handle is null");
-  std::shared_ptr<Handle> h;
-  {
-    Call c(effect, what, true);  // refuses a busy handle before it leaves the registry
-    if (!c.ok()) return c.status();
-    try {
-      h = registry().take(effect);
-      if (!h->effect->destroyed()) h->effect->destroy();
-    } catch (...) {
-      return caught(FXKIT_ERROR_STEP);  // the handle is gone either way
-    }
-  }
-  return FXKIT_OK;
+  // Taken out of the registry while the call holds it, so no other call finds it after.
+  return withHandle(effect, "fxkit_effect_free", FXKIT_ERROR_STEP, [effect](Handle& h) {
+    const std::shared_ptr<Handle> held = registry().take(effect);
+    if (!h.effect->destroyed()) h.effect->destroy();
+  }, true);
 }
 
 fxkit_status fxkit_effect_on_trace(fxkit_effect* effect, fxkit_trace_fn fn, void* user) {
-  Call c(effect, "fxkit_effect_on_trace", true);
-  if (!c.ok()) return c.status();
-  c->trace = fn;
-  c->traceUser = user;
-  return FXKIT_OK;
+  return withHandle(effect, "fxkit_effect_on_trace", FXKIT_ERROR_INTERNAL, [&](Handle& h) {
+    h.trace = fn;
+    h.traceUser = user;
+  }, true);
 }
 
 fxkit_status fxkit_effect_on_warning(fxkit_effect* effect, fxkit_warning_fn fn, void* user) {
-  Call c(effect, "fxkit_effect_on_warning", true);
-  if (!c.ok()) return c.status();
-  c->warning = fn;
-  c->warningUser = user;
-  return FXKIT_OK;
+  return withHandle(effect, "fxkit_effect_on_warning", FXKIT_ERROR_INTERNAL, [&](Handle& h) {
+    h.warning = fn;
+    h.warningUser = user;
+  }, true);
 }
 
 fxkit_status fxkit_effect_start(fxkit_effect* effect) {
-  Call c(effect, "fxkit_effect_start");
-  if (!c.ok()) return c.status();
-  try {
-    c->effect->start();
-    return FXKIT_OK;
-  } catch (...) {
-    return caught(FXKIT_ERROR_STEP);
-  }
+  return withHandle(effect, "fxkit_effect_start", FXKIT_ERROR_STEP,
+                    [](Handle& h) { h.effect->start(); });
 }
 
 fxkit_status fxkit_effect_step(fxkit_effect* effect, const char* step_json) {
-  Call c(effect, "fxkit_effect_step");
-  if (!c.ok()) return c.status();
-  if (!step_json) return fail(FXKIT_ERROR_ARGUMENT, "fxkit_effect_step: step_json is null");
-  try {
-    c->effect->step(step_json);
+  constexpr const char* what = "fxkit_effect_step";
+  return withHandle(effect, what, FXKIT_ERROR_STEP, [&](Handle& h) {
+    if (!step_json) return fail(FXKIT_ERROR_ARGUMENT, what, ": step_json is null");
+    h.effect->step(step_json);
     return FXKIT_OK;
-  } catch (...) {
-    return caught(FXKIT_ERROR_STEP);
-  }
+  });
 }
 
 fxkit_status fxkit_effect_event(fxkit_effect* effect, const char* key, double value) {
   constexpr const char* what = "fxkit_effect_event";
-  Call c(effect, what);
-  if (!c.ok()) return c.status();
-  if (!key) return fail(FXKIT_ERROR_ARGUMENT, std::string(what) + ": key is null");
-  try {
-    c->effect->event(key, value);
+  return withHandle(effect, what, FXKIT_ERROR_STEP, [&](Handle& h) {
+    if (!key) return fail(FXKIT_ERROR_ARGUMENT, what, ": key is null");
+    h.effect->event(key, value);
     return FXKIT_OK;
-  } catch (...) {
-    return caught(FXKIT_ERROR_STEP);
-  }
+  });
 }
 
 fxkit_status fxkit_effect_frame(fxkit_effect* effect, double dt) {
-  Call c(effect, "fxkit_effect_frame");
-  if (!c.ok()) return c.status();
-  try {
-    c->effect->frame(dt);
-    return FXKIT_OK;
-  } catch (...) {
-    return caught(FXKIT_ERROR_STEP);
-  }
+  return withHandle(effect, "fxkit_effect_frame", FXKIT_ERROR_STEP,
+                    [&](Handle& h) { h.effect->frame(dt); });
 }
 
 fxkit_status fxkit_effect_seek(fxkit_effect* effect, double time) {
-  Call c(effect, "fxkit_effect_seek");
-  if (!c.ok()) return c.status();
-  try {
-    c->effect->seek(time);
-    return FXKIT_OK;
-  } catch (...) {
-    return caught(FXKIT_ERROR_STEP);
-  }
+  return withHandle(effect, "fxkit_effect_seek", FXKIT_ERROR_STEP,
+                    [&](Handle& h) { h.effect->seek(time); });
 }
 
 fxkit_status fxkit_effect_destroy(fxkit_effect* effect) {
-  Call c(effect, "fxkit_effect_destroy");
-  if (!c.ok()) return c.status();
-  try {
-    c->effect->destroy();
-    return FXKIT_OK;
-  } catch (...) {
-    return caught(FXKIT_ERROR_STEP);
-  }
+  return withHandle(effect, "fxkit_effect_destroy", FXKIT_ERROR_STEP,
+                    [](Handle& h) { h.effect->destroy(); });
 }
 
 fxkit_status fxkit_effect_pixels(fxkit_effect* effect, const char* name, uint8_t* rgba,
                                  size_t capacity, int* width, int* height, size_t* size) {
   constexpr const char* what = "fxkit_effect_pixels";
-  Call c(effect, what);
-  if (!c.ok()) return c.status();
-  if (!name) return fail(FXKIT_ERROR_ARGUMENT, std::string(what) + ": name is null");
-  try {
-    const fxkit::Effect::Pixels p = c->effect->pixels(name);
+  return withHandle(effect, what, FXKIT_ERROR_ARGUMENT, [&](Handle& h) {
+    if (!name) return fail(FXKIT_ERROR_ARGUMENT, what, ": name is null");
+    const fxkit::Effect::Pixels p = h.effect->pixels(name);
     if (width) *width = p.width;
     if (height) *height = p.height;
     return giveBytes(what, p.rgba.data(), p.rgba.size(), rgba, capacity, size);
-  } catch (...) {
-    return caught(FXKIT_ERROR_ARGUMENT);
-  }
+  });
 }
 
 fxkit_status fxkit_effect_render_textures(fxkit_effect* effect, char* buf, size_t capacity,
                                           size_t* size) {
   constexpr const char* what = "fxkit_effect_render_textures";
-  Call c(effect, what);
-  if (!c.ok()) return c.status();
-  try {
+  return withHandle(effect, what, FXKIT_ERROR_INTERNAL, [&](Handle& h) {
     std::string names;
-    for (const std::string& n : c->effect->renderTextures()) names += n + '\n';
+    for (const std::string& n : h.effect->renderTextures()) (names += n) += '\n';
     return giveBytes(what, names.c_str(), names.size() + 1, buf, capacity, size);
-  } catch (...) {
-    return caught(FXKIT_ERROR_INTERNAL);
-  }
+  });
 }
 
 }  // extern "C"

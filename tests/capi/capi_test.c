@@ -11,6 +11,8 @@
 #include "fxkit/version.h"
 
 static int failures = 0;
+/* The package most cases load, set in main. */
+static char combined[1024];
 
 #define CHECK(cond)                                                   \
   do {                                                                \
@@ -229,9 +231,8 @@ static void golden_with_bad_calls_between(const char* src, const char* example) 
 
 /* combined-adjustment's steps through the typed calls give its golden too. */
 static void golden_through_typed_calls(const char* src) {
-  char path[1024], package[1024];
+  char path[1024];
   snprintf(path, sizeof path, "%s/examples/combined-adjustment.trace.jsonl", src);
-  snprintf(package, sizeof package, "%s/packages/combined-adjustment", src);
   Text golden = read_file(path);
   static const struct {
     const char* key;
@@ -242,7 +243,7 @@ static void golden_through_typed_calls(const char* src) {
                 {"black_intensity", 0.2},
                 {"fade_intensity", 0.3}};
   Heard heard = {{NULL, 0, 0}, NULL, FXKIT_OK};
-  fxkit_effect* e = load(package);
+  fxkit_effect* e = load(combined);
   OK(fxkit_effect_on_trace(e, on_trace, &heard));
   OK(fxkit_effect_frame(e, 0.033)); /* starts it */
   for (size_t i = 0; i < sizeof events / sizeof events[0]; ++i)
@@ -264,23 +265,20 @@ static void loads_refused(const char* src) {
   REFUSED(fxkit_effect_load(package, NULL, &e), FXKIT_ERROR_LOAD, "no-such-package");
   CHECK(e == sentinel);
   REFUSED(fxkit_effect_load(NULL, NULL, &e), FXKIT_ERROR_ARGUMENT, "fxkit_effect_load");
-  snprintf(package, sizeof package, "%s/packages/combined-adjustment", src);
-  REFUSED(fxkit_effect_load(package, NULL, NULL), FXKIT_ERROR_ARGUMENT, "fxkit_effect_load");
+  REFUSED(fxkit_effect_load(combined, NULL, NULL), FXKIT_ERROR_ARGUMENT, "fxkit_effect_load");
   fxkit_options o;
   OK(fxkit_options_init(&o));
   o.driver = "no-such-driver";
-  REFUSED(fxkit_effect_load(package, &o, &e), FXKIT_ERROR_LOAD, "no-such-driver");
+  REFUSED(fxkit_effect_load(combined, &o, &e), FXKIT_ERROR_LOAD, "no-such-driver");
   CHECK(e == sentinel);
   REFUSED(fxkit_options_init(NULL), FXKIT_ERROR_ARGUMENT, "fxkit_options_init");
 }
 
 /* Destroyed, then freed: every call is refused, and a freed handle is known without being
  * touched (the sanitizers would see a read of freed memory). */
-static void destroyed_and_freed(const char* src) {
-  char package[1024];
-  snprintf(package, sizeof package, "%s/packages/combined-adjustment", src);
+static void destroyed_and_freed(void) {
   Heard heard = {{NULL, 0, 0}, NULL, FXKIT_OK};
-  fxkit_effect* e = load(package);
+  fxkit_effect* e = load(combined);
   OK(fxkit_effect_on_trace(e, on_trace, &heard));
   OK(fxkit_effect_frame(e, 0.033));
   OK(fxkit_effect_destroy(e));
@@ -294,7 +292,7 @@ static void destroyed_and_freed(const char* src) {
   REFUSED(fxkit_effect_frame(e, 0.033), FXKIT_ERROR_STATE, "fxkit_effect_frame");
   REFUSED(fxkit_effect_free(e), FXKIT_ERROR_STATE, "fxkit_effect_free");
   /* A new effect never takes a freed one's handle. */
-  fxkit_effect* again = load(package);
+  fxkit_effect* again = load(combined);
   CHECK(again != e);
   REFUSED(fxkit_effect_start(e), FXKIT_ERROR_STATE, "fxkit_effect_start");
   OK(fxkit_effect_free(again));
@@ -302,10 +300,8 @@ static void destroyed_and_freed(const char* src) {
 }
 
 /* A callback calling back into its own effect is refused, not run inside the frame. */
-static void reentrant_call_refused(const char* src) {
-  char package[1024];
-  snprintf(package, sizeof package, "%s/packages/combined-adjustment", src);
-  fxkit_effect* e = load(package);
+static void reentrant_call_refused(void) {
+  fxkit_effect* e = load(combined);
   Heard heard = {{NULL, 0, 0}, e, FXKIT_OK};
   OK(fxkit_effect_on_trace(e, on_trace, &heard));
   OK(fxkit_effect_frame(e, 0.033));
@@ -316,10 +312,8 @@ static void reentrant_call_refused(const char* src) {
 }
 
 /* The pixels of each render texture: the size query, then the read. */
-static void pixels_read(const char* src) {
-  char package[1024];
-  snprintf(package, sizeof package, "%s/packages/combined-adjustment", src);
-  fxkit_effect* e = load(package);
+static void pixels_read(void) {
+  fxkit_effect* e = load(combined);
   OK(fxkit_effect_frame(e, 0.033));
   size_t need = 0;
   OK(fxkit_effect_render_textures(e, NULL, 0, &need));
@@ -361,15 +355,16 @@ static void last_error_per_thread(void) {
 
 int main(void) {
   const char* src = FXKIT_SOURCE_DIR;
+  snprintf(combined, sizeof combined, "%s/packages/combined-adjustment", src);
   CHECK(strcmp(fxkit_version(), FXKIT_VERSION_STRING) == 0);
   CHECK(strcmp(fxkit_status_name(FXKIT_ERROR_STATE), "FXKIT_ERROR_STATE") == 0);
   golden_with_bad_calls_between(src, "combined-adjustment");
   golden_with_bad_calls_between(src, "splendor");
   golden_through_typed_calls(src);
   loads_refused(src);
-  destroyed_and_freed(src);
-  reentrant_call_refused(src);
-  pixels_read(src);
+  destroyed_and_freed();
+  reentrant_call_refused();
+  pixels_read();
   last_error_per_thread();
   if (failures) fprintf(stderr, "%d failed\n", failures);
   return failures ? 1 : 0;
