@@ -23,6 +23,10 @@ struct EffectOptions {
   std::optional<std::uint64_t> seed;  // of the engine's random source; none: the default
   // Where steps that write files (snapshots) write; empty: the current folder.
   std::filesystem::path outDir;
+  // The file the steps come from (a scenario, say), which messages name ("file: at steps[3]");
+  // relative paths in steps (PNG images) start in its folder and stay inside it. Empty:
+  // messages name "effect", and paths start in the current folder.
+  std::filesystem::path stepsFile;
 };
 
 // A load or step error; the message is the one `fxkit run` prints (file and place).

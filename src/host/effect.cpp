@@ -1,5 +1,6 @@
 #include "fxkit/effect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <set>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "core/printable.h"
+#include "engine/brush/brush_system.h"
 #include "engine/render/driver_kind.h"
 #include "fxkit/version.h"
 #include "host/effect_session.h"
@@ -16,7 +18,8 @@ namespace fxkit {
 
 namespace {
 
-// What messages name the steps given one by one: "effect: at steps[3].event[1]: a number".
+// What messages name the steps given one by one when no file is said: "effect: at
+// steps[3].event[1]: a number".
 constexpr const char* kStepsLabel = "effect";
 
 // Hands each whole line written to it, without its newline, to a callback. An exception the
@@ -106,6 +109,7 @@ decltype(auto) guarded(F&& f) {
 
 struct Effect::Impl {
   Scenario s;
+  std::string label;  // the steps' file in messages
   LineBuffer traceLines, warningLines;
   std::ostream traceOut{&traceLines}, warningOut{&warningLines};
   std::optional<EffectSession> session;
@@ -127,7 +131,7 @@ struct Effect::Impl {
   }
   // Reads and runs one step; a step that does not read leaves everything as it was.
   void run(const Json& j) {
-    const JsonAt at(j, kStepsLabel, "steps[" + std::to_string(steps) + "]");
+    const JsonAt at(j, label, place());
     ReadStep r = readStep(at, *s.fx);
     start();
     if (r.eventKey && eventKeysJudged.emplace(r.eventKey->key, r.eventKey->kind).second)
@@ -146,19 +150,31 @@ struct Effect::Impl {
       throw Error(printable(message));
     }
   }
+  std::string place() const { return "steps[" + std::to_string(steps) + "]"; }
   // A step of one key whose value holds `numbers`: refused when one is not finite, which JSON
   // text cannot say.
   void runNumbers(const char* key, Json value, std::initializer_list<double> numbers) {
     for (double d : numbers)
       if (!std::isfinite(d))
-        throw Error(loadPlace(kStepsLabel, "steps[" + std::to_string(steps) + "]." + key) +
-                    ": a finite number");
+        throw Error(printable(loadPlace(label, place() + "." + key)) + ": a finite number");
     run(Json{{key, std::move(value)}});
   }
+  // The textures that pixels() reads by name: the render textures, the output, and a canvas
+  // layer (which snapshot steps read).
+  std::vector<TexturePtr> named() const {
+    Scene& scene = s.fx->scene();
+    const RenderContext& render = scene.render();
+    std::vector<TexturePtr> out;
+    for (const std::string& n : render.renderTextures().names()) out.push_back(render.renderTextures().find(n));
+    if (render.output()) out.push_back(render.output());
+    if (auto* brush = scene.service<BrushSystem>(); brush && brush->canvas() && brush->canvas()->layer())
+      out.push_back(brush->canvas()->layer());
+    return out;
+  }
   TexturePtr texture(std::string_view name) const {
-    const RenderContext& render = s.fx->scene().render();
-    if (render.output() && render.output()->name() == name) return render.output();
-    return render.renderTextures().find(name);
+    for (TexturePtr& t : named())
+      if (t->name() == name) return t;
+    return nullptr;
   }
 };
 
@@ -172,7 +188,8 @@ Effect::Effect(const std::filesystem::path& packageDir, const EffectOptions& opt
                   ": the path of a package folder holding package.json (it holds none)");
     if (!options.outDir.empty())
       if (auto why = prepareOutputFolder(options.outDir)) throw Error("outDir: " + printable(*why));
-    impl_->s = givenScenario({}, kStepsLabel, so);
+    impl_->label = options.stepsFile.empty() ? kStepsLabel : options.stepsFile.string();
+    impl_->s = givenScenario({}, impl_->label, so);
     return 0;
   });
   Scenario& s = impl_->s;
@@ -226,8 +243,7 @@ void Effect::start() {
 void Effect::step(std::string_view stepJson) {
   Impl& i = live("step");
   guarded([&] {
-    const Json j = parseJsonText(std::string(stepJson),
-                                 loadPlace(kStepsLabel, "steps[" + std::to_string(i.steps) + "]"));
+    const Json j = parseJsonText(std::string(stepJson), loadPlace(i.label, i.place()));
     i.run(j);
   });
 }
@@ -266,10 +282,9 @@ Effect::Pixels Effect::pixels(std::string_view renderTexture) const {
 }
 
 std::vector<std::string> Effect::renderTextures() const {
-  const RenderContext& render = live("renderTextures").s.fx->scene().render();
-  std::vector<std::string> names = render.renderTextures().names();
-  if (const TexturePtr& out = render.output(); out && !render.renderTextures().find(out->name()))
-    names.push_back(out->name());
+  std::vector<std::string> names;
+  for (const TexturePtr& t : live("renderTextures").named())
+    if (std::find(names.begin(), names.end(), t->name()) == names.end()) names.push_back(t->name());
   return names;
 }
 
