@@ -33,13 +33,15 @@ class PyEffect {
  public:
   PyEffect(const std::string& package, const std::string& driver,
            std::optional<std::pair<int, int>> inputSize, bool authoring,
-           std::optional<std::uint64_t> seed, std::optional<std::string> outDir) {
+           std::optional<std::uint64_t> seed, std::optional<std::string> outDir,
+           std::optional<std::string> stepsFile) {
     fxkit::EffectOptions o;
     o.driver = driver;
     if (inputSize) std::tie(o.inputWidth, o.inputHeight) = *inputSize;
     o.authoring = authoring;
     o.seed = seed;
     if (outDir) o.outDir = *outDir;
+    if (stepsFile) o.stepsFile = *stepsFile;
     try {
       effect_ = std::make_unique<fxkit::Effect>(package, o);
       effect_->onTrace([this](std::string_view line) { trace_.emplace_back(line); });
@@ -113,10 +115,11 @@ PYBIND11_MODULE(fxkit, m) {
 
   py::class_<PyEffect>(m, "Effect")
       .def(py::init<const std::string&, const std::string&, std::optional<std::pair<int, int>>, bool,
-                    std::optional<std::uint64_t>, std::optional<std::string>>(),
+                    std::optional<std::uint64_t>, std::optional<std::string>, std::optional<std::string>>(),
            py::arg("package"), py::kw_only(), py::arg("driver") = "cpu",
            py::arg("input_size") = py::none(), py::arg("authoring") = false,
-           py::arg("seed") = py::none(), py::arg("out_dir") = py::none())
+           py::arg("seed") = py::none(), py::arg("out_dir") = py::none(),
+           py::arg("steps_file") = py::none())
       .def("start", [](PyEffect& p) { p.run("start", [](fxkit::Effect& e) { e.start(); }); })
       .def("step", &PyEffect::step, py::arg("step"))
       .def("event",

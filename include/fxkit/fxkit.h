@@ -39,7 +39,10 @@ typedef struct fxkit_options {
   int authoring;       /* non-zero: run as inside the authoring tool */
   int has_seed;        /* non-zero: `seed` seeds the engine's random source */
   uint64_t seed;
-  const char* out_dir; /* where snapshots go; NULL for the default */
+  const char* out_dir; /* where snapshots go; NULL for the current folder */
+  /* The file the steps come from (a scenario), which messages name and where relative paths
+   * in steps start; NULL: messages name "effect", paths start in the current folder. */
+  const char* steps_file;
 } fxkit_options;
 
 /* The library's version, "MAJOR.MINOR.PATCH"; static storage. */

@@ -219,6 +219,7 @@ fxkit_status fxkit_effect_load(const char* package_dir, const fxkit_options* opt
       o.authoring = options->authoring != 0;
       if (options->has_seed) o.seed = options->seed;
       if (options->out_dir) o.outDir = options->out_dir;
+      if (options->steps_file) o.stepsFile = options->steps_file;
     }
     auto h = std::make_shared<Handle>();
     h->effect = std::make_unique<fxkit::Effect>(package_dir, o);

@@ -16,8 +16,9 @@ PACKAGE = str(ROOT / "packages" / "combined-adjustment")
 
 def load_example(name):
     """The effect of example `name`, loaded with its scenario's options, and its steps."""
-    scenario = json.loads((EXAMPLES / f"{name}.json").read_text())
-    options = {}
+    file = EXAMPLES / f"{name}.json"
+    scenario = json.loads(file.read_text())
+    options = {"steps_file": str(file)}
     if "input" in scenario:
         options["input_size"] = (scenario["input"]["width"], scenario["input"]["height"])
     if "seed" in scenario:
