@@ -2,7 +2,9 @@
 // one effect is never driven from two threads at once.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,10 +33,10 @@ Errors& errors() {
 
 class PyEffect {
  public:
-  PyEffect(const std::string& package, const std::string& driver,
+  PyEffect(const std::filesystem::path& package, const std::string& driver,
            std::optional<std::pair<int, int>> inputSize, bool authoring,
-           std::optional<std::uint64_t> seed, std::optional<std::string> outDir,
-           std::optional<std::string> stepsFile) {
+           std::optional<std::uint64_t> seed, std::optional<std::filesystem::path> outDir,
+           std::optional<std::filesystem::path> stepsFile) {
     fxkit::EffectOptions o;
     o.driver = driver;
     if (inputSize) std::tie(o.inputWidth, o.inputHeight) = *inputSize;
@@ -114,8 +116,9 @@ PYBIND11_MODULE(fxkit, m) {
   m.attr("StateError") = err.state;
 
   py::class_<PyEffect>(m, "Effect")
-      .def(py::init<const std::string&, const std::string&, std::optional<std::pair<int, int>>, bool,
-                    std::optional<std::uint64_t>, std::optional<std::string>, std::optional<std::string>>(),
+      .def(py::init<const std::filesystem::path&, const std::string&, std::optional<std::pair<int, int>>,
+                    bool, std::optional<std::uint64_t>, std::optional<std::filesystem::path>,
+                    std::optional<std::filesystem::path>>(),
            py::arg("package"), py::kw_only(), py::arg("driver") = "cpu",
            py::arg("input_size") = py::none(), py::arg("authoring") = false,
            py::arg("seed") = py::none(), py::arg("out_dir") = py::none(),

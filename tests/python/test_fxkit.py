@@ -18,14 +18,14 @@ def load_example(name):
     """The effect of example `name`, loaded with its scenario's options, and its steps."""
     file = EXAMPLES / f"{name}.json"
     scenario = json.loads(file.read_text())
-    options = {"steps_file": str(file)}
+    options = {"steps_file": file}
     if "input" in scenario:
         options["input_size"] = (scenario["input"]["width"], scenario["input"]["height"])
     if "seed" in scenario:
         options["seed"] = scenario["seed"]
     if "authoring" in scenario:
         options["authoring"] = scenario["authoring"]
-    effect = fxkit.Effect(str(EXAMPLES / scenario["package"]), **options)
+    effect = fxkit.Effect(EXAMPLES / scenario["package"], **options)  # a Path, as str below
     return effect, scenario["steps"]
 
 
