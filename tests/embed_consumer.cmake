@@ -40,7 +40,8 @@ if(LAUNCHER)
   set(launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER})
 endif()
 run("configuring examples/embed" ${CMAKE_COMMAND} -S ${SOURCE}/examples/embed -B ${WORK}/build
-  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release ${launcher})
+  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release ${launcher}
+  "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
 run("building examples/embed" ${CMAKE_COMMAND} --build ${WORK}/build)
 check_trace(${WORK}/build/embed)
 
@@ -49,7 +50,7 @@ find_program(PKG_CONFIG pkg-config)
 if(PKG_CONFIG)
   set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
   run("pkg-config" ${PKG_CONFIG} --cflags --libs --static fxkit)
-  separate_arguments(flags UNIX_COMMAND "${run_out}")
+  separate_arguments(flags UNIX_COMMAND "${run_out} ${LINK_FLAGS}")
   run("building with pkg-config's flags" ${LAUNCHER} ${CXX} -std=c++17 -O1
     ${SOURCE}/examples/embed/main.cpp -o ${WORK}/embed-pc ${flags})
   check_trace(${WORK}/embed-pc)

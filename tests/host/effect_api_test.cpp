@@ -225,6 +225,17 @@ TEST(EffectApi, ACallbackThatThrowsFailsItsCallAndTheTraceGoesOn) {
   EXPECT_GT(lines, afterFirst);  // the writer did not take the throw for a closed stream
 }
 
+TEST(EffectApi, AMisspeltKeyIsWarnedOnceAtTheStepThatFirstSendsIt) {
+  Effect e(kCombined);
+  Heard heard;
+  heard.listen(e);
+  e.frame(0.033);
+  for (int i = 0; i < 3; ++i) e.event("contrast_intensty", 0.5);
+  ASSERT_EQ(heard.warnings.size(), 1u);
+  EXPECT_NE(heard.warnings[0].find("effect: at steps[1]"), std::string::npos) << heard.warnings[0];
+  EXPECT_NE(heard.warnings[0].find("\"contrast_intensity\""), std::string::npos) << heard.warnings[0];
+}
+
 TEST(EffectApi, VersionIsTheProjectsOne) { EXPECT_EQ(version(), FXKIT_VERSION_STRING); }
 
 }  // namespace
