@@ -90,7 +90,10 @@ typedef struct {
 
 static void on_trace(const char* line, size_t len, void* user) {
   Heard* h = user;
-  if (strlen(line) != len || (len > 0 && line[len - 1] == '\n')) ++failures;
+  if (strlen(line) != len || (len > 0 && line[len - 1] == '\n')) {
+    fprintf(stderr, "a trace line of %zu bytes is not NUL-terminated there or ends in a newline\n", len);
+    ++failures;
+  }
   text_add(&h->lines, line, len);
   text_add(&h->lines, "\n", 1);
   if (h->effect) h->reentrant = fxkit_effect_frame(h->effect, 0.01);
