@@ -341,6 +341,24 @@ static void pixels_read(void) {
   OK(fxkit_effect_free(e));
 }
 
+static void on_warning(const char* line, size_t len, void* user) {
+  text_add(user, line, len);
+  text_add(user, "\n", 1);
+}
+
+/* A key no controller declares reaches the warning callback, once. */
+static void warnings_heard(void) {
+  Text warnings = {NULL, 0, 0};
+  fxkit_effect* e = load(combined);
+  OK(fxkit_effect_on_warning(e, on_warning, &warnings));
+  OK(fxkit_effect_event(e, "no_such_intensity", 0.5));
+  OK(fxkit_effect_event(e, "no_such_intensity", 0.6));
+  CHECK(warnings.data && strstr(warnings.data, "no_such_intensity") &&
+        strchr(warnings.data, '\n') == warnings.data + warnings.len - 1);
+  OK(fxkit_effect_free(e));
+  free(warnings.data);
+}
+
 static void* fail_on_thread(void* arg) {
   (void)arg;
   fxkit_effect_frame(NULL, 0.1);
@@ -368,6 +386,7 @@ int main(void) {
   destroyed_and_freed();
   reentrant_call_refused();
   pixels_read();
+  warnings_heard();
   last_error_per_thread();
   if (failures) fprintf(stderr, "%d failed\n", failures);
   return failures ? 1 : 0;

@@ -136,3 +136,10 @@ def test_pixels_of_every_render_texture():
 def test_version_is_the_project_version():
     project = re.search(r"project\(fxkit VERSION ([0-9.]+)", (ROOT / "CMakeLists.txt").read_text())
     assert fxkit.__version__ == project.group(1)
+
+
+def test_a_key_no_controller_declares_is_warned_once():
+    effect = fxkit.Effect(PACKAGE)
+    effect.event("no_such_intensity", 0.5)
+    effect.event("no_such_intensity", 0.6)
+    assert len(effect.warnings()) == 1 and "no_such_intensity" in effect.warnings()[0]
