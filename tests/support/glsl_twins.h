@@ -24,67 +24,49 @@ void main() {
 }
 )";
 
-inline std::string cutoutSource(const char* combine) {
+// The brush shaders' frame: pass 0 covers the unit disc, pass 1 is `pass1` (with `uniforms`
+// besides the layer and the stroke), any other pass discards.
+inline std::string brushSource(const char* uniforms, const std::string& pass1) {
   return std::string(R"(#version 100
 precision highp float;
 uniform sampler2D layerTexture;
 uniform sampler2D strokeTexture;
-varying vec2 v_uv;
+)") + uniforms + R"(varying vec2 v_uv;
 void main() {
 #if PASS == 0
   if (dot(v_uv, v_uv) > 1.0) discard;
   gl_FragColor = vec4(1.0);
 #elif PASS == 1
-  vec4 layer = texture2D(layerTexture, v_uv);
+)" + pass1 + R"(#else
+  discard;
+#endif
+}
+)";
+}
+
+// Pass 1 adds (brush) or takes away (eraser) the stroke's alpha from the layer.
+inline std::string cutoutSource(const char* combine) {
+  return brushSource("", std::string(R"(  vec4 layer = texture2D(layerTexture, v_uv);
   float a = texture2D(strokeTexture, v_uv).a;
   gl_FragColor = clamp(layer )") + combine + R"( vec4(a), 0.0, 1.0);
-#else
-  discard;
-#endif
-}
-)";
+)");
 }
 
-// Pass 0 as the cutout brush's; pass 1 lays the coverage over the layer by its alpha.
-inline const char* const kInpaintPenSource = R"(#version 100
-precision highp float;
-uniform sampler2D layerTexture;
-uniform sampler2D strokeTexture;
-varying vec2 v_uv;
-void main() {
-#if PASS == 0
-  if (dot(v_uv, v_uv) > 1.0) discard;
-  gl_FragColor = vec4(1.0);
-#elif PASS == 1
-  vec4 stroke = texture2D(strokeTexture, v_uv);
+// Pass 1 lays the coverage over the layer by its alpha.
+inline std::string inpaintPenSource() {
+  return brushSource("", R"(  vec4 stroke = texture2D(strokeTexture, v_uv);
   gl_FragColor = mix(texture2D(layerTexture, v_uv), stroke, stroke.a);
-#else
-  discard;
-#endif
+)");
 }
-)";
 
 // Pass 1 in mask mode 1: full coverage where the mask's alpha is above the threshold.
-inline const char* const kAutoCutoutSource = R"(#version 100
-precision highp float;
-uniform sampler2D layerTexture;
-uniform sampler2D strokeTexture;
-uniform int maskMode;
-uniform float threshold;
-varying vec2 v_uv;
-void main() {
-#if PASS == 0
-  if (dot(v_uv, v_uv) > 1.0) discard;
-  gl_FragColor = vec4(1.0);
-#elif PASS == 1
-  float a = texture2D(strokeTexture, v_uv).a;
+inline std::string autoCutoutSource() {
+  return brushSource("uniform int maskMode;\nuniform float threshold;\n",
+                     R"(  float a = texture2D(strokeTexture, v_uv).a;
   if (maskMode == 1) a = a * 255.0 > threshold * 255.0 ? 1.0 : 0.0;
   gl_FragColor = min(texture2D(layerTexture, v_uv) + a, 1.0);
-#else
-  discard;
-#endif
+)");
 }
-)";
 
 // Pass 0: the coverage's alpha on every channel.
 inline const char* const kRecognitionSource = R"(#version 100
@@ -105,8 +87,8 @@ inline std::size_t addGlslTwins(RenderContext& ctx) {
       {"blit", kBlitSource},
       {"cutout_brush", cutoutSource("+")},
       {"cutout_eraser", cutoutSource("-")},
-      {"inpaint_pen", kInpaintPenSource},
-      {"auto_cutout_brush", kAutoCutoutSource},
+      {"inpaint_pen", inpaintPenSource()},
+      {"auto_cutout_brush", autoCutoutSource()},
       {"recognition_cutout", kRecognitionSource},
   };
   for (const auto& [shader, text] : twins)
