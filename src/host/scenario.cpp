@@ -71,19 +71,16 @@ std::pair<int, int> inputSize(const JsonAt& in) {
   return {w, h};
 }
 
-// The random source's seed: a whole number that a double holds exactly, as JSON readers do.
-// A whole number is judged as written, so that one just past 2^53 is refused rather than
-// rounded onto 2^53.
+// The random source's seed, up to kMaxSeed. A whole number is judged as written, so that one
+// just past 2^53 is refused rather than rounded onto 2^53.
 std::uint64_t seedOf(const JsonAt& at) {
-  constexpr const char* kExpected = "a whole number from 0 to 2^53";
-  constexpr std::uint64_t kMax = std::uint64_t{1} << 53;
   if (at.json().is_number_unsigned()) {
     const auto u = at.json().get<std::uint64_t>();
-    if (u > kMax) at.fail(kExpected);
+    if (u > kMaxSeed) at.fail(kSeedRange);
     return u;
   }
   const double d = at.number();
-  if (!(d >= 0 && d <= 0x1.0p53) || d != std::floor(d)) at.fail(kExpected);
+  if (!(d >= 0 && d <= static_cast<double>(kMaxSeed)) || d != std::floor(d)) at.fail(kSeedRange);
   return static_cast<std::uint64_t>(d);
 }
 
@@ -146,8 +143,7 @@ std::pair<HostComponent*, std::string> buttonOf(const JsonAt& at, EffectContext&
         labels.push_back(b.button);
       }
     }
-  std::string known;
-  for (const std::string& l : labels) known += (known.empty() ? "; it has \"" : ", \"") + l + "\"";
+  const std::string known = labels.empty() ? "" : "; it has " + quotedList(labels);
   at.fail("an entity whose controller has the button \"" + button + "\" (entity \"" + entity + "\"" +
           known + ")");
 }

@@ -27,6 +27,10 @@ inline constexpr int kMaxStepFrames = 1000000;
 inline constexpr long long kMaxRunFrames = 10000000;
 inline constexpr long long kMaxRunTimerTicks = 10000000;
 inline constexpr double kCountedTimerPeriodMs = 10;
+// The seeds of the engine's random source: whole numbers that a double holds exactly, as JSON
+// readers do.
+inline constexpr std::uint64_t kMaxSeed = std::uint64_t{1} << 53;
+inline constexpr const char* kSeedRange = "a whole number from 0 to 2^53";
 
 struct Scenario {
   std::unique_ptr<EffectInstance> fx;
