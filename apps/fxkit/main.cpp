@@ -309,8 +309,7 @@ int main(int argc, char** argv) {
          "how snapshot PNGs show the texture when a step does not say: rgba (as stored), black "
          "(over black) or grey")
       ->check(CLI::IsMember({"rgba", "black", "grey"}));
-  std::vector<std::string> driverNames;
-  for (const fxkit::DriverName& d : fxkit::kDriverNames) driverNames.emplace_back(d.name);
+  const std::vector<std::string> driverNames = fxkit::driverNames();
   run->add_option("--driver", ra.driver,
                   "what draws the effect: cpu (the reference rasteriser), null (draws and stores "
                   "nothing: the trace alone) or, where built in, gles (OpenGL ES through EGL)")

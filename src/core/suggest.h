@@ -19,6 +19,18 @@ inline constexpr std::size_t kMaxSuggestedLength = 256;
 std::optional<std::string> nearestName(std::string_view name,
                                        const std::vector<std::string>& candidates);
 
+// The names quoted and joined as messages list them: "a", "b", "c".
+template <class Names>
+std::string quotedList(const Names& names) {
+  std::string out;
+  for (const auto& n : names) {
+    out += out.empty() ? "\"" : ", \"";
+    out += n;
+    out += '"';
+  }
+  return out;
+}
+
 // "; did you mean \"frame\"?", or "" when nothing is near.
 std::string didYouMean(std::string_view name, const std::vector<std::string>& candidates);
 

@@ -224,13 +224,8 @@ void JsonAt::onlyKeys(std::initializer_list<const char*> allowed) const {
     bool ok = false;
     for (const char* a : allowed) ok = ok || k == a;
     if (!ok) {
-      std::string list;
-      std::vector<std::string> names;
-      for (const char* a : allowed) {
-        list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
-        names.emplace_back(a);
-      }
-      JsonAt(v, file_, child(k)).fail("one of the keys " + list + didYouMean(k, names));
+      const std::vector<std::string> names(allowed.begin(), allowed.end());
+      JsonAt(v, file_, child(k)).fail("one of the keys " + quotedList(names) + didYouMean(k, names));
     }
   }
 }

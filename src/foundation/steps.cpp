@@ -1,6 +1,7 @@
 #include "foundation/steps.h"
 
 #include "core/add_once.h"
+#include "core/suggest.h"
 
 namespace fxkit {
 
@@ -19,9 +20,7 @@ void StepContext::warn(const std::string& message) const {
 }
 
 std::string StepRegistry::keys() const {
-  std::string out;
-  for (const auto& [k, p] : parsers_) out += (out.empty() ? "\"" : ", \"") + k + "\"";
-  return out;
+  return quotedList(names());
 }
 
 std::vector<std::string> StepRegistry::names() const {

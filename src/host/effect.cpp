@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/printable.h"
+#include "core/suggest.h"
 #include "engine/brush/brush_system.h"
 #include "engine/render/driver_kind.h"
 #include "fxkit/version.h"
@@ -68,9 +69,7 @@ class LineBuffer : public std::streambuf {
 ScenarioOptions scenarioOptions(const std::filesystem::path& dir, const EffectOptions& o) {
   const auto kind = driverKindNamed(o.driver);
   if (!kind) {
-    std::string names;
-    for (const DriverName& d : kDriverNames) names += (names.empty() ? "\"" : ", \"") + std::string(d.name) + "\"";
-    throw Error("driver: one of " + names + " (\"" + printable(o.driver) + "\" is not one)");
+    throw Error("driver: one of " + quotedList(driverNames()) + " (\"" + printable(o.driver) + "\" is not one)");
   }
   if (auto why = driverUnavailable(*kind)) throw Error("driver: " + printable(*why));
   auto side = [](int v) { return v == 0 || (v > 0 && v <= kMaxImageSide); };
@@ -85,8 +84,8 @@ ScenarioOptions scenarioOptions(const std::filesystem::path& dir, const EffectOp
                              o.inputHeight ? o.inputHeight : kDefaultInputHeight};
   so.authoring = o.authoring;
   if (o.seed) {
-    if (*o.seed > (std::uint64_t{1} << 53))
-      throw Error("seed: a whole number from 0 to 2^53 (" + std::to_string(*o.seed) + " is not one)");
+    if (*o.seed > kMaxSeed)
+      throw Error(std::string("seed: ") + kSeedRange + " (" + std::to_string(*o.seed) + " is not one)");
     so.seed = *o.seed;
   }
   return so;
@@ -268,10 +267,8 @@ Effect::Pixels Effect::pixels(std::string_view renderTexture) const {
   return guarded([&] {
     const TexturePtr t = i.texture(renderTexture);
     if (!t) {
-      std::string known;
-      for (const std::string& n : renderTextures()) known += (known.empty() ? "\"" : ", \"") + n + "\"";
       throw Error(printable("pixels: the name of a render texture (\"" + std::string(renderTexture) +
-                            "\" is not one; the effect has " + known + ")"));
+                            "\" is not one; the effect has " + quotedList(renderTextures()) + ")"));
     }
     Pixels p;
     p.width = t->width();

@@ -366,9 +366,7 @@ void Loader::loadComponent(const JsonAt& c, Entity& e) {
     if (type == b.type) return (this->*b.load)(c, e);
   if (auto it = ext.components.find(type); it != ext.components.end()) return it->second(c, e, fx);
   const std::vector<std::string> names = componentTypes(ext);
-  std::string known;
-  for (const auto& k : names) known += (known.empty() ? "\"" : ", \"") + k + "\"";
-  c["type"].fail("a component type: one of " + known + didYouMean(type, names));
+  c["type"].fail("a component type: one of " + quotedList(names) + didYouMean(type, names));
 }
 
 }  // namespace

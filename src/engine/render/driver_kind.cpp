@@ -16,6 +16,12 @@ std::optional<DriverKind> driverKindNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::vector<std::string> driverNames() {
+  std::vector<std::string> names;
+  for (const DriverName& d : kDriverNames) names.emplace_back(d.name);
+  return names;
+}
+
 const char* driverKindName(DriverKind kind) {
   for (const DriverName& d : kDriverNames)
     if (kind == d.kind) return d.name;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/driver.h"
 
@@ -24,6 +25,8 @@ inline constexpr std::array<DriverName, 3> kDriverNames{
     {{"cpu", DriverKind::Cpu}, {"null", DriverKind::Null}, {"gles", DriverKind::Gles}}};
 
 std::optional<DriverKind> driverKindNamed(std::string_view name);
+// Every name of kDriverNames, in its order.
+std::vector<std::string> driverNames();
 const char* driverKindName(DriverKind kind);
 
 // What `fxkit render` draws with unless told: a picture is what it is for. Where the build or
